@@ -1,0 +1,46 @@
+#pragma once
+// The debug-drawing list: lines, rays and spheres that behaviours add from OnDrawGizmos and the
+// renderer draws when asked to. The list is refilled every frame while collection is on.
+#include <vector>
+
+#include "platform/math/math.h"
+
+namespace tarmac {
+
+struct DebugShape {
+  enum class Kind { Line, Sphere, WireSphere };
+  Kind kind = Kind::Line;
+  Vector3 a;  // line start, or sphere centre
+  Vector3 b;  // line end
+  float radius = 0;
+  Color color = Color::white();
+};
+
+class DebugDraw {
+ public:
+  // Colour of the shapes added next.
+  Color color = Color::white();
+
+  void DrawLine(Vector3 from, Vector3 to) { shapes_.push_back({DebugShape::Kind::Line, from, to, 0, color}); }
+  void DrawRay(Vector3 from, Vector3 direction) { DrawLine(from, from + direction); }
+  void DrawSphere(Vector3 center, float radius) {
+    shapes_.push_back({DebugShape::Kind::Sphere, center, center, radius, color});
+  }
+  void DrawWireSphere(Vector3 center, float radius) {
+    shapes_.push_back({DebugShape::Kind::WireSphere, center, center, radius, color});
+  }
+
+  const std::vector<DebugShape>& Shapes() const { return shapes_; }
+  void Clear() {
+    shapes_.clear();
+    color = Color::white();
+  }
+
+  // Whether the engine calls OnDrawGizmos each frame (a key in the window, a runner option).
+  bool collect = false;
+
+ private:
+  std::vector<DebugShape> shapes_;
+};
+
+}  // namespace tarmac

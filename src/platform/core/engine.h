@@ -1,0 +1,197 @@
+#pragma once
+// Engine: owns the scenes and their objects and runs the frame:
+//   1. systems begin the frame (input, UI events);
+//   2. the fixed steps owed by the elapsed time: fixed callbacks, routines waiting for the
+//      fixed step, the physics step with its contact and trigger callbacks;
+//   3. start callbacks of newly enabled behaviours, frame callbacks, scheduled calls that are
+//      due, routines whose wait has passed, late callbacks;
+//   4. systems end the frame (scene loads advance and may replace the scenes);
+//   5. per camera: before-cull and before-render callbacks, then the systems draw;
+//   6. objects destroyed during the frame are removed.
+// Tests drive the same loop with a manual clock: Step(dt) runs one frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/debug_draw.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/time.h"
+
+namespace tarmac {
+
+class Camera;
+
+// Size of the window or offscreen target in pixels.
+struct Screen {
+  int width = 1280;
+  int height = 720;
+};
+
+// A platform service that takes part in the frame (input devices, physics, scene loading,
+// rendering). Systems are owned by the engine and called in the order they were added.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void BeginFrame() {}
+  virtual void PhysicsStep(float dt) {}
+  virtual void EndFrame() {}
+  virtual void RenderCamera(Camera&) {}
+  virtual void RenderOverlay() {}
+  virtual void PresentFrame() {}
+  // A component is about to be removed (its object destroyed, or the component itself).
+  virtual void ComponentRemoved(Component&) {}
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time time;
+  Screen screen;
+  Log log;
+  Random random;
+  DebugDraw debug;
+  Scheduler& scheduler() { return scheduler_; }
+
+  // Runs one frame of `dt` seconds.
+  void Step(double dt);
+  // Index of the frame now running, or of the last one when called between frames.
+  long CurrentFrame() const { return stepping_ ? time.frameCount : time.frameCount - 1; }
+
+  // False while the scene is being edited and the game is not running (tools and tests).
+  bool IsPlaying() const { return playing_; }
+  void SetPlaying(bool playing) { playing_ = playing; }
+
+  // Objects. New objects go into the active scene, or under `parent`.
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+  // Removes an object (with its children) or a component at the end of the frame, or after
+  // `delay` seconds.
+  void Destroy(GameObject* object, float delay = 0);
+  void Destroy(Component* component);
+  // Removes it at once.
+  void DestroyImmediate(GameObject* object);
+  void DestroyImmediate(Component* component);
+  // Keeps a root object (and its children) across scene loads.
+  void DontDestroyOnLoad(GameObject* object);
+
+  // Creates objects and components without calling their callbacks until the batch ends, so
+  // that a scene's references can all be filled in before the first Awake. Batches nest.
+  void BeginBatch();
+  void EndBatch();
+  // Abandons a batch: its objects are removed at once with no callbacks (a failed load).
+  void DiscardBatch();
+
+  // Scenes. There is always an active scene; the kept scene holds the objects kept across loads.
+  Scene& ActiveScene() { return *scenes_.front(); }
+  Scene& KeptScene() { return *kept_; }
+  const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+  // Replaces every loaded scene with `scene` (empty), destroying their objects at once.
+  Scene& ReplaceScenes(std::unique_ptr<Scene> scene);
+
+  // All live objects in creation order, kept ones included.
+  std::vector<GameObject*> AllObjects(bool includeInactive = true) const;
+  // The first active object with this name, searching every loaded scene.
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (o->removing_ || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType() const {
+    auto all = FindObjectsOfType<T>();
+    return all.empty() ? nullptr : all.front();
+  }
+
+  // Systems.
+  template <class S>
+  S* AddSystem(std::unique_ptr<S> system) {
+    S* raw = system.get();
+    systems_.push_back(std::move(system));
+    return raw;
+  }
+  template <class S>
+  S* GetSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Runs a callback, catching the engine's errors: a failure is logged with the object and the
+  // callback name, and the rest of the frame goes on.
+  template <class F>
+  void Guard(Component& c, const char* callback, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportError(c, callback, e);
+    }
+  }
+  void ReportError(Component& c, std::string_view callback, const std::exception& e);
+
+  // Global shader values, read by the renderer (the curved world sets three of them).
+  void SetGlobalFloat(const std::string& name, float value);
+  float GetGlobalFloat(const std::string& name) const;
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  friend class Transform;
+
+  void RegisterComponent(Component& c);
+  void Activate(Behaviour& b);       // the behaviour's object became active (or it was added)
+  void Deactivate(Behaviour& b);
+  void EnableChanged(Behaviour& b);
+  void RunPendingStarts();
+  void RunFixedSteps();
+  void RenderCameras();
+  void RemoveDestroyed();
+  void RemoveNow(GameObject& g, bool callbacks = true);
+  void RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks);
+  void CompactLists();
+  void RemoveComponentNow(Component& c);
+  template <class F>
+  void ForEachBehaviour(const char* name, F&& f);
+
+  bool playing_ = true;
+  bool stepping_ = false;
+  Scheduler scheduler_;
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;  // in creation order; nulled on removal, compacted later
+  std::vector<Behaviour*> scratch_;
+  std::vector<Ref<Behaviour>> pendingStart_;
+  struct Doomed {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    double at = 0;
+  };
+  std::vector<Doomed> doomed_;
+  int batchDepth_ = 0;
+  std::vector<Ref<Component>> batch_;
+  std::vector<Ref<GameObject>> batchObjects_;
+  std::vector<std::shared_ptr<Object>> graveyard_;  // removed this frame, freed at its end
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::vector<std::unique_ptr<Scene>> retiredScenes_;
+  std::unique_ptr<Scene> kept_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::pair<std::string, float>> globals_;
+  bool compactBehaviours_ = false;
+};
+
+}  // namespace tarmac

@@ -1,0 +1,28 @@
+#pragma once
+// Uniform random numbers from one seed, so that a run with `--seed N` repeats exactly.
+#include <cstdint>
+#include <random>
+
+namespace tarmac {
+
+class Random {
+ public:
+  explicit Random(std::uint32_t seed = 1) : gen_(seed) {}
+  void Seed(std::uint32_t seed) { gen_.seed(seed); }
+
+  // Uniform in [0, 1], both ends included.
+  float Value() { return static_cast<float>(gen_() / static_cast<double>(std::mt19937::max())); }
+  // Uniform in [min, max].
+  float Range(float min, float max) { return min + (max - min) * Value(); }
+  // Uniform integer in [minInclusive, maxExclusive); min when the range is empty.
+  int Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    auto span = static_cast<std::uint32_t>(maxExclusive - minInclusive);
+    return minInclusive + static_cast<int>(gen_() % span);
+  }
+
+ private:
+  std::mt19937 gen_;
+};
+
+}  // namespace tarmac

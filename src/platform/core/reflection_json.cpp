@@ -1,0 +1,314 @@
+#include "platform/core/reflection_json.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/asset.h"
+#include "platform/core/engine.h"
+
+namespace tarmac {
+
+using nlohmann::json;
+
+namespace {
+
+json Floats(std::initializer_list<float> values) {
+  json a = json::array();
+  for (float v : values) a.push_back(v);
+  return a;
+}
+
+[[noreturn]] void Bad(const std::string& field, const std::string& message) { throw FieldError(field, message); }
+
+std::string Describe(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::string: return "a string";
+    case json::value_t::array: return "a list";
+    case json::value_t::object: return "an object";
+    default: return "a number";
+  }
+}
+
+// Reads n numbers from a JSON array (n between min and max), or fails naming the field.
+std::vector<float> Numbers(const json& j, std::size_t min, std::size_t max, const std::string& field,
+                           const char* what) {
+  if (!j.is_array() || j.size() < min || j.size() > max) {
+    Bad(field, std::string("expected ") + what + ", got " + Describe(j) +
+                   (j.is_array() ? " of " + std::to_string(j.size()) : ""));
+  }
+  std::vector<float> out;
+  for (auto& v : j) {
+    if (!v.is_number()) Bad(field, std::string("expected ") + what + ", found " + Describe(v) + " in it");
+    out.push_back(v.get<float>());
+  }
+  return out;
+}
+
+}  // namespace
+
+json ValueToJson(const FieldType& type, const void* value, bool byText) {
+  switch (type.kind) {
+    case FieldKind::Int: return *static_cast<const int*>(value);
+    case FieldKind::Float: {
+      float f = *static_cast<const float*>(value);
+      return std::isfinite(f) ? json(f) : json(nullptr);
+    }
+    case FieldKind::Double: {
+      double d = *static_cast<const double*>(value);
+      return std::isfinite(d) ? json(d) : json(nullptr);
+    }
+    case FieldKind::Bool: return *static_cast<const bool*>(value);
+    case FieldKind::String: return *static_cast<const std::string*>(value);
+    case FieldKind::Enum: {
+      int v = type.EnumGet(value);
+      const std::string* name = type.enumDesc->NameOf(v);
+      return name ? json(*name) : json(v);
+    }
+    case FieldKind::Vector2: {
+      auto& v = *static_cast<const Vector2*>(value);
+      return Floats({v.x, v.y});
+    }
+    case FieldKind::Vector3: {
+      auto& v = *static_cast<const Vector3*>(value);
+      return Floats({v.x, v.y, v.z});
+    }
+    case FieldKind::Vector4: {
+      auto& v = *static_cast<const Vector4*>(value);
+      return Floats({v.x, v.y, v.z, v.w});
+    }
+    case FieldKind::Rotation: {
+      Vector3 e = static_cast<const Quaternion*>(value)->eulerAngles();
+      return Floats({e.x, e.y, e.z});
+    }
+    case FieldKind::Color: {
+      auto& c = *static_cast<const Color*>(value);
+      return Floats({c.r, c.g, c.b, c.a});
+    }
+    case FieldKind::ObjectRef: {
+      Object* o = type.RefGet(value);
+      if (!o) return nullptr;
+      if (auto* g = dynamic_cast<GameObject*>(o)) return g->Path();
+      if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().Path();
+      return nullptr;
+    }
+    case FieldKind::AssetRef: {
+      auto a = type.AssetGet(value);
+      return IsSet(a) ? json("@" + a->path) : json(nullptr);
+    }
+    case FieldKind::List: {
+      json a = json::array();
+      auto* list = const_cast<void*>(value);
+      for (std::size_t i = 0, n = type.ListSize(value); i < n; ++i)
+        a.push_back(ValueToJson(*type.element, type.ListAt(list, i), byText));
+      return a;
+    }
+    case FieldKind::Record: {
+      void* rec = type.RecordGet(const_cast<void*>(value));
+      if (!rec) return nullptr;
+      if (byText) return type.RecordText(value);
+      return FieldsToJson(*type.record, rec);
+    }
+  }
+  return nullptr;
+}
+
+void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolver& refs, const std::string& field) {
+  switch (type.kind) {
+    case FieldKind::Int: {
+      if (j.is_number_integer()) {
+        *static_cast<int*>(value) = j.get<int>();
+      } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
+        *static_cast<int*>(value) = static_cast<int>(j.get<double>());
+      } else {
+        Bad(field, "expected an integer, got " + Describe(j));
+      }
+      return;
+    }
+    case FieldKind::Float:
+      if (!j.is_number()) Bad(field, "expected a number, got " + Describe(j));
+      *static_cast<float*>(value) = j.get<float>();
+      return;
+    case FieldKind::Double:
+      if (!j.is_number()) Bad(field, "expected a number, got " + Describe(j));
+      *static_cast<double*>(value) = j.get<double>();
+      return;
+    case FieldKind::Bool:
+      if (!j.is_boolean()) Bad(field, "expected true or false, got " + Describe(j));
+      *static_cast<bool*>(value) = j.get<bool>();
+      return;
+    case FieldKind::String:
+      if (!j.is_string()) Bad(field, "expected a string, got " + Describe(j));
+      *static_cast<std::string*>(value) = j.get<std::string>();
+      return;
+    case FieldKind::Enum: {
+      if (j.is_string()) {
+        auto v = type.enumDesc->ValueOf(j.get<std::string>());
+        if (!v) Bad(field, "unknown " + type.cppName + " value '" + j.get<std::string>() + "'");
+        type.EnumSet(value, *v);
+      } else if (j.is_number_integer()) {
+        type.EnumSet(value, j.get<int>());
+      } else {
+        Bad(field, "expected a " + type.cppName + " name or number, got " + Describe(j));
+      }
+      return;
+    }
+    case FieldKind::Vector2: {
+      auto n = Numbers(j, 2, 2, field, "[x, y]");
+      *static_cast<Vector2*>(value) = {n[0], n[1]};
+      return;
+    }
+    case FieldKind::Vector3: {
+      auto n = Numbers(j, 3, 3, field, "[x, y, z]");
+      *static_cast<Vector3*>(value) = {n[0], n[1], n[2]};
+      return;
+    }
+    case FieldKind::Vector4: {
+      auto n = Numbers(j, 4, 4, field, "[x, y, z, w]");
+      *static_cast<Vector4*>(value) = {n[0], n[1], n[2], n[3]};
+      return;
+    }
+    case FieldKind::Rotation: {
+      auto n = Numbers(j, 3, 3, field, "Euler angles [x, y, z]");
+      *static_cast<Quaternion*>(value) = Quaternion::Euler({n[0], n[1], n[2]});
+      return;
+    }
+    case FieldKind::Color: {
+      auto n = Numbers(j, 3, 4, field, "a colour [r, g, b] or [r, g, b, a]");
+      *static_cast<Color*>(value) = {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
+      return;
+    }
+    case FieldKind::ObjectRef: {
+      if (j.is_null()) {
+        type.RefSet(value, nullptr);
+        return;
+      }
+      if (!j.is_string()) Bad(field, "expected an object path or null, got " + Describe(j));
+      auto path = j.get<std::string>();
+      GameObject* g = refs.FindObject(path);
+      if (!g) Bad(field, "no object at path '" + path + "'");
+      Object* target = type.RefPick(*g);
+      if (!target) Bad(field, "object '" + path + "' has no " + type.refTarget);
+      type.RefSet(value, target);
+      return;
+    }
+    case FieldKind::AssetRef: {
+      if (j.is_null()) {
+        type.AssetSet(value, nullptr);
+        return;
+      }
+      if (!j.is_string() || j.get<std::string>().rfind('@', 0) != 0) {
+        Bad(field, "expected an asset path starting with '@', got " + (j.is_string() ? "'" + j.get<std::string>() + "'" : Describe(j)));
+      }
+      std::shared_ptr<Asset> asset;
+      try {
+        asset = refs.LoadAsset(j.get<std::string>().substr(1), type.assetType);
+      } catch (const FieldError&) {
+        throw;
+      } catch (const std::exception& e) {
+        Bad(field, e.what());
+      }
+      if (!type.AssetSet(value, asset)) Bad(field, "asset '" + j.get<std::string>() + "' is not a " + type.cppName);
+      return;
+    }
+    case FieldKind::List: {
+      if (!j.is_array()) Bad(field, "expected a list, got " + Describe(j));
+      type.ListResize(value, j.size());
+      for (std::size_t i = 0; i < j.size(); ++i)
+        ValueFromJson(*type.element, type.ListAt(value, i), j[i], refs, field + "[" + std::to_string(i) + "]");
+      return;
+    }
+    case FieldKind::Record: {
+      if (j.is_null() && type.recordShared) {
+        type.RecordReset(value);
+        return;
+      }
+      if (!j.is_object()) Bad(field, "expected an object of " + type.record->name + " fields, got " + Describe(j));
+      void* rec = type.RecordGet(value);
+      if (!rec) rec = type.RecordMake(value);
+      for (auto& [key, v] : j.items()) {
+        const FieldDesc* f = type.record->FindField(key);
+        if (!f) Bad(field + "." + key, "unknown field of " + type.record->name);
+        ValueFromJson(*f->type, f->In(rec), v, refs, field + "." + key);
+      }
+      return;
+    }
+  }
+}
+
+json FieldsToJson(const TypeDescription& type, const void* self) {
+  json out = json::object();
+  for (auto& f : type.fields) out[f.name] = ValueToJson(*f.type, f.In(self), f.ByText());
+  return out;
+}
+
+namespace {
+const FieldDesc& FieldNamed(Component& c, std::string_view name) {
+  const FieldDesc* f = c.Type().FindField(name);
+  if (!f) throw InvalidArgumentError(c.TypeName() + " has no field named " + std::string(name));
+  return *f;
+}
+
+const StaticDesc& StaticNamed(std::string_view qualified) {
+  auto dot = qualified.rfind('.');
+  if (dot == std::string_view::npos) throw InvalidArgumentError("a static field is named Class.field, not " + std::string(qualified));
+  const TypeDescription* t = TypeRegistry::Find(qualified.substr(0, dot));
+  if (!t) throw InvalidArgumentError("no type named " + std::string(qualified.substr(0, dot)));
+  const StaticDesc* s = t->FindStatic(qualified.substr(dot + 1));
+  if (!s) throw InvalidArgumentError(t->name + " has no static field named " + std::string(qualified.substr(dot + 1)));
+  return *s;
+}
+}  // namespace
+
+json ReadField(Component& c, std::string_view name) {
+  const FieldDesc& f = FieldNamed(c, name);
+  return ValueToJson(*f.type, f.In(c.Type().self(c)), f.ByText());
+}
+
+void WriteField(Component& c, std::string_view name, const json& value, RefResolver& refs) {
+  const FieldDesc& f = FieldNamed(c, name);
+  ValueFromJson(*f.type, f.In(c.Type().self(c)), value, refs, f.name);
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (b && c.engine().IsPlaying()) {
+    c.engine().Guard(*b, "OnEditedAtRunTime", [&] { b->OnEditedAtRunTime(); });
+  }
+}
+
+json ReadStatic(std::string_view qualified) {
+  const StaticDesc& s = StaticNamed(qualified);
+  return ValueToJson(*s.type, s.address);
+}
+
+void WriteStatic(std::string_view qualified, const json& value, RefResolver& refs) {
+  const StaticDesc& s = StaticNamed(qualified);
+  ValueFromJson(*s.type, s.address, value, refs, std::string(qualified));
+}
+
+json AllStaticsToJson() {
+  json out = json::object();
+  for (const TypeDescription* t : TypeRegistry::All())
+    for (auto& s : t->statics) out[t->name + "." + s.name] = ValueToJson(*s.type, s.address);
+  return out;
+}
+
+HandlerArg ArgFromJson(const json& j) {
+  if (j.is_null()) return {};
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_number_integer()) return j.get<int>();
+  if (j.is_number()) return j.get<float>();
+  if (j.is_string()) return j.get<std::string>();
+  throw InvalidArgumentError("a handler argument is a number, true/false or a string, not " + Describe(j));
+}
+
+GameObject* SceneObjectResolver::FindObject(std::string_view path) {
+  for (GameObject* g : engine_.AllObjects())
+    if (!g->IsDestroyed() && g->Path() == path) return g;
+  return nullptr;
+}
+
+std::shared_ptr<Asset> SceneObjectResolver::LoadAsset(std::string_view path, std::type_index) {
+  throw std::runtime_error("assets cannot be named here ('@" + std::string(path) + "')");
+}
+
+}  // namespace tarmac

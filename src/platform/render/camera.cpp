@@ -1,0 +1,61 @@
+#include "platform/render/camera.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+
+namespace tarmac {
+
+void Camera::Describe(TypeInfo<Camera>& t) {
+  t.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("backgroundColor", &Camera::backgroundColor);
+}
+TARMAC_REGISTER(Camera)
+
+Camera* Camera::main(Engine& engine) {
+  for (Camera* c : engine.FindObjectsOfType<Camera>())
+    if (c->enabled() && c->gameObject().CompareTag("MainCamera")) return c;
+  return nullptr;
+}
+
+float Camera::aspect() const {
+  const Screen& s = engine().screen;
+  return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+  // Camera space keeps the engine's axes (+z forward), without scale.
+  return Matrix4x4::TRS(transform().position(), transform().rotation(), Vector3::one()).inverse();
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  Vector3 cam = worldToCameraMatrix().MultiplyPoint3x4(world);
+  Vector3 ndc = projectionMatrix().MultiplyPoint(cam);
+  const Screen& s = engine().screen;
+  return {(ndc.x + 1) * 0.5f * static_cast<float>(s.width), (ndc.y + 1) * 0.5f * static_cast<float>(s.height), cam.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  Ray r = ScreenPointToRay(screen);
+  Vector3 fwd = transform().forward();
+  float along = Vector3::Dot(r.direction, fwd);
+  return r.GetPoint(along != 0 ? screen.z / along : 0);
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+  const Screen& s = engine().screen;
+  float nx = s.width > 0 ? screen.x / static_cast<float>(s.width) * 2 - 1 : 0;
+  float ny = s.height > 0 ? screen.y / static_cast<float>(s.height) * 2 - 1 : 0;
+  float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::kDeg2Rad);
+  Vector3 dirCam{nx * tanHalf * aspect(), ny * tanHalf, 1};
+  Vector3 origin = transform().position() + transform().rotation() * (dirCam * nearClipPlane);
+  return {origin, Vector3::Normalize(transform().rotation() * dirCam)};
+}
+
+}  // namespace tarmac
