@@ -378,6 +378,7 @@ void Engine::Step(double dt) {
 
   RemoveDestroyed();
   CompactLists();
+  input.EndFrame();
   graveyard_.clear();
   retiredScenes_.clear();
   stepping_ = false;

@@ -23,6 +23,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 
 namespace tarmac {
 
@@ -58,6 +59,7 @@ class Engine {
 
   Time time;
   Screen screen;
+  Input input;
   Log log;
   Random random;
   DebugDraw debug;

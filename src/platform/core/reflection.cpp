@@ -84,4 +84,11 @@ std::string ArgToString(const HandlerArg& a, std::string_view h) {
   WrongArg(h, "a string");
 }
 
+PointerEventData ArgToPointer(const HandlerArg& a, std::string_view h) {
+  if (auto* p = std::get_if<PointerEventData>(&a)) return *p;
+  // Bound without an event (a button, a script call): an event that carries no position.
+  if (std::holds_alternative<std::monostate>(a)) return PointerEventData{PointerEventKind::Click, false, {}, {}, 0};
+  WrongArg(h, "a pointer event");
+}
+
 }  // namespace tarmac

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/core/errors.h"
+#include "platform/core/pointer_event.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
 #include "platform/core/type_name.h"
@@ -114,8 +115,8 @@ struct FieldDesc {
   const void* In(const void* owner) const { return address(const_cast<void*>(owner)); }
 };
 
-using HandlerArg = std::variant<std::monostate, int, float, bool, std::string>;
-enum class ArgKind { None, Int, Float, Bool, String };
+using HandlerArg = std::variant<std::monostate, int, float, bool, std::string, PointerEventData>;
+enum class ArgKind { None, Int, Float, Bool, String, Pointer };
 
 struct HandlerDesc {
   std::string name;
@@ -163,6 +164,7 @@ int ArgToInt(const HandlerArg& a, std::string_view handler);
 float ArgToFloat(const HandlerArg& a, std::string_view handler);
 bool ArgToBool(const HandlerArg& a, std::string_view handler);
 std::string ArgToString(const HandlerArg& a, std::string_view handler);
+PointerEventData ArgToPointer(const HandlerArg& a, std::string_view handler);
 
 // Defined with GameObject, so that reference fields need only its name here.
 Object* GameObjectAsObject(GameObject& g);
@@ -381,6 +383,11 @@ struct ArgOf<bool> {
   static bool From(const HandlerArg& a, std::string_view h) { return ArgToBool(a, h); }
 };
 template <>
+struct ArgOf<PointerEventData> {
+  static constexpr ArgKind kKind = ArgKind::Pointer;
+  static PointerEventData From(const HandlerArg& a, std::string_view h) { return ArgToPointer(a, h); }
+};
+template <>
 struct ArgOf<std::string> {
   static constexpr ArgKind kKind = ArgKind::String;
   static std::string From(const HandlerArg& a, std::string_view h) { return ArgToString(a, h); }
@@ -418,8 +425,8 @@ class TypeInfo {
     return *this;
   }
 
-  // A public handler: a method with no argument or one int, float, bool or string. A method
-  // that returns a Routine is started as a routine on the object.
+  // A public handler: a method with no argument or one int, float, bool, string or pointer
+  // event. A method that returns a Routine is started as a routine on the object.
   template <class R, class C>
   TypeInfo& Handler(std::string name, R (C::*method)()) {
     HandlerDesc h = Make<R>(std::move(name), ArgKind::None);

@@ -1,0 +1,65 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tarmac {
+
+namespace {
+bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+bool Input::Has(const std::vector<std::string>& keys, std::string_view key) {
+  return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return SameKey(k, key); });
+}
+
+float Input::GetAxis(std::string_view axis) const {
+  if (axis == "Vertical") return vertical_;
+  if (axis == "Horizontal") return horizontal_;
+  throw InvalidArgumentError("no input axis named '" + std::string(axis) + "' (there are Vertical and Horizontal)");
+}
+
+void Input::SetAxis(std::string_view axis, float value) {
+  value = Mathf::Clamp(value, -1.0f, 1.0f);
+  if (axis == "Vertical") {
+    vertical_ = value;
+  } else if (axis == "Horizontal") {
+    horizontal_ = value;
+  } else {
+    throw InvalidArgumentError("no input axis named '" + std::string(axis) + "' (there are Vertical and Horizontal)");
+  }
+}
+
+void Input::PressKey(std::string key) {
+  if (!Has(pressed_, key)) pressed_.push_back(std::move(key));
+}
+
+void Input::SetKeyHeld(const std::string& key, bool held) {
+  bool was = Has(held_, key);
+  if (held && !was) {
+    held_.push_back(key);
+    PressKey(key);
+  } else if (!held && was) {
+    held_.erase(std::remove_if(held_.begin(), held_.end(), [&](auto& k) { return SameKey(k, key); }), held_.end());
+    released_.push_back(key);
+  }
+}
+
+void Input::SetMouseButton(int button, bool down) {
+  if (button < 0 || button >= 3 || mouseHeld_[button] == down) return;
+  mouseHeld_[button] = down;
+  (down ? mouseDown_ : mouseUp_)[button] = true;
+}
+
+void Input::EndFrame() {
+  pressed_.clear();
+  released_.clear();
+  touches_.clear();
+  for (int i = 0; i < 3; ++i) mouseDown_[i] = mouseUp_[i] = false;
+}
+
+}  // namespace tarmac
