@@ -1,6 +1,8 @@
 #include "spline/spline_node.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "spline/spline_former.h"
@@ -10,6 +12,17 @@ namespace tarmac {
 namespace {
 // Local positions closer than this (squared) count as the same place.
 constexpr float kSamePlaceSqr = 1e-10f;
+
+// Names the node object "node" and its index, leaving a name that already reads so untouched:
+// the spline renames every node at every recomputation.
+void SetNodeName(std::string& name, int number) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  std::string_view wanted(digits, static_cast<std::size_t>(end - digits));
+  bool same = name.size() == 4 + wanted.size() && name[0] == 'n' && name[1] == 'o' && name[2] == 'd' && name[3] == 'e';
+  for (std::size_t i = 0; same && i < wanted.size(); ++i) same = name[4 + i] == wanted[i];
+  if (!same) name.assign("node").append(wanted);
+}
 }  // namespace
 
 const Ref<SplineNode>& SplineNode::LeftNeighbor() {
@@ -57,8 +70,7 @@ void SplineNode::RecalculateBasicValues() {
   Transform* parent = self.parent();
   bool inPlace = parent && _number >= 0 && _number < parent->childCount() && &parent->GetChild(_number) == &self;
   if (!inPlace) self.SetSiblingIndex(_number);
-  std::string name = "node" + std::to_string(_number);
-  if (gameObject().name != name) gameObject().name = std::move(name);
+  SetNodeName(gameObject().name, _number);
   RecalculateLocalPosition();
   RecalculateRightNeigbor();
   RecalculateLeftNeigbor();

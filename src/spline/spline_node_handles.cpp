@@ -28,7 +28,7 @@ SplineNode& Required(const Ref<SplineNode>& node, const SplineNode& asking, cons
 Vector3 ChordHandle(Vector3 p, Vector3 chord, Vector3 towards, float k) {
   float chordLength = chord.magnitude();
   if (!(chordLength > 0)) return p;
-  return p + k * (chord * (towards - p).magnitude() / chordLength);
+  return p + k * (chord * ((towards - p).magnitude() / chordLength));
 }
 
 }  // namespace

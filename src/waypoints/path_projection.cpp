@@ -10,20 +10,53 @@
 
 namespace tarmac {
 
-int WaypointsModule::NormalizeWaypointIndex(int index) const {
-  const int count = static_cast<int>(_waypoints.size());
-  if (count == 0) return -1;  // no index names a waypoint of an empty path
-  if (!_loop) return Mathf::Clamp(index, 0, count - 1);
-  int r = index % count;
-  return r < 0 ? r + count : r;
+namespace {
+
+// A squared distance this much smaller than another has the smaller root as well: float roots
+// differ at a relative 6e-8, far inside this margin.
+constexpr float kClearlyCloser = 1 - 1e-4f;
+
+// index mod count, in [0, count). Indices next to the list, as the searches use, wrap without
+// a division.
+int Wrap(long long index, int count) {
+  if (index >= 0 && index < count) return static_cast<int>(index);
+  if (index < 0 && index >= -count) return static_cast<int>(index + count);
+  if (index >= count && index < 2LL * count) return static_cast<int>(index - count);
+  long long r = index % count;
+  return static_cast<int>(r < 0 ? r + count : r);
 }
 
-int WaypointsModule::ClosestIndex(Vector3 position, int minIndex, int maxIndex) const {
-  const int count = static_cast<int>(_waypoints.size());
+// The foot of a position on the segment from `from` to `to`. Where it falls along the segment,
+// 0 at its start and 1 at its end, is (rel . seg) / |seg|^2; the tests need no division. A
+// segment without length projects everything onto its start.
+struct Foot {
+  Foot() = default;
+  Foot(Vector3 from, Vector3 to, Vector3 position) : seg(to - from) {
+    Vector3 rel = position - from;
+    float segSqr = seg.sqrMagnitude();
+    if (segSqr < std::numeric_limits<float>::min()) {
+      toPath = -rel;
+      return;
+    }
+    float dot = Vector3::Dot(rel, seg);
+    onSegment = dot <= segSqr && dot >= 0;
+    if (!onSegment) return;
+    proj = seg * (dot / segSqr);
+    toPath = proj - rel;
+  }
+  Vector3 seg;
+  Vector3 proj;
+  Vector3 toPath;
+  bool onSegment = true;
+};
+
+// Index of the waypoint closest to `position` among indices lo..hi (clamped on an open path,
+// wrapping on a closed one), or -1. Ties keep the one met first.
+inline int Closest(const std::vector<std::shared_ptr<Waypoint>>& list, bool loop, Vector3 position, long long lo,
+                   long long hi) {
+  const int count = static_cast<int>(list.size());
   if (count == 0) return -1;
-  long long lo = minIndex;
-  long long hi = maxIndex;
-  if (!_loop) {
+  if (!loop) {
     lo = Mathf::Clamp(lo, 0, count - 1);
     hi = Mathf::Clamp(hi, 0, count - 1);
   } else {
@@ -32,15 +65,40 @@ int WaypointsModule::ClosestIndex(Vector3 position, int minIndex, int maxIndex) 
   }
   int best = -1;
   float bestDistance = std::numeric_limits<float>::max();
+  int k = loop ? Wrap(lo, count) : static_cast<int>(lo);
   for (long long i = lo; i <= hi; ++i) {
-    int k = _loop ? static_cast<int>(((i % count) + count) % count) : static_cast<int>(i);
-    float s = (_waypoints[k]->Position - position).sqrMagnitude();
+    float s = (list[k]->Position - position).sqrMagnitude();
     if (s < bestDistance) {
       best = k;
       bestDistance = s;
     }
+    if (++k == count) k = 0;
   }
   return best;
+}
+
+// The list's own pointer to `w` when it is listed, so a result shares it without a lock; a
+// waypoint from outside the list (a stale link) is locked through its link.
+inline std::shared_ptr<Waypoint> Share(const std::vector<std::shared_ptr<Waypoint>>& list, const Waypoint* w,
+                                       const WaypointLink& link) {
+  if (!w) return nullptr;
+  if (w->Number >= 0 && static_cast<std::size_t>(w->Number) < list.size() && list[w->Number].get() == w) {
+    return list[w->Number];
+  }
+  return link.Lock();
+}
+
+}  // namespace
+
+int WaypointsModule::NormalizeWaypointIndex(int index) const {
+  const int count = static_cast<int>(_waypoints.size());
+  if (count == 0) return -1;  // no index names a waypoint of an empty path
+  if (!_loop) return Mathf::Clamp(index, 0, count - 1);
+  return Wrap(index, count);
+}
+
+int WaypointsModule::ClosestIndex(Vector3 position, int minIndex, int maxIndex) const {
+  return Closest(_waypoints, _loop, position, minIndex, maxIndex);
 }
 
 std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(const Transform& transform) const {
@@ -56,14 +114,6 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
   return k < 0 ? nullptr : _waypoints[k];
 }
 
-std::shared_ptr<Waypoint> WaypointsModule::Share(const Waypoint* w, const WaypointLink& link) const {
-  if (!w) return nullptr;
-  if (w->Number >= 0 && static_cast<std::size_t>(w->Number) < _waypoints.size() && _waypoints[w->Number].get() == w) {
-    return _waypoints[w->Number];
-  }
-  return link.Lock();
-}
-
 PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
                                                               const std::shared_ptr<Waypoint>& previousClosestWaypoint,
                                                               const WaypointPair& previousWaypointPair) const {
@@ -73,60 +123,67 @@ PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
   int closest;
   if (previousClosestWaypoint) {
     int n = previousClosestWaypoint->Number;
-    closest = ClosestIndex(position, n == std::numeric_limits<int>::min() ? n : n - 1,
-                           n == std::numeric_limits<int>::max() ? n : n + 1);
+    closest = Closest(_waypoints, _loop, position, static_cast<long long>(n) - 1, static_cast<long long>(n) + 1);
   } else {
-    closest = ClosestIndex(position, 0, count - 1);
+    closest = Closest(_waypoints, _loop, position, 0, count - 1);
   }
   if (closest < 0) {
     throw InvalidArgumentError("no waypoint lies within a finite distance of the position " + VectorText(position));
   }
   const Waypoint& w = *_waypoints[closest];
 
-  // To begin with the closest point is the closest waypoint itself.
-  float best = (w.Position - position).magnitude();
-  Vector3 vectorToPath = w.Position - position;
-  Vector3 closestPoint = w.Position;
-  float pathDistance = w.DistancePosition;
-  Vector3 projection;
-  const Waypoint* wNext = w.Next.Get();
-  Vector3 pathDirection = wNext ? wNext->Position - w.Position : Vector3::zero();
-  int behind = closest;
-  const Waypoint* inFront = wNext;
-  const WaypointLink* inFrontLink = &w.Next;
-
-  long long lo = static_cast<long long>(w.Number) - 1;
-  long long hi = static_cast<long long>(w.Number) + 1;
+  // The closest waypoint itself is the first candidate; a segment must come strictly closer.
+  // Distances are compared squared, with a root only for a near tie.
+  float bestSqr = (w.Position - position).sqrMagnitude();
+  float best = -1;
+  int winner = -1;
+  Foot won;
+  // A listed waypoint's Number is its index.
+  long long lo = closest - 1;
+  long long hi = closest + 1;
   if (!_loop) {
     // Only segments that have an end waypoint.
     lo = Mathf::Clamp(lo, 0, count - 2);
     hi = Mathf::Clamp(hi, 0, count - 2);
   }
-  for (long long k = lo; k <= hi; ++k) {
-    int si = _loop ? static_cast<int>(((k % count) + count) % count) : static_cast<int>(k);
+  int si = _loop ? Wrap(lo, count) : static_cast<int>(lo);
+  for (long long k = lo; k <= hi; ++k, si = si + 1 == count ? 0 : si + 1) {
     const Waypoint& s = *_waypoints[si];
     const Waypoint* t = s.Next.Get();
     if (!t) continue;
-    Vector3 seg = t->Position - s.Position;
-    Vector3 rel = position - s.Position;
-    Vector3 proj = Vector3::Project(rel, seg);
-    if (proj.sqrMagnitude() > seg.sqrMagnitude()) continue;  // the foot lies beyond the end
-    if (Vector3::Dot(proj, seg) < 0) continue;                // the foot lies before the start
-    Vector3 toPath = proj - rel;
-    float d = toPath.magnitude();
-    if (!(d < best)) continue;
-    best = d;
-    vectorToPath = toPath;
-    closestPoint = s.Position + proj;
-    pathDistance = s.DistancePosition + proj.magnitude();
-    projection = proj;
-    pathDirection = seg;
-    behind = si;
-    inFront = t;
-    inFrontLink = &s.Next;
+    Foot foot(s.Position, t->Position, position);
+    if (!foot.onSegment) continue;
+    float dSqr = foot.toPath.sqrMagnitude();
+    if (!(dSqr < bestSqr)) continue;
+    if (!(dSqr < bestSqr * kClearlyCloser)) {
+      if (best < 0) best = std::sqrt(bestSqr);
+      if (!(std::sqrt(dSqr) < best)) continue;
+    }
+    bestSqr = dSqr;
+    best = -1;
+    winner = si;
+    won = foot;
+  }
+  if (best < 0) best = std::sqrt(bestSqr);
+
+  const Waypoint& behind = winner >= 0 ? *_waypoints[winner] : w;
+  const Waypoint* inFront = behind.Next.Get();
+  Vector3 closestPoint, projection, pathDirection, vectorToPath;
+  float pathDistance;
+  if (winner >= 0) {
+    closestPoint = behind.Position + won.proj;
+    pathDistance = behind.DistancePosition + won.proj.magnitude();
+    projection = won.proj;
+    pathDirection = won.seg;
+    vectorToPath = won.toPath;
+  } else {
+    closestPoint = w.Position;
+    pathDistance = w.DistancePosition;
+    pathDirection = inFront ? inFront->Position - w.Position : Vector3::zero();
+    vectorToPath = w.Position - position;
   }
 
-  CheckIndex(1, count, "waypoint");
+  if (count < 2) CheckIndex(1, count, "waypoint");
   const Waypoint* first = _waypoints[0].get();
   const Waypoint* second = _waypoints[1].get();
   const Waypoint* previousInFront = previousWaypointPair.InFront.get();
@@ -138,9 +195,9 @@ PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
   }
   bool wrongWay = previousWaypointPair.Behind && previousWaypointPair.Behind.get() == inFront;
 
-  return PathIntersectionData(WaypointPair(_waypoints[behind], Share(inFront, *inFrontLink)), _waypoints[closest],
-                              closestPoint, pathDistance, best, projection, pathDirection, vectorToPath,
-                              loopIncrement, wrongWay);
+  return PathIntersectionData(WaypointPair(_waypoints[winner >= 0 ? winner : closest], Share(_waypoints, inFront, behind.Next)),
+                              _waypoints[closest], closestPoint, pathDistance, best, projection, pathDirection,
+                              vectorToPath, loopIncrement, wrongWay);
 }
 
 PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,

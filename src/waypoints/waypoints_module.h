@@ -62,8 +62,6 @@ class WaypointsModule {
   float NormalizeDistancePosition(float distancePosition) const;
   // Index of the closest waypoint in the range, or -1.
   int ClosestIndex(Vector3 position, int minIndex, int maxIndex) const;
-  // The list's own pointer to `w` when it is listed, so results share it without a lock.
-  std::shared_ptr<Waypoint> Share(const Waypoint* w, const WaypointLink& link) const;
   static void DrawArrow(DebugDraw& debug, Vector3 pos, Vector3 direction, float arrowHeadLength = 0.25f,
                         float arrowHeadAngle = 20.0f);
 
