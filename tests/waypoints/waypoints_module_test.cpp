@@ -143,7 +143,9 @@ TEST(WaypointsModule, RecalculationKeepsTheWaypointObjects) {
   scene.spline->FullMeshRebuild();
   ASSERT_EQ(scene.module().Waypoints().size(), 6u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(scene.W(i), before[i]) << i;
-  for (int i = 3; i < 6; ++i) EXPECT_NE(scene.W(i), before[i]) << i;
+  // The dropped objects are not taken back: the new entries are new objects.
+  for (int i = 3; i < 6; ++i)
+    for (auto& old : before) EXPECT_NE(scene.W(i), old) << i;
   EXPECT_TRUE(scene.W(2)->Next == scene.W(3));
 }
 
