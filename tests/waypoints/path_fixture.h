@@ -9,8 +9,8 @@
 
 namespace tarmac::test {
 
-struct PathSpec {
-  PathSpec(std::vector<Vector3> n, int w, bool sl = false, bool ml = false, Vector3 s = {})
+struct PathShape {
+  PathShape(std::vector<Vector3> n, int w, bool sl = false, bool ml = false, Vector3 s = {})
       : nodes(std::move(n)), waypoints(w), splineLoop(sl), moduleLoop(ml), shift(s) {}
   std::vector<Vector3> nodes;
   int waypoints;
@@ -20,11 +20,11 @@ struct PathSpec {
 };
 
 // Samples at x = 0, 5, 10.
-inline PathSpec OpenLine() { return {{{0, 0, 0}, {10, 0, 0}}, 3}; }
+inline PathShape OpenLine() { return {{{0, 0, 0}, {10, 0, 0}}, 3}; }
 // Waypoints at x = 0, 10, 20 on a straight three-node spline.
-inline PathSpec ThreeWaypoints() { return {{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, 3}; }
+inline PathShape ThreeWaypoints() { return {{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, 3}; }
 // Four waypoints on the corners of a 10 x 10 square: (0,0,0), (10,0,0), (10,0,10), (0,0,10).
-inline PathSpec Square() { return {{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}}, 4, true}; }
+inline PathShape Square() { return {{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}}, 4, true}; }
 // Nodes every 10 units along +x from 0 to 10 * (count - 1); samples land on the nodes when the
 // waypoint count matches.
 inline std::vector<Vector3> NodesAlongX(int count) {
@@ -35,16 +35,18 @@ inline std::vector<Vector3> NodesAlongX(int count) {
 
 class PathScene {
  public:
-  explicit PathScene(const PathSpec& spec) {
+  explicit PathScene(const PathShape& shape) {
     spline = engine.CreateGameObject("Path")->AddComponent<SplineFormer>();
-    spline->Loop = spec.splineLoop;
-    for (Vector3 p : spec.nodes) spline->AddNodeImmediately()->transform().SetPosition(p);
+    spline->Loop = shape.splineLoop;
+    for (Vector3 p : shape.nodes) spline->AddNodeImmediately()->transform().SetPosition(p);
     WaypointsModule& m = module();
     m.Enabled = true;
-    m.WaypointsNumber = spec.waypoints;
-    m.Loop = spec.moduleLoop;
-    m.Shift = spec.shift;
+    m.WaypointsNumber = shape.waypoints;
+    m.Loop = shape.moduleLoop;
+    m.Shift = shape.shift;
     spline->TryToRebuildMesh();
+    // The nodes' first frame marks the spline for one more rebuild; after it the path stays.
+    engine.Step(0);
   }
 
   WaypointsModule& module() { return *spline->WaypointsModule; }

@@ -22,7 +22,7 @@ class Riding : public ::testing::Test {
  protected:
   // Open: waypoints at x = 0, 10, 20, 30, 40. Closed: x = 0, 10, 20, 30 and back to 0.
   explicit Riding(bool closed = false)
-      : scene(closed ? test::PathSpec{test::NodesAlongX(5), 4, false, true} : test::PathSpec{test::NodesAlongX(5), 5}) {}
+      : scene(closed ? test::PathShape{test::NodesAlongX(5), 4, false, true} : test::PathShape{test::NodesAlongX(5), 5}) {}
 
   WaypointRider* Place(Vector3 at, float speed) {
     GameObject* g = scene.engine.CreateGameObject("Rider");
@@ -221,6 +221,21 @@ TEST_F(Riding, AssigningAnotherSplineAttachesAgain) {
   EXPECT_NEAR(X(rider), 13.4f, 1e-4f);
   rider->SetSplineFormer(scene.spline);  // the same spline: nothing happens
   EXPECT_NEAR(Part(rider), 0.34f, 1e-5f);
+}
+
+// Two neighbouring waypoints moved onto one place: the segment between them has no length.
+TEST_F(Riding, PassesASegmentWithoutLengthAtOnce) {
+  scene.W(2)->Position = scene.W(1)->Position;
+  WaypointRider* rider = Place({0, 0, 0}, 5);
+  Frames(24);
+  // Past waypoint 1 the empty segment to waypoint 2 is skipped, and the ride goes on to 3.
+  EXPECT_EQ(Current(rider), 2);
+  EXPECT_EQ(rider->NextWaypoint(), scene.W(3));
+  EXPECT_GT(X(rider), 11);
+  EXPECT_LT(X(rider), 13);
+  // The next segment is twice as long, so it takes twice as many frames.
+  Frames(40);
+  EXPECT_EQ(Current(rider), 3);
 }
 
 TEST(RidingAtOnePlace, APathWithoutLengthLeavesTheRiderFinite) {

@@ -89,10 +89,10 @@ struct CountCase {
 TEST(WaypointsModule, TheCountIsClampedAndWrittenBack) {
   for (const CountCase& c : {CountCase{1, false, 2}, CountCase{500, false, 100}, CountCase{7, false, 7},
                              CountCase{1, true, 2}, CountCase{500, true, 100}, CountCase{7, true, 7}}) {
-    test::PathSpec spec = test::Square();
-    spec.waypoints = c.requested;
-    spec.splineLoop = c.loop;
-    PathScene scene(spec);
+    test::PathShape shape = test::Square();
+    shape.waypoints = c.requested;
+    shape.splineLoop = c.loop;
+    PathScene scene(shape);
     EXPECT_EQ(scene.module().WaypointsNumber, c.expected) << c.requested;
     EXPECT_EQ(scene.module().Waypoints().size(), static_cast<std::size_t>(c.expected)) << c.requested;
   }
@@ -110,8 +110,8 @@ class WaypointShift : public ::testing::TestWithParam<ShiftCase> {};
 // The shift is applied in the path's own frame: x to the right, y up, z forward.
 TEST_P(WaypointShift, MovesEveryWaypointInThePathsFrame) {
   const ShiftCase& c = GetParam();
-  test::PathSpec plain{{Vector3{}, c.along * 10, c.along * 20}, 3};
-  test::PathSpec shifted = plain;
+  test::PathShape plain{{Vector3{}, c.along * 10, c.along * 20}, 3};
+  test::PathShape shifted = plain;
   shifted.shift = c.shift;
   PathScene a(plain), b(shifted);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(b.W(i)->Position - a.W(i)->Position, c.offset)) << "waypoint " << i;
@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WaypointShift,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaypointsModule, RecalculationKeepsTheWaypointObjects) {
-  test::PathSpec spec{test::NodesAlongX(5), 5};
-  PathScene scene(spec);
+  test::PathShape shape{test::NodesAlongX(5), 5};
+  PathScene scene(shape);
   std::vector<std::shared_ptr<Waypoint>> before = scene.module().Waypoints();
 
   scene.module().WaypointsNumber = 3;
@@ -190,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathAtOnePlace,
                          ::testing::Values(OnePlaceCase{"Open", false, false}, OnePlaceCase{"ClosedSpline", true, false},
                                            OnePlaceCase{"ClosedModule", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WaypointsModule, NeighboursAtOnePlaceGiveThatPlace) {
+  PathScene scene({test::NodesAlongX(5), 5});
+  scene.W(2)->Position = scene.W(1)->Position;
+  Vector3 p = scene.module().GetPointAtDistance(15);
+  EXPECT_TRUE(Near(p, scene.W(1)->Position));
+}
 
 std::vector<DebugShape> Lines(const DebugDraw& debug, Color color) {
   std::vector<DebugShape> out;
