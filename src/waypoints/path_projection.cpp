@@ -12,8 +12,8 @@ namespace tarmac {
 
 namespace {
 
-// A squared distance this much smaller than another has the smaller root as well: float roots
-// differ at a relative 6e-8, far inside this margin.
+// When a < b * (1 - 1e-4), sqrt(a) < sqrt(b) * (1 - 5e-5): hundreds of float steps apart, so
+// the rounded roots keep the order and only closer calls need the roots compared.
 constexpr float kClearlyCloser = 1 - 1e-4f;
 
 // index mod count, in [0, count). Indices next to the list, as the searches use, wrap without
