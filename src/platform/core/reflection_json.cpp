@@ -110,6 +110,14 @@ json ValueToJson(const FieldType& type, const void* value, bool byText) {
       if (byText) return type.RecordText(value);
       return FieldsToJson(*type.record, rec);
     }
+    case FieldKind::Arg: {
+      auto& a = *static_cast<const HandlerArg*>(value);
+      if (auto* i = std::get_if<int>(&a)) return *i;
+      if (auto* f = std::get_if<float>(&a)) return std::isfinite(*f) ? json(*f) : json(nullptr);
+      if (auto* b = std::get_if<bool>(&a)) return *b;
+      if (auto* s = std::get_if<std::string>(&a)) return *s;
+      return nullptr;  // none, or a pointer event (which only exists while it is delivered)
+    }
   }
   return nullptr;
 }
@@ -234,6 +242,10 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
       }
       return;
     }
+    case FieldKind::Arg:
+      if (j.is_array() || j.is_object()) Bad(field, "expected null, a number, true/false or a string, got " + Describe(j));
+      *static_cast<HandlerArg*>(value) = ArgFromJson(j);
+      return;
   }
 }
 
