@@ -47,8 +47,10 @@ void UiEventSystem::BeginFrame() {
 }
 
 void UiEventSystem::EndFrame() {
-  elements_ = LayoutCanvases(engine_);
-  elementsValid_ = true;
+  LayoutCanvases(engine_);
+  // Not kept: systems after this one may still load a scene and remove these objects.
+  elements_.clear();
+  elementsValid_ = false;
 }
 
 void UiEventSystem::ReadMouse() {

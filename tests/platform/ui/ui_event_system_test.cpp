@@ -74,7 +74,7 @@ class UiTest : public ::testing::Test {
 };
 
 TEST_F(UiTest, ThePressGoesToTheTopmostElementThatCatchesIt) {
-  Transform* overlay = MakeCanvas("Overlay", 1);  // made before the others, drawn over them
+  Transform* overlay = MakeCanvas("Overlay", 1);  // made before "Late", drawn over it
   Element("Popup", overlay, {300, 300, 100, 100});
   GameObject* back = Element("Back", canvas, {0, 0, 400, 400});
   Element("Inner", &back->transform(), {50, 50, 100, 100});
@@ -87,10 +87,11 @@ TEST_F(UiTest, ThePressGoesToTheTopmostElementThatCatchesIt) {
   Element("Zone", canvas, {600, 0, 100, 100}, false)->AddComponent<EventTrigger>();
   Transform* late = MakeCanvas("Late", 0);  // same order as Canvas, later in the scene
   Element("Tip", late, {350, 0, 100, 100});
+  Element("Banner", late, {320, 320, 20, 20});
 
   const std::pair<Vector2, const char*> cases[] = {
       {{10, 10}, "Back"},    {{60, 60}, "Inner"},   {{120, 120}, "Front"}, {{299, 299}, "Front"},
-      {{350, 350}, "Popup"}, {{360, 50}, "Tip"},    {{550, 50}, "Bare"},   {{650, 50}, "Zone"},
+      {{350, 350}, "Popup"}, {{330, 330}, "Popup"}, {{360, 50}, "Tip"},    {{550, 50}, "Bare"},   {{650, 50}, "Zone"},
       {{399, 399}, "Popup"}, {{400, 400}, "none"},  {{900, 600}, "none"},
   };
   for (auto [p, want] : cases) EXPECT_EQ(HitName(p), want) << p.x << "," << p.y;
@@ -198,6 +199,9 @@ TEST_F(RoutingTest, TheMouseActsAsTheFirstTouch) {
 }
 
 TEST_F(RoutingTest, TheMouseHighlightsTheButtonUnderItAndIsIgnoredWhileTouching) {
+  // Until the mouse moves there may be no mouse at all (a headless run): nothing is highlighted.
+  Mouse({650, 150}, false);
+  EXPECT_FALSE(ok->highlighted);
   Mouse({10, 10}, false);
   EXPECT_FALSE(ok->highlighted);
   Mouse({650, 150}, false);
