@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/render/camera.h"
+#include "platform/store/prefs.h"
 
 namespace tarmac {
 
@@ -32,6 +33,13 @@ Engine::~Engine() {
   objects_.clear();
   graveyard_.clear();
 }
+
+Prefs& Engine::prefs() {
+  if (!prefs_) prefs_ = Prefs::Open(":memory:");
+  return *prefs_;
+}
+
+void Engine::SetPrefs(std::unique_ptr<Prefs> prefs) { prefs_ = std::move(prefs); }
 
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent, Scene* scene) {
   auto g = std::make_shared<GameObject>(*this, std::move(name));
@@ -228,7 +236,8 @@ Scene& Engine::ReplaceScenes(std::unique_ptr<Scene> scene) {
   for (auto& s : scenes_) retiredScenes_.push_back(std::move(s));
   scenes_.clear();
   scenes_.push_back(std::move(scene));
-  time.levelLoadTime = time.time;
+  // Replaced during a frame, the new scene's first frame is the next one.
+  time.levelLoadTime = stepping_ ? time.time + frameDt_ : time.time;
   return *scenes_.front();
 }
 
@@ -251,6 +260,26 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
   for (auto& o : objects_)
     if (!o->removing_ && o->activeInHierarchy() && o->tag == tag) return o.get();
   return nullptr;
+}
+
+namespace {
+template <class F>
+void ForBehavioursOf(Engine& e, GameObject& g, const char* name, F&& f) {
+  for (auto& c : std::vector(g.components()))
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) e.Guard(*b, name, [&] { f(*b); });
+}
+}  // namespace
+
+void Engine::DeliverContact(GameObject& a, GameObject& b, const Collision& seenByA, const Collision& seenByB) {
+  Ref<GameObject> bRef = &b;
+  ForBehavioursOf(*this, a, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(seenByA); });
+  if (bRef) ForBehavioursOf(*this, b, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(seenByB); });
+}
+
+void Engine::DeliverTriggerEnter(GameObject& a, GameObject& b) {
+  Ref<GameObject> aRef = &a, bRef = &b;
+  ForBehavioursOf(*this, a, "OnTriggerEnter", [&](Behaviour& x) { if (bRef) x.OnTriggerEnter(b); });
+  if (aRef && bRef) ForBehavioursOf(*this, b, "OnTriggerEnter", [&](Behaviour& x) { if (aRef) x.OnTriggerEnter(a); });
 }
 
 void Engine::ReportError(Component& c, std::string_view callback, const std::exception& e) {
@@ -357,6 +386,7 @@ void Engine::Step(double dt) {
   time.deltaTime = static_cast<float>(dt);
   log.frame = time.frameCount;
   stepping_ = true;
+  frameDt_ = dt;
   for (auto& s : systems_) s->BeginFrame();
 
   RunPendingStarts();

@@ -1,6 +1,8 @@
 #include "platform/core/reflection_json.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/asset.h"
@@ -14,7 +16,7 @@ namespace {
 
 json Floats(std::initializer_list<float> values) {
   json a = json::array();
-  for (float v : values) a.push_back(v);
+  for (float v : values) a.push_back(FloatToJson(v));
   return a;
 }
 
@@ -48,13 +50,18 @@ std::vector<float> Numbers(const json& j, std::size_t min, std::size_t max, cons
 
 }  // namespace
 
+json FloatToJson(float value) {
+  if (!std::isfinite(value)) return nullptr;
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf - 1, value);
+  *r.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
+
 json ValueToJson(const FieldType& type, const void* value, bool byText) {
   switch (type.kind) {
     case FieldKind::Int: return *static_cast<const int*>(value);
-    case FieldKind::Float: {
-      float f = *static_cast<const float*>(value);
-      return std::isfinite(f) ? json(f) : json(nullptr);
-    }
+    case FieldKind::Float: return FloatToJson(*static_cast<const float*>(value));
     case FieldKind::Double: {
       double d = *static_cast<const double*>(value);
       return std::isfinite(d) ? json(d) : json(nullptr);
