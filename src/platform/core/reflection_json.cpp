@@ -120,7 +120,7 @@ json ValueToJson(const FieldType& type, const void* value, bool byText) {
     case FieldKind::Arg: {
       auto& a = *static_cast<const HandlerArg*>(value);
       if (auto* i = std::get_if<int>(&a)) return *i;
-      if (auto* f = std::get_if<float>(&a)) return std::isfinite(*f) ? json(*f) : json(nullptr);
+      if (auto* f = std::get_if<float>(&a)) return FloatToJson(*f);
       if (auto* b = std::get_if<bool>(&a)) return *b;
       if (auto* s = std::get_if<std::string>(&a)) return *s;
       return nullptr;  // none, or a pointer event (which only exists while it is delivered)

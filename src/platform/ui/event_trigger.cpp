@@ -8,7 +8,8 @@ namespace tarmac {
 void EventTrigger::Describe(TypeInfo<EventTrigger>& t) {
   t.Field("pointerDown", &EventTrigger::pointerDown)
       .Field("drag", &EventTrigger::drag)
-      .Field("endDrag", &EventTrigger::endDrag);
+      .Field("endDrag", &EventTrigger::endDrag)
+      .Handler("Dispatch", &EventTrigger::Dispatch);
 }
 TARMAC_REGISTER(EventTrigger)
 
