@@ -4,6 +4,7 @@
 
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
+#include "platform/ui/ui_event_system.h"
 
 namespace tarmac::app {
 
@@ -14,6 +15,7 @@ void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& e
   engine.random.Seed(options.seed);
   if (options.fixedDt) engine.time.fixedDeltaTime = static_cast<float>(*options.fixedDt);
   engine.screen = {options.width, options.height};
+  UiEventSystem::Of(engine);
 
   std::string storePath = options.dataDir.empty() ? Prefs::DefaultPath() : Prefs::PathInDir(options.dataDir);
   engine.SetPrefs(Prefs::Open(storePath, [&engine](const std::string& notice) {

@@ -8,6 +8,12 @@
 
 namespace tarmac {
 
+// Index loop: a system may be added while the systems run (the first use of a service).
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+}
+
 namespace {
 // Fixed steps owed beyond this in one frame are dropped, so a long frame cannot snowball.
 constexpr int kMaxFixedStepsPerFrame = 5;
@@ -188,7 +194,7 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
     if (!r->IsDestroyed()) r->transform().DetachFromParent();
   for (GameObject* g : all) {
     for (auto& c : g->components_) {
-      for (auto& s : systems_) s->ComponentRemoved(*c);
+      ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(*c); });
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         scheduler_.Forget(*b);
         behaviours_[b->slot_] = nullptr;
@@ -218,7 +224,7 @@ void Engine::RemoveComponentNow(Component& c) {
     behaviours_[b->slot_] = nullptr;
     compactBehaviours_ = true;
   }
-  for (auto& s : systems_) s->ComponentRemoved(c);
+  ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(c); });
   c.MarkDestroyed();
   auto it = std::find_if(g.components_.begin(), g.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != g.components_.end()) {
@@ -337,7 +343,7 @@ void Engine::RunFixedSteps() {
     time.inFixedStep = true;
     ForEachBehaviour("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
     scheduler_.ResumeFixedStepRoutines();
-    for (auto& s : systems_) s->PhysicsStep(fdt);
+    ForEachSystem([&](EngineSystem& s) { s.PhysicsStep(fdt); });
     time.inFixedStep = false;
     time.deltaTime = frameDt;
     time.fixedTime += fdt;
@@ -356,10 +362,10 @@ void Engine::RenderCameras() {
     for (auto& c : std::vector(cam->gameObject().components()))
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->started_ && b->isActiveAndEnabled())
         Guard(*b, "OnPreRender", [&] { b->OnPreRender(); });
-    for (auto& s : systems_) s->RenderCamera(*cam);
+    ForEachSystem([&](EngineSystem& s) { s.RenderCamera(*cam); });
   }
-  for (auto& s : systems_) s->RenderOverlay();
-  for (auto& s : systems_) s->PresentFrame();
+  ForEachSystem([&](EngineSystem& s) { s.RenderOverlay(); });
+  ForEachSystem([&](EngineSystem& s) { s.PresentFrame(); });
 }
 
 void Engine::RemoveDestroyed() {
@@ -387,7 +393,7 @@ void Engine::Step(double dt) {
   log.frame = time.frameCount;
   stepping_ = true;
   frameDt_ = dt;
-  for (auto& s : systems_) s->BeginFrame();
+  ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   RunPendingStarts();
   RunFixedSteps();
@@ -398,7 +404,7 @@ void Engine::Step(double dt) {
   scheduler_.ResumeFrameRoutines();
   ForEachBehaviour("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 
-  for (auto& s : systems_) s->EndFrame();
+  ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 
   if (debug.collect) {
     debug.Clear();

@@ -180,6 +180,8 @@ class Engine {
   void RemoveComponentNow(Component& c);
   template <class F>
   void ForEachBehaviour(const char* name, F&& f);
+  template <class F>
+  void ForEachSystem(F&& f);
 
   bool playing_ = true;
   bool stepping_ = false;

@@ -283,10 +283,12 @@ struct RecordType final : FieldType {
     else return f;
   }
   void* RecordMake(void* f) const override {
-    if constexpr (Shared) {
+    if constexpr (Shared && std::is_default_constructible_v<R>) {
       auto& p = *static_cast<std::shared_ptr<R>*>(f);
       p = std::make_shared<R>();
       return p.get();
+    } else if constexpr (Shared) {
+      throw InvalidArgumentError(cppName + " cannot be made from data");
     } else {
       return f;
     }

@@ -229,6 +229,8 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
     }
     case FieldKind::List: {
       if (!j.is_array()) Bad(field, "expected a list, got " + Describe(j));
+      // Fresh elements: a record written over an old one must not keep fields the JSON leaves out.
+      type.ListResize(value, 0);
       type.ListResize(value, j.size());
       for (std::size_t i = 0; i < j.size(); ++i)
         ValueFromJson(*type.element, type.ListAt(value, i), j[i], refs, field + "[" + std::to_string(i) + "]");
