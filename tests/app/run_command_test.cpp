@@ -1,53 +1,24 @@
 // `tarmac run` end to end: the real executable on scene files, input scripts and dumps.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sys/wait.h>
+#include <algorithm>
 
-#include "support/temp_dir.h"
+#include "support/run_tarmac.h"
 
 namespace tarmac {
 namespace {
 
 using nlohmann::json;
 
-struct Result {
-  int status = -1;
-  std::string err;
-};
-
-// Runs the program with its standard error captured.
-Result RunTarmac(const std::string& args, const testing::TempDir& dir) {
-  std::string errFile = dir.Path("stderr.txt");
-  std::string cmd = std::string(TARMAC_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
-  int raw = std::system(cmd.c_str());
-  Result r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(errFile);
-  r.err.assign(std::istreambuf_iterator<char>(in), {});
-  return r;
-}
-
-std::vector<json> ReadDump(const std::string& file) {
-  std::vector<json> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-  return lines;
-}
-
-const json* FindObject(const json& dump, const std::string& path) {
-  for (const json& o : dump["objects"])
-    if (o["path"] == path) return &o;
-  return nullptr;
-}
+using testing::FindObject;
+using testing::ReadDump;
+using testing::RunTarmac;
+using Result = testing::RunResult;
 
 class RunCommandTest : public ::testing::Test {
  protected:
   std::string Sample(const std::string& name) { return std::string(TARMAC_SOURCE_DIR) + "/content/samples/" + name; }
-  std::string Common() { return " --data-dir " + dir.Path("data") + " --build " + std::string(TARMAC_SOURCE_DIR) + "/content/build.json"; }
+  std::string Common() { return testing::IsolatedRun(dir); }
   testing::TempDir dir;
 };
 
@@ -62,7 +33,7 @@ TEST_F(RunCommandTest, SampleSceneRunsWithAScriptAndTheDumpReadsBack) {
   EXPECT_EQ(frames[0]["frame"], 0);
   EXPECT_EQ(frames[3]["frame"], 120);
   EXPECT_DOUBLE_EQ(frames[3]["time"].get<double>(), 2.0);
-  EXPECT_EQ(frames[0]["scene"]["index"], 0);
+  EXPECT_EQ(frames[0]["scene"]["index"], -1) << "a scene file outside the build list";
   EXPECT_EQ(frames[0]["scene"]["name"], "core_demo");
   EXPECT_EQ(frames[0]["prefs"]["DemoRuns"], 1);
 
@@ -72,7 +43,7 @@ TEST_F(RunCommandTest, SampleSceneRunsWithAScriptAndTheDumpReadsBack) {
   EXPECT_EQ((*spinner)["components"][0]["type"], "DemoSpinner");
   EXPECT_EQ(fields["degreesPerSecond"], 90);
   EXPECT_EQ(fields["ticks"], 1) << "one tick by 0.983 s";
-  // The handler called at frame 60 doubled the speed; the set at frame 120 wrote 45.
+  // The button clicked at frame 60 doubled the speed; the set at frame 120 wrote 45.
   EXPECT_EQ(FindObject(frames[2], "Spinner")->at("components")[0]["fields"]["degreesPerSecond"], 180);
   EXPECT_EQ(FindObject(frames[3], "Spinner")->at("components")[0]["fields"]["degreesPerSecond"], 45);
   // The routine's lines and the template instance placed at 1.5 s.
@@ -114,7 +85,7 @@ TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLin
       {"no scene", "", "", "", "needs a scene"},
       {"bad number", demo + " --frames ten", "", "", "option --frames: 'ten' is not a number"},
       {"unknown option", demo + " --fast", "", "", "unknown option --fast"},
-      {"index outside the build list", "9", "", "", "build index 9 is outside the build list"},
+      {"index outside the build list", "12", "", "", "build index 12 is outside the build list"},
       {"bad size", demo + " --size 12", "", "", "option --size"},
       {"misspelt field", "", "", R"({ "objects": [ { "name": "Canvas", "children": [ { "name": "Spin",
           "components": [ { "type": "DemoSpinner", "degreesPerSecnd": 3 } ] } ] } ] })",
