@@ -7,6 +7,7 @@
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collision_mesh.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/ray_query.h"
 #include "platform/physics/rigidbody.h"
 
 namespace tarmac {
@@ -612,23 +613,15 @@ void PhysicsWorld::WriteBack() {
 
 namespace {
 
-// The nearest hit among the layers of a mask, remembering which child of a compound it was.
-struct LayerRayCallback final : btCollisionWorld::ClosestRayResultCallback {
-  LayerRayCallback(const btVector3& from, const btVector3& to, int mask, bool triggers)
-      : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {}
+// Objects on the layers of a mask, triggers included or not.
+struct LayerFilter final : RayFilter {
+  LayerFilter(int mask, bool triggers) : layerMask(mask), hitTriggers(triggers) {}
   int layerMask;
   bool hitTriggers;
-  int childIndex = -1;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  bool Accept(const btBroadphaseProxy& proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
     if (!hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-    return (proxy->m_collisionFilterGroup & layerMask) != 0;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    // Compounds report the child as the "triangle" of part -1.
-    childIndex = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    return (proxy.m_collisionFilterGroup & layerMask) != 0;
   }
 };
 
@@ -642,18 +635,17 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   float length = std::isfinite(maxDistance) ? maxDistance : 1e6f;
   btVector3 from = ToBullet(origin);
   btVector3 to = ToBullet(origin + dir * length);
-  LayerRayCallback cb(from, to, layerMask, hitTriggers);
-  world.rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
+  RayQueryHit found;
+  if (!CastRay(world, from, to, LayerFilter(layerMask, hitTriggers), found)) return false;
   if (hit) {
     *hit = RaycastHit{};
-    hit->point = FromBullet(cb.m_hitPointWorld);
-    hit->normal = FromBullet(cb.m_hitNormalWorld).normalized();
-    hit->distance = cb.m_closestHitFraction * length;
-    const btCollisionObject* o = cb.m_collisionObject;
+    hit->point = FromBullet(from.lerp(to, found.fraction));
+    hit->normal = FromBullet(found.normal);
+    hit->distance = found.fraction * length;
+    const btCollisionObject* o = found.object;
     if (const BodyEntry* b = BodyEntryOf(o)) {
       hit->rigidbody = b->rb;
-      int i = b->solids.size() == 1 ? 0 : cb.childIndex;
+      int i = found.childIndex;
       if (i >= 0 && i < static_cast<int>(b->solids.size())) hit->collider = b->solids[static_cast<std::size_t>(i)]->collider;
     } else if (const ColliderEntry* c = ColliderEntryOf(o)) {
       hit->collider = c->collider;
