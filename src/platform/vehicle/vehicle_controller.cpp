@@ -18,6 +18,8 @@ constexpr const char* kWheelFields[4] = {"wheelFrontLeft", "wheelFrontRight", "w
 // How fast an engine that is not held by the wheels (neutral, mid-shift) revs up and down.
 constexpr float kFreeRevRate = 9000;  // rpm per second
 constexpr float kMsToKmh = 3.6f;
+// Below this road speed (m/s) brakes hold the car still.
+constexpr float kHoldSpeed = 1.0f;
 
 bool IsFront(int wheel) { return wheel < 2; }
 
@@ -295,6 +297,17 @@ void VehicleController::BeforePhysicsStep(float dt) {
     vehicle.applyEngineForce(engineForce, i);
     vehicle.setBrake(engineForce != 0 ? 0 : brake * dt, i);
     wheels_[i].locked = rearLocked || (drive.brake > 0.5f && std::fabs(speed) < 0.5f);
+  }
+
+  // Bullet's brakes stop only part of the motion in each step, so a car on its brakes would
+  // creep under a steady push; near standstill locked brakes hold it like static friction.
+  const float holding = (handbrakeOn ? handbrakeForce : 0.0f) + drive.brake * brakeForce;
+  if (holding > 0 && std::fabs(speed) < kHoldSpeed) {
+    // What the step would leave: the motion now plus what the pushes and gravity add to it.
+    btVector3 push = body.getTotalForce() + body.getGravity() * mass;
+    float coming = speed + Vector3::Dot(FromBullet(push), forward) * dt / mass;
+    float impulse = Mathf::Clamp(-coming * mass, -holding * dt, holding * dt);
+    body.applyCentralImpulse(ToBullet(forward * impulse));
   }
 
   // Anti-roll bars: the more compressed side of an axle is pushed up, the other pulled down.
