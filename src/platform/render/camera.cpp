@@ -6,11 +6,17 @@
 
 namespace tarmac {
 
+EnumDescription DescribeEnum(CameraClearFlags*) {
+  return {{{"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}}};
+}
+
 void Camera::Describe(TypeInfo<Camera>& t) {
   t.Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("backgroundColor", &Camera::backgroundColor);
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("cullingMask", &Camera::cullingMask);
 }
 TARMAC_REGISTER(Camera)
 
