@@ -9,7 +9,7 @@
 //   x += _CurvatureX * d * d
 //   y += _CurvatureY * d * d
 // so everything nearer than _Dist, the camera itself included, stays where it is, and with all
-// three at 0 the picture is unbent. The world shader and BendViewPoint apply the same formula.
+// three at 0 the picture is unbent. A negative _Dist counts as 0, so the camera never moves. The world shader and BendViewPoint apply the same formula.
 #include "platform/math/math.h"
 
 namespace tarmac {
@@ -31,7 +31,8 @@ inline constexpr const char* kCurveDistName = "_Dist";
 
 // A camera-space point moved as the world shader moves it.
 inline Vector3 BendViewPoint(Vector3 view, const WorldCurve& c) {
-  float d = view.z > c.dist ? view.z - c.dist : 0.0f;
+  float start = c.dist > 0 ? c.dist : 0.0f;
+  float d = view.z > start ? view.z - start : 0.0f;
   return {view.x + c.curvatureX * d * d, view.y + c.curvatureY * d * d, view.z};
 }
 

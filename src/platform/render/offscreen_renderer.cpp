@@ -25,6 +25,8 @@ bool CaptureWith(Engine& engine, Renderer& renderer, RenderTarget& target, int w
   renderer.RenderAll();
   glFinish();
   out = target.Read();
+  // The window shows no alpha, so neither does the picture of it.
+  for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
   renderer.SetTarget(nullptr);
   engine.screen = saved;
   if (std::string e = gl::TakeError(); !e.empty()) engine.log.Info("Renderer: GL reported " + e + " while capturing");

@@ -254,7 +254,7 @@ void Renderer::RenderCamera(Camera& camera) {
   glUniform1f(s.alphaCutoff, 0.0f);
   glBindTexture(GL_TEXTURE_2D, textures_->White());
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   im.lineScratch.clear();
   const Vector3 eye = camera.transform().position();
   for (LineRenderer* line : engine_.FindObjectsOfType<LineRenderer>()) {

@@ -22,7 +22,7 @@ out vec2 vUV;
 out vec4 vColor;
 void main() {
   vec4 p = uModelView * vec4(aPosition, 1.0);
-  float d = max(0.0, p.z - uCurve.z);
+  float d = max(0.0, p.z - max(uCurve.z, 0.0));
   p.x += uCurve.x * d * d;
   p.y += uCurve.y * d * d;
   gl_Position = uProjection * p;
