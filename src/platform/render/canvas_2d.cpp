@@ -89,6 +89,20 @@ void Canvas2D::Triangles(const Vertex2D* vertices, int vertexCount, const std::u
   cmd.count += static_cast<std::uint32_t>(indexCount);
 }
 
+std::uint32_t Canvas2D::Vertices(const Vertex2D* vertices, int vertexCount) {
+  const auto base = static_cast<std::uint32_t>(vertices_.size());
+  if (vertexCount > 0) vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+  return base;
+}
+
+void Canvas2D::Indices(std::uint32_t base, const std::uint16_t* indices, int indexCount, unsigned texture,
+                       const Rect2D& clip) {
+  if (indexCount <= 0 || clip.width <= 0 || clip.height <= 0) return;
+  Command& cmd = CommandFor(texture, clip);
+  for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
+  cmd.count += static_cast<std::uint32_t>(indexCount);
+}
+
 void Canvas2D::QuadClipped(const Rect2D& r, std::uint32_t color, unsigned texture, Vector2 uv0, Vector2 uv1,
                            const Rect2D& clip) {
   const Vertex2D v[4] = {{r.x, r.y, uv0.x, uv0.y, color},

@@ -36,6 +36,10 @@ class Canvas2D {
                  unsigned texture, const Rect2D& clip);
   void Triangles(const Vertex2D* vertices, int vertexCount, const std::uint16_t* indices, int indexCount,
                  unsigned texture, const Rect2D& clip);
+  // A block of vertices shared by several index runs (the GUI's draw lists): the index of its
+  // first vertex, to pass to Indices.
+  std::uint32_t Vertices(const Vertex2D* vertices, int vertexCount);
+  void Indices(std::uint32_t base, const std::uint16_t* indices, int indexCount, unsigned texture, const Rect2D& clip);
   // A rectangle with texture coordinates from uv0 (top-left) to uv1 (bottom-right).
   void Quad(const Rect2D& r, Color color, unsigned texture = 0, Vector2 uv0 = {0, 0}, Vector2 uv1 = {1, 1});
   void QuadClipped(const Rect2D& r, std::uint32_t color, unsigned texture, Vector2 uv0, Vector2 uv1, const Rect2D& clip);

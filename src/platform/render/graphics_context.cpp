@@ -10,25 +10,36 @@ struct GraphicsContext::Impl {
   SDL_Window* window = nullptr;
   bool ownsWindow = false;
   SDL_GLContext context = nullptr;
-  bool videoHeld = false;
 
   ~Impl() {
     if (context) SDL_GL_DeleteContext(context);
     if (ownsWindow && window) SDL_DestroyWindow(window);
-    if (videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 };
 
 namespace {
 
+// SDL's video and the GL driver stay loaded for the rest of the process once started: drivers
+// unloaded and loaded again per context are slow, and unloading strands what they keep.
 bool HoldVideo(std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  std::string first = SDL_GetError();
-  // Without a display the default drivers fail; the offscreen one needs none.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  if (error) *error = "no video driver could start (" + first + "; offscreen: " + SDL_GetError() + ")";
-  return false;
+  static bool held = false;
+  if (held) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::string first = SDL_GetError();
+    // Without a display the default drivers fail; the offscreen one needs none.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (error) *error = "no video driver could start (" + first + "; offscreen: " + SDL_GetError() + ")";
+      return false;
+    }
+  }
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    if (error) *error = std::string("cannot load the OpenGL ES driver: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  held = true;
+  return true;
 }
 
 bool CreateContext(SDL_Window* window, SDL_GLContext& context, std::string* error) {
@@ -62,7 +73,6 @@ std::unique_ptr<GraphicsContext> GraphicsContext::CreateOffscreen(std::string* e
   std::unique_ptr<GraphicsContext> c(new GraphicsContext);
   c->impl_ = std::make_unique<Impl>();
   if (!HoldVideo(error)) return nullptr;
-  c->impl_->videoHeld = true;
   RequestAttributes();
   c->impl_->window = SDL_CreateWindow("tarmac offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!c->impl_->window) {
@@ -73,6 +83,8 @@ std::unique_ptr<GraphicsContext> GraphicsContext::CreateOffscreen(std::string* e
   if (!CreateContext(c->impl_->window, c->impl_->context, error)) return nullptr;
   return c;
 }
+
+bool GraphicsContext::StartVideo(std::string* error) { return HoldVideo(error); }
 
 std::unique_ptr<GraphicsContext> GraphicsContext::CreateForWindow(void* sdlWindow, std::string* error) {
   std::unique_ptr<GraphicsContext> c(new GraphicsContext);

@@ -1,7 +1,7 @@
 #pragma once
 // GraphicsContext: an OpenGL ES 3.0 context to draw with, either on a window made elsewhere or on
 // a hidden one for offscreen rendering (SDL's offscreen video driver gives one without a display).
-// Holds SDL's video subsystem for as long as it lives.
+// SDL's video subsystem and GL driver, once started, stay for the rest of the process.
 #include <memory>
 #include <string>
 
@@ -18,6 +18,9 @@ class GraphicsContext {
   // A context on an SDL window (an SDL_Window*) created with SDL_WINDOW_OPENGL after
   // RequestAttributes. The window stays owned by the caller and must outlive the context.
   static std::unique_ptr<GraphicsContext> CreateForWindow(void* sdlWindow, std::string* error);
+  // Starts SDL's video (falling back to the offscreen driver without a display) and loads the
+  // GL driver; false with `error` set when neither works. Windows call it before opening.
+  static bool StartVideo(std::string* error);
   // Sets the GL attributes of a GLES 3.0 context with depth; call before creating the window.
   static void RequestAttributes();
 

@@ -133,8 +133,8 @@ void Renderer::BeginTargetFrame() {
 }
 
 void Renderer::RenderCamera(Camera& camera) {
-  BeginTargetFrame();
   if (!ok_ || frameWidth() <= 0 || frameHeight() <= 0) return;
+  BeginTargetFrame();
   Impl& im = *impl_;
   im.cameraDrew = true;
   ++stats_.cameras;
@@ -305,6 +305,7 @@ void Renderer::RenderCamera(Camera& camera) {
 }
 
 void Renderer::RenderOverlay() {
+  if (!ok_) return;
   BeginTargetFrame();
   if (!impl_->cameraDrew) {
     // Nothing drew the world this frame: start from black rather than last frame's leftovers.
@@ -324,6 +325,15 @@ void Renderer::PresentFrame() {
     meshes_->Collect();
     textures_->Collect();
   }
+}
+
+void Renderer::ReleaseGpu() {
+  for (auto& layer : overlays_) layer->ReleaseGpu();
+  meshes_->Clear();
+  textures_->Clear();
+  canvas_ = std::make_unique<Canvas2D>();
+  impl_ = std::make_unique<Impl>();
+  ok_ = false;
 }
 
 void Renderer::RenderAll() {

@@ -23,6 +23,8 @@ class OverlayLayer {
  public:
   virtual ~OverlayLayer() = default;
   virtual void Draw(Renderer& renderer, Canvas2D& canvas) = 0;
+  // The context is going away: free GL objects now (the layer may be drawn with a new one).
+  virtual void ReleaseGpu() {}
 };
 
 struct RenderStats {
@@ -57,6 +59,8 @@ class Renderer : public EngineSystem {
 
   // Draws every enabled camera and the overlay now, outside the engine's frame (screenshots).
   void RenderAll();
+  // Frees every GL object while the context is still current; after this nothing is drawn.
+  void ReleaseGpu();
 
   OverlayLayer* AddOverlay(std::unique_ptr<OverlayLayer> layer);
   template <class L>
