@@ -13,7 +13,7 @@ namespace {
 
 // Draws through `renderer` into a fresh target of the size asked, the engine's screen set to
 // that size for the time it takes.
-bool CaptureWith(Engine& engine, Renderer& renderer, RenderTarget& target, int width, int height, Image& out,
+bool CaptureWith(Engine& engine, Renderer& renderer, RenderTarget& target, int width, int height, Picture& out,
                  std::string* error) {
   if (!renderer.ok()) {
     if (error) *error = "the renderer could not build its shaders (see the log)";
@@ -55,12 +55,12 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(Engine& engine, std
   return r;
 }
 
-bool OffscreenRenderer::Capture(int width, int height, Image& out, std::string* error) {
+bool OffscreenRenderer::Capture(int width, int height, Picture& out, std::string* error) {
   context_->MakeCurrent();
   return CaptureWith(*engine_, *renderer_, *target_, width, height, out, error);
 }
 
-bool CaptureFrame(Engine& engine, int width, int height, Image& out, std::string* error) {
+bool CaptureFrame(Engine& engine, int width, int height, Picture& out, std::string* error) {
   if (auto* renderer = engine.GetSystem<Renderer>()) {
     RenderTarget target;
     return CaptureWith(engine, *renderer, target, width, height, out, error);
@@ -71,7 +71,7 @@ bool CaptureFrame(Engine& engine, int width, int height, Image& out, std::string
 }
 
 bool RenderScreenshot(Engine& engine, const std::string& pngPath, int width, int height, std::string* error) {
-  Image image;
+  Picture image;
   if (!CaptureFrame(engine, width, height, image, error)) return false;
   return WritePng(image, pngPath, error);
 }

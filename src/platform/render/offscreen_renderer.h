@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/image.h"
+#include "platform/render/picture.h"
 
 namespace tarmac {
 
@@ -23,7 +23,7 @@ class OffscreenRenderer {
   // Draws every enabled camera and the overlay as they stand now into a width x height frame
   // (the engine's screen takes that size meanwhile) and reads it back. False with `error` set
   // for a size that cannot be drawn.
-  bool Capture(int width, int height, Image& out, std::string* error);
+  bool Capture(int width, int height, Picture& out, std::string* error);
 
   Renderer& renderer() { return *renderer_; }
   GraphicsContext& context() { return *context_; }
@@ -42,6 +42,6 @@ class OffscreenRenderer {
 // written.
 bool RenderScreenshot(Engine& engine, const std::string& pngPath, int width, int height, std::string* error);
 // The same, into memory.
-bool CaptureFrame(Engine& engine, int width, int height, Image& out, std::string* error);
+bool CaptureFrame(Engine& engine, int width, int height, Picture& out, std::string* error);
 
 }  // namespace tarmac

@@ -48,8 +48,8 @@ bool RenderTarget::Create(int width, int height, std::string* error) {
 
 void RenderTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
 
-Image RenderTarget::Read() const {
-  Image img;
+Picture RenderTarget::Read() const {
+  Picture img;
   img.width = width_;
   img.height = height_;
   img.pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);

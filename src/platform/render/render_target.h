@@ -1,9 +1,9 @@
 #pragma once
 // RenderTarget: an offscreen framebuffer with colour and depth, drawn into instead of the window
-// for screenshots and tests, and read back as an Image. Needs a current GL context.
+// for screenshots and tests, and read back as an Picture. Needs a current GL context.
 #include <string>
 
-#include "platform/render/image.h"
+#include "platform/render/picture.h"
 
 namespace tarmac {
 
@@ -18,7 +18,7 @@ class RenderTarget {
   bool Create(int width, int height, std::string* error);
   void Bind() const;
   // Rows come back from the top, as in a picture.
-  Image Read() const;
+  Picture Read() const;
 
   int width() const { return width_; }
   int height() const { return height_; }

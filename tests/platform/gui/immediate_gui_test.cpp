@@ -35,7 +35,7 @@ TEST(DeveloperOverlay, ShowsAComponentsReflectedFieldsByName) {
 }
 
 // Pixels in a rectangle (from the top-left) that are not the background.
-int Marked(const Image& img, Rect2D r, Rgba8 background) {
+int Marked(const Picture& img, Rect2D r, Rgba8 background) {
   int n = 0;
   for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
     for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) n += img.At(x, y) == background ? 0 : 1;
@@ -47,7 +47,7 @@ TEST_F(RenderTest, BoxAndLabelAreDrawnInsideTheirRectangles) {
   const Rgba8 grey = Capture(200, 120).At(0, 0);
   Gui(engine).Box({20, 10, 80, 40}, "Lap 2/3");
   Gui(engine).Label({120, 70, 70, 30}, "Go!");
-  Image img = Capture(200, 120);
+  Picture img = Capture(200, 120);
   Rgba8 inside = img.At(30, 45);
   EXPECT_LT(inside.r, grey.r) << "the box darkens what is under it";
   EXPECT_GT(Marked(img, {30, 12, 60, 20}, inside), 0) << "its title";

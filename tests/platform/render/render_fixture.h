@@ -46,15 +46,15 @@ class RenderTest : public ::testing::Test {
     return r;
   }
 
-  Image Capture(int width = 64, int height = 48) {
-    Image img;
+  Picture Capture(int width = 64, int height = 48) {
+    Picture img;
     std::string error;
     EXPECT_TRUE(offscreen->Capture(width, height, img, &error)) << error;
     return img;
   }
 
   // The pixel (from the top-left) where a world point lands in a capture of that size.
-  Rgba8 PixelAt(const Image& img, Vector3 world) {
+  Rgba8 PixelAt(const Picture& img, Vector3 world) {
     engine.screen = {img.width, img.height};
     Vector3 s = Camera::main(engine)->WorldToScreenPoint(world);
     return img.At(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y));

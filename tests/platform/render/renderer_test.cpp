@@ -16,7 +16,7 @@ TEST_F(RenderTest, MeshInFrontCoversTheCentreAndTheClearColourStaysAtTheCorners)
   const Color red{0.8f, 0.2f, 0.2f, 1};
   AddCamera({0, 0, -5}, {}, background);
   AddMesh("cube", {0, 0, 0}, red);
-  Image img = Capture(64, 48);
+  Picture img = Capture(64, 48);
   ASSERT_EQ(img.width, 64);
   ASSERT_EQ(img.height, 48);
   EXPECT_TRUE(Near(img.At(32, 24), red));
@@ -27,7 +27,7 @@ TEST_F(RenderTest, MeshInFrontCoversTheCentreAndTheClearColourStaysAtTheCorners)
 
 TEST_F(RenderTest, NothingWithoutACameraButBlack) {
   AddMesh("cube", {0, 0, 0}, Color::red());
-  Image img = Capture(16, 16);
+  Picture img = Capture(16, 16);
   EXPECT_TRUE(Near(img.At(8, 8), Color::black()));
 }
 
@@ -65,7 +65,7 @@ TEST_P(LightingTest, FaceTowardsTheCameraGetsAmbientPlusTheLightFacingIt) {
   sun->transform().SetEulerAngles(GetParam().lightEuler);
   Light* light = sun->AddComponent<Light>();
   light->intensity = 0.5f;
-  Image img = Capture();
+  Picture img = Capture();
   Light::ambientLight = saved;
   EXPECT_TRUE(Near(img.At(32, 24), grey * GetParam().brightness)) << GetParam().name;
 }
@@ -109,7 +109,7 @@ TEST_F(RenderTest, TextureIsDrawnTheRightWayUpAndReuploadedAfterItsVersionChange
   // Rows from the top: red, green / blue, white.
   tex->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
   r->texture = tex;
-  Image img = Capture();
+  Picture img = Capture();
   // Filtering blends a little of the neighbouring texels in.
   EXPECT_TRUE(Near(PixelAt(img, {-0.5f, 0.5f, 0}), Color::red(), 40));
   EXPECT_TRUE(Near(PixelAt(img, {0.5f, 0.5f, 0}), Color::green(), 40));
@@ -141,7 +141,7 @@ TEST_F(RenderTest, MeshIsUploadedOnceAndAgainOnlyAfterAChange) {
 
   // Moved off to the left: the centre clears, the left side fills.
   mesh->SetVertices({{-3, -1, 0}, {-3, 1, 0}, {-1.5f, 1, 0}, {-1.5f, -1, 0}});
-  Image img = Capture();
+  Picture img = Capture();
   EXPECT_EQ(cache.uploads(), 2);
   EXPECT_TRUE(Near(img.At(32, 24), Color::black()));
   EXPECT_TRUE(Near(PixelAt(img, {-2.2f, 0, 0}), Color::green()));
@@ -174,7 +174,7 @@ TEST_F(RenderTest, CullingMaskAndDepthOnlyClearLayerASecondCameraOverTheFirst) {
   top->gameObject().tag = "Untagged";
   top->clearFlags = CameraClearFlags::Depth;
   top->cullingMask = 1 << 5;
-  Image img = Capture();
+  Picture img = Capture();
   EXPECT_TRUE(Near(img.At(32, 24), Color::red()));
   EXPECT_TRUE(Near(PixelAt(img, {-2, 0, 0}), Color::green()));
   EXPECT_TRUE(Near(img.At(0, 0), Color::blue()));
@@ -190,12 +190,12 @@ TEST_F(RenderTest, LineRendererDrawsItsStripInWorldOrLocalSpace) {
   line->startWidth = line->endWidth = 0.4f;
   line->startColor = line->endColor = Color::yellow();
 
-  Image world = Capture();
+  Picture world = Capture();
   EXPECT_TRUE(Near(PixelAt(world, {0, 0, 0}), Color::yellow()));
   EXPECT_TRUE(Near(PixelAt(world, {0, 1, 0}), Color::black()));
 
   line->useWorldSpace = false;
-  Image local = Capture();
+  Picture local = Capture();
   EXPECT_TRUE(Near(PixelAt(local, {0, 1, 0}), Color::yellow()));
   EXPECT_TRUE(Near(PixelAt(local, {0, 0, 0}), Color::black()));
 }
@@ -207,7 +207,7 @@ TEST_F(RenderTest, LineColourRunsFromStartToEnd) {
   line->startWidth = line->endWidth = 0.5f;
   line->startColor = Color::red();
   line->endColor = Color::blue();
-  Image img = Capture();
+  Picture img = Capture();
   Rgba8 left = PixelAt(img, {-2.5f, 0, 0}), right = PixelAt(img, {2.5f, 0, 0});
   EXPECT_GT(left.r, 200);
   EXPECT_LT(left.b, 60);
@@ -222,7 +222,7 @@ TEST_F(RenderTest, DebugShapesAreDrawnOnlyWhenAsked) {
   engine.debug.DrawLine({-10, 1.5f, 0}, {10, 1.5f, 0});
   EXPECT_TRUE(Near(Capture().At(32, 24), Color::black()));
   offscreen->renderer().drawDebugShapes = true;
-  Image img = Capture();
+  Picture img = Capture();
   EXPECT_TRUE(Near(img.At(32, 24), Color::cyan()));
   engine.screen = {img.width, img.height};
   int lineRow = img.height - 1 - static_cast<int>(Camera::main(engine)->WorldToScreenPoint({0, 1.5f, 0}).y);
@@ -243,13 +243,13 @@ TEST_F(RenderTest, CurvedWorldMovesFarGeometryAndLeavesNearGeometryAlone) {
   AddCamera({0, 0, 0});
   AddMesh("cube", {-1, 0, 4}, Color::green());                                  // nearer than _Dist
   AddMesh("cube", {0, 0, 60}, Color::red())->transform().SetLocalScale({4, 4, 4});  // far
-  Image flat = Capture(96, 64);
+  Picture flat = Capture(96, 64);
   EXPECT_TRUE(Near(PixelAt(flat, {0, 0, 60}), Color::red()));
 
   engine.SetGlobalFloat("_CurvatureY", -0.004f);
   engine.SetGlobalFloat("_CurvatureX", 0.002f);
   engine.SetGlobalFloat("_Dist", 10);
-  Image bent = Capture(96, 64);
+  Picture bent = Capture(96, 64);
   EXPECT_TRUE(Near(PixelAt(bent, {-1, 0, 4}), Color::green())) << "the near cube stays";
   EXPECT_TRUE(Near(PixelAt(bent, {0, 0, 60}), Color::black())) << "the far cube has left its flat place";
   engine.screen = {96, 64};
@@ -262,7 +262,7 @@ TEST_F(RenderTest, CurveBendsGeometryFromOutsideTheFlatViewIntoIt) {
   AddCamera({0, 0, 0});
   AddMesh("cube", {0, -40, 50}, Color::red())->transform().SetLocalScale({6, 6, 6});
   engine.SetGlobalFloat("_CurvatureY", 0.016f);  // 0.016 * 50^2 = 40 units up
-  Image img = Capture();
+  Picture img = Capture();
   EXPECT_TRUE(Near(img.At(32, 24), Color::red()));
   EXPECT_EQ(offscreen->renderer().stats().culled, 0);
 }

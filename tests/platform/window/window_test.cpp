@@ -141,7 +141,7 @@ TEST_F(WindowTest, StepsDrawThroughTheWindowsRenderer) {
   engine.Step(1.0 / 60);
   EXPECT_EQ(window->renderer()->stats().drawCalls, 1);
 
-  Image img;
+  Picture img;
   std::string error;
   ASSERT_TRUE(CaptureFrame(engine, 32, 32, img, &error)) << error;
   EXPECT_EQ(img.At(16, 16), (Rgba8{255, 0, 0, 255}));

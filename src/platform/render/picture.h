@@ -1,5 +1,5 @@
 #pragma once
-// Image: RGBA pixels read back from a frame, rows from the top, and the PNG file they go to.
+// Picture: RGBA pixels read back from a frame, rows from the top, and the PNG file they go to.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ struct Rgba8 {
   bool operator==(const Rgba8&) const = default;
 };
 
-struct Image {
+struct Picture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
@@ -21,6 +21,6 @@ struct Image {
 };
 
 // False, with `error` naming the file, when it cannot be written.
-bool WritePng(const Image& image, const std::string& path, std::string* error);
+bool WritePng(const Picture& image, const std::string& path, std::string* error);
 
 }  // namespace tarmac

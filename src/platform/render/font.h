@@ -1,0 +1,61 @@
+#pragma once
+// Font: a TrueType font read with stb_truetype, its glyphs for Latin text baked once into an
+// alpha atlas at a large size and scaled to the size drawn. Sizes are in pixels per em, as UI
+// font sizes are. Measuring needs no GPU.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarmac {
+
+class Font {
+ public:
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // nullptr, with `error` saying why, for a missing or unreadable font file.
+  static std::shared_ptr<Font> Load(const std::string& path, std::string* error);
+  // The game's font (DejaVuSans, found by FindFontFile), loaded once; nullptr with `error` set
+  // when it cannot be found.
+  static std::shared_ptr<Font> Default(std::string* error);
+
+  // Width of one line of UTF-8 text drawn at `size` pixels per em, kerning included.
+  float MeasureWidth(std::string_view text, float size) const;
+  float Ascent(float size) const;
+  float Descent(float size) const;  // below the baseline, negative
+  float LineHeight(float size) const;
+
+  // A glyph as baked: its quad relative to the pen on the baseline at the baked size (y down),
+  // its atlas coordinates and how far it moves the pen.
+  struct Glyph {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float advance = 0;
+  };
+  // The glyph of a code point, or of '?' for one outside the baked range.
+  const Glyph& GlyphFor(std::uint32_t codepoint) const;
+  float Kerning(std::uint32_t a, std::uint32_t b, float size) const;
+  float bakedSize() const { return bakedSize_; }
+
+  // The atlas: one coverage byte per pixel, rows from the top.
+  const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+  int atlasWidth() const { return atlasWidth_; }
+  int atlasHeight() const { return atlasHeight_; }
+
+  // Decodes the next UTF-8 code point at `i` and moves past it (U+FFFD for a bad sequence).
+  static std::uint32_t NextCodepoint(std::string_view text, std::size_t& i);
+
+ private:
+  Font() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::vector<std::uint8_t> atlas_;
+  int atlasWidth_ = 0, atlasHeight_ = 0;
+  float bakedSize_ = 64;
+  std::vector<Glyph> glyphs_;  // from kFirstCodepoint on
+};
+
+}  // namespace tarmac
