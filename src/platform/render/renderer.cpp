@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 
@@ -138,6 +139,8 @@ void Renderer::RenderCamera(Camera& camera) {
   Impl& im = *impl_;
   im.cameraDrew = true;
   ++stats_.cameras;
+  auto since = [](auto start) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  const auto prepareStart = std::chrono::steady_clock::now();
 
   glViewport(0, 0, frameWidth(), frameHeight());
   glDepthMask(GL_TRUE);
@@ -194,6 +197,8 @@ void Renderer::RenderCamera(Camera& camera) {
     d.depth = centre.z;
     (d.color.a < 1 ? im.blended : im.opaque).push_back(d);
   }
+  std::stable_sort(im.blended.begin(), im.blended.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+  stats_.prepareSeconds += since(prepareStart);
 
   const WorldShader& s = im.shader;
   glUseProgram(s.program);
@@ -255,6 +260,7 @@ void Renderer::RenderCamera(Camera& camera) {
   glBindTexture(GL_TEXTURE_2D, textures_->White());
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const auto linesStart = std::chrono::steady_clock::now();
   im.lineScratch.clear();
   const Vector3 eye = camera.transform().position();
   for (LineRenderer* line : engine_.FindObjectsOfType<LineRenderer>()) {
@@ -271,6 +277,7 @@ void Renderer::RenderCamera(Camera& camera) {
       BuildLineStrip(world, line->startWidth, line->endWidth, line->startColor, line->endColor, eye, im.lineScratch);
     }
   }
+  stats_.prepareSeconds += since(linesStart);
   im.DrawColored(im.lineScratch, GL_TRIANGLES, stats_);
 
   if (drawDebugShapes) {
@@ -297,7 +304,6 @@ void Renderer::RenderCamera(Camera& camera) {
   // Blended meshes last, farthest first, testing depth without writing it.
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  std::stable_sort(im.blended.begin(), im.blended.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
   for (const Draw& d : im.blended) submit(d);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -313,8 +319,10 @@ void Renderer::RenderOverlay() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   if (overlays_.empty()) return;
+  const auto start = std::chrono::steady_clock::now();
   canvas_->Begin(frameWidth(), frameHeight());
   for (auto& layer : overlays_) layer->Draw(*this, *canvas_);
+  stats_.prepareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   canvas_->Flush(textures_->White());
 }
 

@@ -32,6 +32,9 @@ struct RenderStats {
   int drawCalls = 0;
   long triangles = 0;
   int culled = 0;  // mesh renderers outside a camera's view
+  // Time spent on the CPU preparing the frame (gathering, culling, sorting, building lines and
+  // the overlay batch), without the GL calls that hand it to the driver.
+  double prepareSeconds = 0;
 };
 
 class Renderer : public EngineSystem {
