@@ -2,7 +2,6 @@
 
 #include "platform/render/canvas_2d.h"
 #include "platform/render/font.h"
-#include "platform/render/gl.h"
 #include "platform/render/text_layout.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/button.h"
@@ -38,31 +37,7 @@ UiLayer::UiLayer(Engine& engine) : engine_(engine) {
   if (!font_) engine_.log.Error("UI: text cannot be drawn: " + error);
 }
 
-UiLayer::~UiLayer() { ReleaseGpu(); }
-
-void UiLayer::ReleaseGpu() {
-  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-  fontTexture_ = 0;
-}
-
-unsigned UiLayer::FontTexture() {
-  if (fontTexture_ || !font_) return fontTexture_;
-  // White with the glyph coverage as alpha, so the text colour tints it.
-  std::vector<std::uint8_t> rgba(font_->atlas().size() * 4, 255);
-  for (std::size_t i = 0; i < font_->atlas().size(); ++i) rgba[i * 4 + 3] = font_->atlas()[i];
-  glGenTextures(1, &fontTexture_);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, font_->atlasWidth(), font_->atlasHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba.data());
-  // Glyphs are baked large and drawn small: mipmaps keep small text from shimmering.
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return fontTexture_;
-}
+UiLayer::~UiLayer() = default;
 
 void UiLayer::Draw(Renderer& renderer, Canvas2D& canvas) {
   const std::vector<UiElement> elements = LayoutCanvases(engine_);
@@ -86,7 +61,7 @@ void UiLayer::Draw(Renderer& renderer, Canvas2D& canvas) {
       const TextLayout layout =
           LayOutText(*font_, text->text, static_cast<float>(text->fontSize) * scale, box, text->alignment);
       const std::uint32_t color = PackColor(text->color);
-      const unsigned tex = FontTexture();
+      const unsigned tex = renderer.FontTexture();
       for (const GlyphQuad& q : layout.glyphs) canvas.QuadClipped(q.rect, color, tex, q.uv0, q.uv1, canvas.FullClip());
     }
   }

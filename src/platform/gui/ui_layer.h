@@ -25,13 +25,10 @@ class UiLayer : public OverlayLayer {
   ~UiLayer() override;
 
   void Draw(Renderer& renderer, Canvas2D& canvas) override;
-  void ReleaseGpu() override;
 
  private:
-  unsigned FontTexture();
   Engine& engine_;
   std::shared_ptr<Font> font_;
-  unsigned fontTexture_ = 0;
 };
 
 }  // namespace tarmac

@@ -25,12 +25,12 @@ void BuildLineStrip(const std::vector<Vector3>& points, float startWidth, float 
     colors[i] = Color::Lerp(startColor, endColor, t);
   }
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    out.push_back({left[i], colors[i]});
-    out.push_back({left[i + 1], colors[i + 1]});
-    out.push_back({right[i + 1], colors[i + 1]});
-    out.push_back({left[i], colors[i]});
-    out.push_back({right[i + 1], colors[i + 1]});
-    out.push_back({right[i], colors[i]});
+    out.push_back({left[i], colors[i], {}});
+    out.push_back({left[i + 1], colors[i + 1], {}});
+    out.push_back({right[i + 1], colors[i + 1], {}});
+    out.push_back({left[i], colors[i], {}});
+    out.push_back({right[i + 1], colors[i + 1], {}});
+    out.push_back({right[i], colors[i], {}});
   }
 }
 
@@ -38,8 +38,8 @@ void BuildDebugLines(const std::vector<DebugShape>& shapes, std::vector<ColoredV
   constexpr int kSegments = 24;
   for (const DebugShape& s : shapes) {
     if (s.kind == DebugShape::Kind::Line) {
-      out.push_back({s.a, s.color});
-      out.push_back({s.b, s.color});
+      out.push_back({s.a, s.color, {}});
+      out.push_back({s.b, s.color, {}});
     } else if (s.kind == DebugShape::Kind::WireSphere) {
       // Three great circles, one about each axis.
       for (int axis = 0; axis < 3; ++axis) {
@@ -50,8 +50,8 @@ void BuildDebugLines(const std::vector<DebugShape>& shapes, std::vector<ColoredV
             Vector3 p = axis == 0 ? Vector3{0, c, d} : axis == 1 ? Vector3{c, 0, d} : Vector3{c, d, 0};
             return s.a + p;
           };
-          out.push_back({at(i), s.color});
-          out.push_back({at(i + 1), s.color});
+          out.push_back({at(i), s.color, {}});
+          out.push_back({at(i + 1), s.color, {}});
         }
       }
     }

@@ -11,6 +11,7 @@ namespace tarmac {
 struct ColoredVertex {
   Vector3 position;
   Color color;
+  Vector2 uv;  // into the bound texture (lines use the white one)
 };
 
 // Appends two triangles per segment of the strip through `points` (world space), each point's

@@ -9,6 +9,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/canvas_2d.h"
 #include "platform/render/curved_world.h"
+#include "platform/render/font.h"
 #include "platform/render/gl.h"
 #include "platform/render/light.h"
 #include "platform/render/line_geometry.h"
@@ -17,8 +18,10 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_target.h"
+#include "platform/render/text_layout.h"
 #include "platform/render/texture_cache.h"
 #include "platform/render/world_shader.h"
+#include "platform/ui/text_mesh.h"
 
 namespace tarmac {
 
@@ -81,6 +84,8 @@ struct Renderer::Impl {
       glEnableVertexAttribArray(kAttribColor);
       glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(offsetof(ColoredVertex, color)));
+      glEnableVertexAttribArray(kAttribUV);
+      glVertexAttribPointer(kAttribUV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ColoredVertex, uv)));
     }
     glBindVertexArray(lineArray);
     glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
@@ -108,6 +113,7 @@ Renderer::Renderer(Engine& engine)
 }
 
 Renderer::~Renderer() {
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   overlays_.clear();
   canvas_.reset();
   impl_.reset();
@@ -280,6 +286,40 @@ void Renderer::RenderCamera(Camera& camera) {
   stats_.prepareSeconds += since(linesStart);
   im.DrawColored(im.lineScratch, GL_TRIANGLES, stats_);
 
+  // Text in the world, in the font's atlas; its quads face -forward like any quad.
+  const auto textStart = std::chrono::steady_clock::now();
+  im.lineScratch.clear();
+  std::shared_ptr<Font> font = Font::Default(nullptr);
+  if (font) {
+    for (TextMesh* t : engine_.FindObjectsOfType<TextMesh>()) {
+      if (t->text.empty() || t->characterSize <= 0) continue;
+      const int layer = t->gameObject().layer;
+      if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
+      const float size = font->bakedSize();
+      const float scale = t->characterSize / font->LineHeight(size);
+      const TextLayout layout = LayOutText(*font, t->text, size, {}, t->anchor, false);
+      const Matrix4x4& m = t->transform().localToWorldMatrix();
+      for (const GlyphQuad& q : layout.glyphs) {
+        auto corner = [&](float x, float y, float u, float v) {
+          im.lineScratch.push_back({m.MultiplyPoint3x4({x * scale, -y * scale, 0}), t->color, {u, 1 - v}});
+        };
+        const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
+        corner(x0, y0, q.uv0.x, q.uv0.y);
+        corner(x1, y0, q.uv1.x, q.uv0.y);
+        corner(x1, y1, q.uv1.x, q.uv1.y);
+        corner(x0, y0, q.uv0.x, q.uv0.y);
+        corner(x1, y1, q.uv1.x, q.uv1.y);
+        corner(x0, y1, q.uv0.x, q.uv1.y);
+      }
+    }
+  }
+  stats_.prepareSeconds += since(textStart);
+  if (!im.lineScratch.empty() && FontTexture()) {
+    glBindTexture(GL_TEXTURE_2D, FontTexture());
+    im.DrawColored(im.lineScratch, GL_TRIANGLES, stats_);
+    glBindTexture(GL_TEXTURE_2D, textures_->White());
+  }
+
   if (drawDebugShapes) {
     im.lineScratch.clear();
     BuildDebugLines(engine_.debug.Shapes(), im.lineScratch);
@@ -335,7 +375,35 @@ void Renderer::PresentFrame() {
   }
 }
 
+unsigned Renderer::FontTexture() {
+  if (fontTexture_ || fontFailed_) return fontTexture_;
+  std::string error;
+  std::shared_ptr<Font> font = Font::Default(&error);
+  if (!font) {
+    fontFailed_ = true;
+    engine_.log.Error("Renderer: text cannot be drawn: " + error);
+    return 0;
+  }
+  // White with the glyph coverage as alpha, so the text colour tints it.
+  std::vector<std::uint8_t> rgba(font->atlas().size() * 4, 255);
+  for (std::size_t i = 0; i < font->atlas().size(); ++i) rgba[i * 4 + 3] = font->atlas()[i];
+  glGenTextures(1, &fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, font->atlasWidth(), font->atlasHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
+  // Glyphs are baked large and drawn small: mipmaps keep small text from shimmering.
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return fontTexture_;
+}
+
 void Renderer::ReleaseGpu() {
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  fontTexture_ = 0;
   for (auto& layer : overlays_) layer->ReleaseGpu();
   meshes_->Clear();
   textures_->Clear();

@@ -73,6 +73,9 @@ class Renderer : public EngineSystem {
     return nullptr;
   }
 
+  // The game font's atlas as a GL texture (0 when the font cannot be had; logged once).
+  unsigned FontTexture();
+
   MeshCache& meshes() { return *meshes_; }
   TextureCache& textures() { return *textures_; }
   Canvas2D& canvas() { return *canvas_; }
@@ -94,6 +97,8 @@ class Renderer : public EngineSystem {
   bool frameOpen_ = false;
   RenderStats stats_, lastStats_;
   long framesDrawn_ = 0;
+  unsigned fontTexture_ = 0;
+  bool fontFailed_ = false;
 };
 
 }  // namespace tarmac
