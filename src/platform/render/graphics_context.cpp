@@ -49,6 +49,7 @@ bool CreateContext(SDL_Window* window, SDL_GLContext& context, std::string* erro
     return false;
   }
   SDL_GL_MakeCurrent(window, context);
+  glDisable(GL_DITHER);
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (!version || std::string(version).find("OpenGL ES 3") == std::string::npos) {
     if (error) *error = std::string("the context is not OpenGL ES 3 but '") + (version ? version : "?") + "'";
@@ -65,6 +66,10 @@ void GraphicsContext::RequestAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  // SDL's minimums are 3-3-2 bits: without these a driver may hand out a dithered 16-bit frame.
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }

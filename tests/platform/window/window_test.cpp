@@ -83,6 +83,9 @@ TEST_F(WindowTest, KeysArriveByNameAndArrowsMoveTheAxes) {
 }
 
 TEST_F(WindowTest, TheMouseIsTheFirstTouchInPixelsFromTheBottomLeft) {
+  // A real display reports where its pointer is when the window appears; take that first.
+  ASSERT_TRUE(window->PumpEvents());
+  engine.Step(1.0 / 60);
   Mouse(SDL_MOUSEBUTTONDOWN, 40, 50);
   ASSERT_TRUE(window->PumpEvents());
   ASSERT_EQ(engine.input.touchCount(), 1);
