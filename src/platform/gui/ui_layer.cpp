@@ -61,7 +61,7 @@ void UiLayer::Draw(Renderer& renderer, Canvas2D& canvas) {
       const TextLayout layout =
           LayOutText(*font_, text->text, static_cast<float>(text->fontSize) * scale, box, text->alignment);
       const std::uint32_t color = PackColor(text->color);
-      const unsigned tex = renderer.FontTexture();
+      const unsigned tex = renderer.FontTexture(layout.bake);
       for (const GlyphQuad& q : layout.glyphs) canvas.QuadClipped(q.rect, color, tex, q.uv0, q.uv1, canvas.FullClip());
     }
   }

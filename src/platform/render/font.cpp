@@ -3,8 +3,11 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <mutex>
 
 #include "platform/render/font_file.h"
@@ -15,7 +18,11 @@ namespace {
 // Printable ASCII and Latin-1: the languages the game's text is in.
 constexpr std::uint32_t kFirstCodepoint = 32;
 constexpr std::uint32_t kLastCodepoint = 255;
-constexpr int kAtlasSize = 1024;
+// Text at least this large (pixels per em) is scaled from one bake of this size.
+constexpr float kLargeSize = 64;
+constexpr float kLargeFrom = 40;
+// Whole-pixel bakes made for smaller sizes, at most.
+constexpr int kMaxBakes = 24;
 }  // namespace
 
 struct Font::Impl {
@@ -48,29 +55,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
   im.lineGap = static_cast<float>(g);
   im.emScale = stbtt_ScaleForMappingEmToPixels(&im.info, 1);
 
-  f->atlasWidth_ = f->atlasHeight_ = kAtlasSize;
-  f->atlas_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-  const int count = static_cast<int>(kLastCodepoint - kFirstCodepoint + 1);
-  std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(count));
-  stbtt_pack_context pc;
-  stbtt_PackBegin(&pc, f->atlas_.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr);
-  stbtt_pack_range range{};
-  range.font_size = STBTT_POINT_SIZE(f->bakedSize_);  // pixels per em
-  range.first_unicode_codepoint_in_range = static_cast<int>(kFirstCodepoint);
-  range.num_chars = count;
-  range.chardata_for_range = packed.data();
-  const bool ok = stbtt_PackFontRanges(&pc, im.file.data(), 0, &range, 1) != 0;
-  stbtt_PackEnd(&pc);
-  if (!ok) {
+  f->lock_ = std::make_unique<std::mutex>();
+  if (!f->AddBake(kLargeSize, error)) {
     if (error) *error = "the glyphs of '" + path + "' do not fit the font atlas";
     return nullptr;
-  }
-  f->glyphs_.resize(packed.size());
-  for (int i = 0; i < count; ++i) {
-    float x = 0, y = 0;
-    stbtt_aligned_quad q;
-    stbtt_GetPackedQuad(packed.data(), kAtlasSize, kAtlasSize, i, &x, &y, &q, 0);
-    f->glyphs_[static_cast<std::size_t>(i)] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[static_cast<std::size_t>(i)].xadvance};
   }
   return f;
 }
@@ -115,9 +103,71 @@ std::uint32_t Font::NextCodepoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-const Font::Glyph& Font::GlyphFor(std::uint32_t cp) const {
+bool Font::AddBake(float size, std::string* error) const {
+  // A square atlas with room for every glyph's box and the padding between them.
+  const int count = static_cast<int>(kLastCodepoint - kFirstCodepoint + 1);
+  const double area = count * (0.75 * size + 3) * (1.25 * size + 3) * 1.3;
+  int side = 64;
+  while (static_cast<double>(side) * side < area) side *= 2;
+  Bake bake;
+  bake.size = size;
+  bake.width = bake.height = side;
+  bake.atlas.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+  std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(count));
+  stbtt_pack_context pc;
+  // Two pixels between glyphs, so the smaller mipmap levels do not blend neighbours.
+  stbtt_PackBegin(&pc, bake.atlas.data(), side, side, 0, 2, nullptr);
+  stbtt_pack_range range{};
+  range.font_size = STBTT_POINT_SIZE(size);  // pixels per em
+  range.first_unicode_codepoint_in_range = static_cast<int>(kFirstCodepoint);
+  range.num_chars = count;
+  range.chardata_for_range = packed.data();
+  const bool ok = stbtt_PackFontRanges(&pc, impl_->file.data(), 0, &range, 1) != 0;
+  stbtt_PackEnd(&pc);
+  if (!ok) {
+    if (error) *error = "the glyphs do not fit a " + std::to_string(side) + " pixel atlas";
+    return false;
+  }
+  bake.glyphs.resize(packed.size());
+  for (int i = 0; i < count; ++i) {
+    float x = 0, y = 0;
+    stbtt_aligned_quad q;
+    stbtt_GetPackedQuad(packed.data(), side, side, i, &x, &y, &q, 0);
+    bake.glyphs[static_cast<std::size_t>(i)] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1,
+                                                packed[static_cast<std::size_t>(i)].xadvance};
+  }
+  bakes_.push_back(std::move(bake));
+  return true;
+}
+
+int Font::bakeCount() const {
+  std::lock_guard guard(*lock_);
+  return static_cast<int>(bakes_.size());
+}
+
+const Font::Bake& Font::bake(int index) const {
+  std::lock_guard guard(*lock_);
+  return bakes_[static_cast<std::size_t>(index)];
+}
+
+int Font::BakeFor(float size) const {
+  if (size >= kLargeFrom) return largeBake();
+  const float px = std::max(6.0f, std::round(size));
+  std::lock_guard guard(*lock_);
+  int nearest = 0;
+  for (std::size_t i = 0; i < bakes_.size(); ++i) {
+    if (bakes_[i].size == px) return static_cast<int>(i);
+    if (std::abs(bakes_[i].size - px) < std::abs(bakes_[static_cast<std::size_t>(nearest)].size - px))
+      nearest = static_cast<int>(i);
+  }
+  if (static_cast<int>(bakes_.size()) >= kMaxBakes || !AddBake(px, nullptr)) return nearest;
+  return static_cast<int>(bakes_.size()) - 1;
+}
+
+const Font::Glyph& Font::GlyphFor(std::uint32_t cp, int bake) const {
   if (cp < kFirstCodepoint || cp > kLastCodepoint) cp = '?';
-  return glyphs_[cp - kFirstCodepoint];
+  std::lock_guard guard(*lock_);
+  return bakes_[static_cast<std::size_t>(bake)].glyphs[cp - kFirstCodepoint];
 }
 
 float Font::Kerning(std::uint32_t a, std::uint32_t b, float size) const {
@@ -126,13 +176,15 @@ float Font::Kerning(std::uint32_t a, std::uint32_t b, float size) const {
 }
 
 float Font::MeasureWidth(std::string_view text, float size) const {
-  const float scale = size / bakedSize_;
+  // Advances are exact at any bake; the large one keeps measuring independent of the size drawn.
+  const int bake = largeBake();
+  const float scale = size / kLargeSize;
   float width = 0;
   std::uint32_t previous = 0;
   for (std::size_t i = 0; i < text.size();) {
     std::uint32_t cp = NextCodepoint(text, i);
     if (previous) width += Kerning(previous, cp, size);
-    width += GlyphFor(cp).advance * scale;
+    width += GlyphFor(cp, bake).advance * scale;
     previous = cp;
   }
   return width;

@@ -1,9 +1,12 @@
 #pragma once
-// Font: a TrueType font read with stb_truetype, its glyphs for Latin text baked once into an
-// alpha atlas at a large size and scaled to the size drawn. Sizes are in pixels per em, as UI
-// font sizes are. Measuring needs no GPU.
+// Font: a TrueType font read with stb_truetype, its glyphs for Latin text baked into alpha
+// atlases: one large bake scaled for big and world text, and one per whole pixel size for
+// smaller text, made when first asked for (thin strokes of small text fade when shrunk from a
+// large bake). Sizes are in pixels per em, as UI font sizes are. Measuring needs no GPU.
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,15 +38,24 @@ class Font {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     float advance = 0;
   };
-  // The glyph of a code point, or of '?' for one outside the baked range.
-  const Glyph& GlyphFor(std::uint32_t codepoint) const;
-  float Kerning(std::uint32_t a, std::uint32_t b, float size) const;
-  float bakedSize() const { return bakedSize_; }
+  // One size's glyphs and their atlas (one coverage byte per pixel, rows from the top).
+  struct Bake {
+    float size = 0;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> atlas;
+    std::vector<Glyph> glyphs;  // from the first baked code point on
+  };
+  int bakeCount() const;
+  const Bake& bake(int index) const;
+  // The bake to draw `size` from: the large one for large sizes, else the one of that whole
+  // pixel size (baked now if it is new; past a limit of sizes the nearest one made).
+  int BakeFor(float size) const;
+  // The large bake, always there.
+  int largeBake() const { return 0; }
 
-  // The atlas: one coverage byte per pixel, rows from the top.
-  const std::vector<std::uint8_t>& atlas() const { return atlas_; }
-  int atlasWidth() const { return atlasWidth_; }
-  int atlasHeight() const { return atlasHeight_; }
+  // The glyph of a code point in a bake, or of '?' for one outside the baked range.
+  const Glyph& GlyphFor(std::uint32_t codepoint, int bake) const;
+  float Kerning(std::uint32_t a, std::uint32_t b, float size) const;
 
   // Decodes the next UTF-8 code point at `i` and moves past it (U+FFFD for a bad sequence).
   static std::uint32_t NextCodepoint(std::string_view text, std::size_t& i);
@@ -52,10 +64,9 @@ class Font {
   Font() = default;
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  std::vector<std::uint8_t> atlas_;
-  int atlasWidth_ = 0, atlasHeight_ = 0;
-  float bakedSize_ = 64;
-  std::vector<Glyph> glyphs_;  // from kFirstCodepoint on
+  bool AddBake(float size, std::string* error) const;
+  mutable std::unique_ptr<std::mutex> lock_;
+  mutable std::deque<Bake> bakes_;  // the large one first; a deque keeps references stable
 };
 
 }  // namespace tarmac

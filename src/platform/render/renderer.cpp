@@ -113,7 +113,8 @@ Renderer::Renderer(Engine& engine)
 }
 
 Renderer::~Renderer() {
-  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  for (unsigned t : fontTextures_)
+    if (t) glDeleteTextures(1, &t);
   overlays_.clear();
   canvas_.reset();
   impl_.reset();
@@ -295,7 +296,7 @@ void Renderer::RenderCamera(Camera& camera) {
       if (t->text.empty() || t->characterSize <= 0) continue;
       const int layer = t->gameObject().layer;
       if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
-      const float size = font->bakedSize();
+      const float size = font->bake(font->largeBake()).size;
       const float scale = t->characterSize / font->LineHeight(size);
       const TextLayout layout = LayOutText(*font, t->text, size, {}, t->anchor, false);
       const Matrix4x4& m = t->transform().localToWorldMatrix();
@@ -314,8 +315,8 @@ void Renderer::RenderCamera(Camera& camera) {
     }
   }
   stats_.prepareSeconds += since(textStart);
-  if (!im.lineScratch.empty() && FontTexture()) {
-    glBindTexture(GL_TEXTURE_2D, FontTexture());
+  if (!im.lineScratch.empty() && FontTexture(font->largeBake())) {
+    glBindTexture(GL_TEXTURE_2D, FontTexture(font->largeBake()));
     im.DrawColored(im.lineScratch, GL_TRIANGLES, stats_);
     glBindTexture(GL_TEXTURE_2D, textures_->White());
   }
@@ -375,8 +376,8 @@ void Renderer::PresentFrame() {
   }
 }
 
-unsigned Renderer::FontTexture() {
-  if (fontTexture_ || fontFailed_) return fontTexture_;
+unsigned Renderer::FontTexture(int bake) {
+  if (fontFailed_) return 0;
   std::string error;
   std::shared_ptr<Font> font = Font::Default(&error);
   if (!font) {
@@ -384,26 +385,32 @@ unsigned Renderer::FontTexture() {
     engine_.log.Error("Renderer: text cannot be drawn: " + error);
     return 0;
   }
+  if (bake < 0 || bake >= font->bakeCount()) return 0;
+  if (fontTextures_.size() < static_cast<std::size_t>(font->bakeCount()))
+    fontTextures_.resize(static_cast<std::size_t>(font->bakeCount()), 0);
+  unsigned& name = fontTextures_[static_cast<std::size_t>(bake)];
+  if (name) return name;
+  const Font::Bake& b = font->bake(bake);
   // White with the glyph coverage as alpha, so the text colour tints it.
-  std::vector<std::uint8_t> rgba(font->atlas().size() * 4, 255);
-  for (std::size_t i = 0; i < font->atlas().size(); ++i) rgba[i * 4 + 3] = font->atlas()[i];
-  glGenTextures(1, &fontTexture_);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  std::vector<std::uint8_t> rgba(b.atlas.size() * 4, 255);
+  for (std::size_t i = 0; i < b.atlas.size(); ++i) rgba[i * 4 + 3] = b.atlas[i];
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, font->atlasWidth(), font->atlasHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba.data());
-  // Glyphs are baked large and drawn small: mipmaps keep small text from shimmering.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // Glyphs drawn smaller than baked: mipmaps keep them from shimmering.
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return fontTexture_;
+  return name;
 }
 
 void Renderer::ReleaseGpu() {
-  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-  fontTexture_ = 0;
+  for (unsigned t : fontTextures_)
+    if (t) glDeleteTextures(1, &t);
+  fontTextures_.clear();
   for (auto& layer : overlays_) layer->ReleaseGpu();
   meshes_->Clear();
   textures_->Clear();

@@ -73,8 +73,9 @@ class Renderer : public EngineSystem {
     return nullptr;
   }
 
-  // The game font's atlas as a GL texture (0 when the font cannot be had; logged once).
-  unsigned FontTexture();
+  // The atlas of one of the game font's bakes as a GL texture (0 when the font cannot be had;
+  // logged once).
+  unsigned FontTexture(int bake);
 
   MeshCache& meshes() { return *meshes_; }
   TextureCache& textures() { return *textures_; }
@@ -97,7 +98,7 @@ class Renderer : public EngineSystem {
   bool frameOpen_ = false;
   RenderStats stats_, lastStats_;
   long framesDrawn_ = 0;
-  unsigned fontTexture_ = 0;
+  std::vector<unsigned> fontTextures_;
   bool fontFailed_ = false;
 };
 

@@ -1,11 +1,15 @@
 #include "platform/render/text_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tarmac {
 
 namespace {
+
+// Below this size text has a bake of its own size, drawn crisp on whole pixels.
+constexpr float kSnapBelowSize = 40;
 
 std::vector<std::string_view> BreakLines(const Font& font, std::string_view text, float size, float maxWidth, bool wrap) {
   std::vector<std::string_view> lines;
@@ -49,7 +53,8 @@ TextLayout LayOutText(const Font& font, std::string_view text, float size, const
   float top = box.y;
   if (row == 1) top = box.y + (box.height - out.height) * 0.5f;
   if (row == 2) top = box.y + box.height - out.height;
-  const float scale = size / font.bakedSize();
+  out.bake = font.BakeFor(size);
+  const float scale = size / font.bake(out.bake).size;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::string_view line = lines[l];
     const float width = font.MeasureWidth(line, size);
@@ -57,14 +62,18 @@ TextLayout LayOutText(const Font& font, std::string_view text, float size, const
     float pen = box.x;
     if (column == 1) pen = box.x + (box.width - width) * 0.5f;
     if (column == 2) pen = box.x + box.width - width;
-    const float baseline = top + lineHeight * static_cast<float>(l) + font.Ascent(size);
+    float baseline = top + lineHeight * static_cast<float>(l) + font.Ascent(size);
+    // Small text is crisper with its glyphs on whole pixels, as the bake put them.
+    const bool snap = size < kSnapBelowSize;
+    if (snap) baseline = std::round(baseline);
     std::uint32_t previous = 0;
     for (std::size_t i = 0; i < line.size();) {
       std::uint32_t cp = Font::NextCodepoint(line, i);
       if (previous) pen += font.Kerning(previous, cp, size);
-      const Font::Glyph& g = font.GlyphFor(cp);
+      const Font::Glyph& g = font.GlyphFor(cp, out.bake);
       if (g.x1 > g.x0 && g.y1 > g.y0) {
-        out.glyphs.push_back({{pen + g.x0 * scale, baseline + g.y0 * scale, (g.x1 - g.x0) * scale, (g.y1 - g.y0) * scale},
+        const float x = snap ? std::round(pen) : pen;
+        out.glyphs.push_back({{x + g.x0 * scale, baseline + g.y0 * scale, (g.x1 - g.x0) * scale, (g.y1 - g.y0) * scale},
                               {g.u0, g.v0},
                               {g.u1, g.v1}});
       }

@@ -18,6 +18,7 @@ struct GlyphQuad {
 
 struct TextLayout {
   std::vector<GlyphQuad> glyphs;
+  int bake = 0;  // the font's bake whose atlas the glyphs are in
   int lines = 0;
   float width = 0;   // of the widest line
   float height = 0;  // of all the lines

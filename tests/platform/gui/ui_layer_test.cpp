@@ -41,6 +41,18 @@ TEST(Font, TextWidthGrowsWithTheStringAndTheSize) {
   EXPECT_GT(font->LineHeight(20), 20);
 }
 
+TEST(Font, SmallTextIsDrawnFromABakeOfItsOwnSize) {
+  auto font = GameFont();
+  ASSERT_NE(font, nullptr);
+  int nine = font->BakeFor(9);
+  EXPECT_EQ(font->bake(nine).size, 9);
+  EXPECT_EQ(font->BakeFor(9.2f), nine) << "whole pixel sizes";
+  EXPECT_EQ(font->bake(font->BakeFor(14)).size, 14);
+  EXPECT_EQ(font->BakeFor(48), font->largeBake());
+  EXPECT_EQ(font->BakeFor(500), font->largeBake());
+  EXPECT_EQ(LayOutText(*font, "Lap", 9, {0, 0, 100, 20}, TextAlignment::UpperLeft).bake, nine);
+}
+
 TEST(Font, DecodesUtf8AndStandsInForBadBytes) {
   std::string_view s = "a\xC3\xA9\xE2\x82\xAC\xFFz";  // a, e acute, euro sign, a stray byte, z
   std::size_t i = 0;
@@ -265,6 +277,20 @@ TEST_F(UiDrawTest, TextIsDrawnInItsRectInItsColour) {
   EXPECT_LE(drawn.width, measured);
   EXPECT_GT(drawn.width, measured * 0.85f);
   EXPECT_NEAR(drawn.x + drawn.width / 2, box.x + box.width / 2, 8) << "centred";
+}
+
+TEST_F(UiDrawTest, ThinLettersOfSmallTextStayVisible) {
+  GameObject* g = Element("Hint", &canvas->transform(), {0.5f, 0.5f}, {}, {200, 30});
+  auto* text = g->AddComponent<Text>();
+  text->text = "ll ll ll";
+  text->fontSize = 9;
+  text->color = Color::white();
+  Picture img = Capture(1280, 720);
+  int strongest = 0;
+  for (int y = 340; y < 380; ++y)
+    for (int x = 530; x < 750; ++x) strongest = std::max<int>(strongest, img.At(x, y).g);
+  // Shrunk from the 64 pixel bake the strokes of this text peak near 130.
+  EXPECT_GT(strongest, 150);
 }
 
 }  // namespace
