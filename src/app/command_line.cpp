@@ -1,16 +1,47 @@
 #include "app/command_line.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "app/cars_table.h"
 #include "app/demo.h"
+#include "app/headless_run.h"
+#include "app/run_options.h"
 
 namespace tarmac::app {
 
+namespace {
+
+const char* const kUsage =
+    "usage: tarmac [play [options]] | run SCENE [options] | demo | cars [CAR.json ...]\n"
+    "  run options: --build FILE --frames N --dt S --fixed-dt S --input FILE --dump FILE\n"
+    "               --dump-frames all|last|3,10,200 --screenshot FILE --size WxH --data-dir DIR --seed N\n";
+
+}  // namespace
+
 int Main(int argc, char** argv) {
-  std::string command = argc > 1 ? argv[1] : "play";
-  if (command == "demo") return RunDemo(180);
-  std::fprintf(stderr, "tarmac: unknown command '%s' (try: demo)\n", command.c_str());
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string command = args.empty() ? "play" : args.front();
+  if (!args.empty()) args.erase(args.begin());
+  try {
+    if (command == "run") return RunHeadless(ParseRunOptions(args, true), argv[0]);
+    if (command == "demo") return RunDemo(argv[0]);
+    if (command == "cars") return RunCarsTable(args, std::cout);
+    if (command == "help" || command == "--help" || command == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (command == "play") {
+      std::fprintf(stderr, "tarmac: this build has no window yet; try: tarmac demo\n");
+      return 2;
+    }
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "tarmac: %s\n", e.what());
+    return 2;
+  }
+  std::fprintf(stderr, "tarmac: unknown command '%s'\n%s", command.c_str(), kUsage);
   return 2;
 }
 

@@ -4,8 +4,15 @@
 #include <unordered_set>
 
 #include "platform/render/camera.h"
+#include "platform/store/prefs.h"
 
 namespace tarmac {
+
+// Index loop: a system may be added while the systems run (the first use of a service).
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+}
 
 namespace {
 // Fixed steps owed beyond this in one frame are dropped, so a long frame cannot snowball.
@@ -32,6 +39,13 @@ Engine::~Engine() {
   objects_.clear();
   graveyard_.clear();
 }
+
+Prefs& Engine::prefs() {
+  if (!prefs_) prefs_ = Prefs::Open(":memory:");
+  return *prefs_;
+}
+
+void Engine::SetPrefs(std::unique_ptr<Prefs> prefs) { prefs_ = std::move(prefs); }
 
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent, Scene* scene) {
   auto g = std::make_shared<GameObject>(*this, std::move(name));
@@ -180,7 +194,7 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
     if (!r->IsDestroyed()) r->transform().DetachFromParent();
   for (GameObject* g : all) {
     for (auto& c : g->components_) {
-      for (auto& s : systems_) s->ComponentRemoved(*c);
+      ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(*c); });
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         scheduler_.Forget(*b);
         behaviours_[b->slot_] = nullptr;
@@ -210,7 +224,7 @@ void Engine::RemoveComponentNow(Component& c) {
     behaviours_[b->slot_] = nullptr;
     compactBehaviours_ = true;
   }
-  for (auto& s : systems_) s->ComponentRemoved(c);
+  ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(c); });
   c.MarkDestroyed();
   auto it = std::find_if(g.components_.begin(), g.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != g.components_.end()) {
@@ -228,7 +242,8 @@ Scene& Engine::ReplaceScenes(std::unique_ptr<Scene> scene) {
   for (auto& s : scenes_) retiredScenes_.push_back(std::move(s));
   scenes_.clear();
   scenes_.push_back(std::move(scene));
-  time.levelLoadTime = time.time;
+  // Replaced during a frame, the new scene's first frame is the next one.
+  time.levelLoadTime = stepping_ ? time.time + frameDt_ : time.time;
   return *scenes_.front();
 }
 
@@ -251,6 +266,26 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
   for (auto& o : objects_)
     if (!o->removing_ && o->activeInHierarchy() && o->tag == tag) return o.get();
   return nullptr;
+}
+
+namespace {
+template <class F>
+void ForBehavioursOf(Engine& e, GameObject& g, const char* name, F&& f) {
+  for (auto& c : std::vector(g.components()))
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) e.Guard(*b, name, [&] { f(*b); });
+}
+}  // namespace
+
+void Engine::DeliverContact(GameObject& a, GameObject& b, const Collision& seenByA, const Collision& seenByB) {
+  Ref<GameObject> bRef = &b;
+  ForBehavioursOf(*this, a, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(seenByA); });
+  if (bRef) ForBehavioursOf(*this, b, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(seenByB); });
+}
+
+void Engine::DeliverTriggerEnter(GameObject& a, GameObject& b) {
+  Ref<GameObject> aRef = &a, bRef = &b;
+  ForBehavioursOf(*this, a, "OnTriggerEnter", [&](Behaviour& x) { if (bRef) x.OnTriggerEnter(b); });
+  if (aRef && bRef) ForBehavioursOf(*this, b, "OnTriggerEnter", [&](Behaviour& x) { if (aRef) x.OnTriggerEnter(a); });
 }
 
 void Engine::ReportError(Component& c, std::string_view callback, const std::exception& e) {
@@ -308,7 +343,7 @@ void Engine::RunFixedSteps() {
     time.inFixedStep = true;
     ForEachBehaviour("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
     scheduler_.ResumeFixedStepRoutines();
-    for (auto& s : systems_) s->PhysicsStep(fdt);
+    ForEachSystem([&](EngineSystem& s) { s.PhysicsStep(fdt); });
     time.inFixedStep = false;
     time.deltaTime = frameDt;
     time.fixedTime += fdt;
@@ -327,10 +362,10 @@ void Engine::RenderCameras() {
     for (auto& c : std::vector(cam->gameObject().components()))
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->started_ && b->isActiveAndEnabled())
         Guard(*b, "OnPreRender", [&] { b->OnPreRender(); });
-    for (auto& s : systems_) s->RenderCamera(*cam);
+    ForEachSystem([&](EngineSystem& s) { s.RenderCamera(*cam); });
   }
-  for (auto& s : systems_) s->RenderOverlay();
-  for (auto& s : systems_) s->PresentFrame();
+  ForEachSystem([&](EngineSystem& s) { s.RenderOverlay(); });
+  ForEachSystem([&](EngineSystem& s) { s.PresentFrame(); });
 }
 
 void Engine::RemoveDestroyed() {
@@ -357,7 +392,8 @@ void Engine::Step(double dt) {
   time.deltaTime = static_cast<float>(dt);
   log.frame = time.frameCount;
   stepping_ = true;
-  for (auto& s : systems_) s->BeginFrame();
+  frameDt_ = dt;
+  ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   RunPendingStarts();
   RunFixedSteps();
@@ -368,7 +404,7 @@ void Engine::Step(double dt) {
   scheduler_.ResumeFrameRoutines();
   ForEachBehaviour("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 
-  for (auto& s : systems_) s->EndFrame();
+  ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 
   if (debug.collect) {
     debug.Clear();

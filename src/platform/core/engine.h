@@ -28,6 +28,7 @@
 namespace tarmac {
 
 class Camera;
+class Prefs;
 
 // Size of the window or offscreen target in pixels.
 struct Screen {
@@ -64,6 +65,11 @@ class Engine {
   Random random;
   DebugDraw debug;
   Scheduler& scheduler() { return scheduler_; }
+
+  // The persisted store of the player's progress. Until one is attached, a store that lives
+  // only in memory.
+  Prefs& prefs();
+  void SetPrefs(std::unique_ptr<Prefs> prefs);
 
   // Runs one frame of `dt` seconds.
   void Step(double dt);
@@ -135,6 +141,10 @@ class Engine {
     return nullptr;
   }
 
+  // Physics events, delivered to the started, enabled behaviours of both objects.
+  void DeliverContact(GameObject& a, GameObject& b, const Collision& seenByA, const Collision& seenByB);
+  void DeliverTriggerEnter(GameObject& a, GameObject& b);
+
   // Runs a callback, catching the engine's errors: a failure is logged with the object and the
   // callback name, and the rest of the frame goes on.
   template <class F>
@@ -170,9 +180,12 @@ class Engine {
   void RemoveComponentNow(Component& c);
   template <class F>
   void ForEachBehaviour(const char* name, F&& f);
+  template <class F>
+  void ForEachSystem(F&& f);
 
   bool playing_ = true;
   bool stepping_ = false;
+  double frameDt_ = 0;
   Scheduler scheduler_;
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // in creation order; nulled on removal, compacted later
@@ -193,6 +206,7 @@ class Engine {
   std::unique_ptr<Scene> kept_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::pair<std::string, float>> globals_;
+  std::unique_ptr<Prefs> prefs_;
   bool compactBehaviours_ = false;
 };
 

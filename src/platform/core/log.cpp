@@ -6,7 +6,7 @@
 namespace tarmac {
 
 void Log::Write(LogLevel level, std::string text) {
-  if (echo) std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", text.c_str());
+  if (echo) std::fprintf(level == LogLevel::Error ? stderr : stdout, "%s%s\n", level == LogLevel::Error ? "error: " : "", text.c_str());
   lines_.push_back({level, frame, std::move(text)});
 }
 

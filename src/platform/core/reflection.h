@@ -47,6 +47,7 @@ enum class FieldKind {
   AssetRef,   // std::shared_ptr<an Asset type>: templates, meshes, clips
   List,       // std::vector<any field type>
   Record,     // a described plain struct, by value or by std::shared_ptr
+  Arg,        // a HandlerArg: null, a number, true/false or a string (bound handler arguments)
 };
 
 // Flags of a field's description.
@@ -282,10 +283,12 @@ struct RecordType final : FieldType {
     else return f;
   }
   void* RecordMake(void* f) const override {
-    if constexpr (Shared) {
+    if constexpr (Shared && std::is_default_constructible_v<R>) {
       auto& p = *static_cast<std::shared_ptr<R>*>(f);
       p = std::make_shared<R>();
       return p.get();
+    } else if constexpr (Shared) {
+      throw InvalidArgumentError(cppName + " cannot be made from data");
     } else {
       return f;
     }
@@ -337,6 +340,9 @@ const FieldType& FieldTypeOf() {
     return t;
   } else if constexpr (std::is_same_v<M, Color>) {
     static const FieldType t(FieldKind::Color, "Color");
+    return t;
+  } else if constexpr (std::is_same_v<M, HandlerArg>) {
+    static const FieldType t(FieldKind::Arg, "argument");
     return t;
   } else if constexpr (DescribedEnum<M>) {
     static const EnumType<M> t;

@@ -1,6 +1,8 @@
 #include "platform/core/reflection_json.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/asset.h"
@@ -14,7 +16,7 @@ namespace {
 
 json Floats(std::initializer_list<float> values) {
   json a = json::array();
-  for (float v : values) a.push_back(v);
+  for (float v : values) a.push_back(FloatToJson(v));
   return a;
 }
 
@@ -48,13 +50,18 @@ std::vector<float> Numbers(const json& j, std::size_t min, std::size_t max, cons
 
 }  // namespace
 
+json FloatToJson(float value) {
+  if (!std::isfinite(value)) return nullptr;
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf - 1, value);
+  *r.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
+
 json ValueToJson(const FieldType& type, const void* value, bool byText) {
   switch (type.kind) {
     case FieldKind::Int: return *static_cast<const int*>(value);
-    case FieldKind::Float: {
-      float f = *static_cast<const float*>(value);
-      return std::isfinite(f) ? json(f) : json(nullptr);
-    }
+    case FieldKind::Float: return FloatToJson(*static_cast<const float*>(value));
     case FieldKind::Double: {
       double d = *static_cast<const double*>(value);
       return std::isfinite(d) ? json(d) : json(nullptr);
@@ -109,6 +116,14 @@ json ValueToJson(const FieldType& type, const void* value, bool byText) {
       if (!rec) return nullptr;
       if (byText) return type.RecordText(value);
       return FieldsToJson(*type.record, rec);
+    }
+    case FieldKind::Arg: {
+      auto& a = *static_cast<const HandlerArg*>(value);
+      if (auto* i = std::get_if<int>(&a)) return *i;
+      if (auto* f = std::get_if<float>(&a)) return FloatToJson(*f);
+      if (auto* b = std::get_if<bool>(&a)) return *b;
+      if (auto* s = std::get_if<std::string>(&a)) return *s;
+      return nullptr;  // none, or a pointer event (which only exists while it is delivered)
     }
   }
   return nullptr;
@@ -214,6 +229,8 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
     }
     case FieldKind::List: {
       if (!j.is_array()) Bad(field, "expected a list, got " + Describe(j));
+      // Fresh elements: a record written over an old one must not keep fields the JSON leaves out.
+      type.ListResize(value, 0);
       type.ListResize(value, j.size());
       for (std::size_t i = 0; i < j.size(); ++i)
         ValueFromJson(*type.element, type.ListAt(value, i), j[i], refs, field + "[" + std::to_string(i) + "]");
@@ -234,6 +251,10 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
       }
       return;
     }
+    case FieldKind::Arg:
+      if (j.is_array() || j.is_object()) Bad(field, "expected null, a number, true/false or a string, got " + Describe(j));
+      *static_cast<HandlerArg*>(value) = ArgFromJson(j);
+      return;
   }
 }
 

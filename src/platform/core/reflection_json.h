@@ -48,6 +48,9 @@ class SceneObjectResolver : public RefResolver {
   Engine& engine_;
 };
 
+// A float as the shortest decimal that reads back as the same float (0.3f prints as 0.3).
+nlohmann::json FloatToJson(float value);
+
 nlohmann::json ValueToJson(const FieldType& type, const void* value, bool byText = false);
 // Throws FieldError naming `fieldPath` (extended for list items and record fields).
 void ValueFromJson(const FieldType& type, void* value, const nlohmann::json& j, RefResolver& refs,

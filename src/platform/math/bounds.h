@@ -9,6 +9,11 @@ struct Bounds {
   Vector3 center;
   Vector3 extents;  // half the size along each axis
 
+  constexpr Bounds() = default;
+  // Spelled out, not an aggregate: otherwise Encapsulate({x, y, z}) could also read the three
+  // numbers as a box and be ambiguous.
+  constexpr Bounds(Vector3 center, Vector3 extents) : center(center), extents(extents) {}
+
   constexpr Vector3 min() const { return center - extents; }
   constexpr Vector3 max() const { return center + extents; }
   constexpr Vector3 size() const { return extents * 2.0f; }

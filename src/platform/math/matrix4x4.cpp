@@ -94,7 +94,7 @@ Matrix4x4 Matrix4x4::inverse() const {
   const Matrix4x4& a = *this;
   Minors n = ComputeMinors(a);
   float det = Determinant(n);
-  if (det == 0.0f || !std::isfinite(det)) return zero();
+  if (det == 0.0f || !std::isfinite(det)) return zero();  // the common singular cases, early
   float k = 1.0f / det;
 
   Matrix4x4 b;

@@ -4,13 +4,15 @@ namespace tarmac {
 
 namespace {
 
-// Dot products this close to 1 mean the two rotations are one, and slerp's sine would vanish.
-constexpr float kSameRotationDot = 1.0f - 1e-6f;
-// Dot products of unit directions this close to -1 are treated as opposite.
-constexpr float kOppositeDot = -1.0f + 1e-6f;
-// Below this cosine of x, eulerAngles treats the rotation as facing straight up or down. Near
-// there the heading and roll drift apart in rounding noise; beyond it only their sum or
-// difference is reliable.
+// Below this sine of the 4D angle the rotations are as good as one and slerp's weights would
+// divide by almost zero; a normalised lerp is then exact to float precision.
+constexpr float kSameRotationSine = 1e-5f;
+// Unit directions whose sum is shorter than the rounding noise of a unit vector (1e-7) are
+// taken as exactly opposite.
+constexpr float kOppositeSqrSum = 1e-14f;
+// Below this cosine of x, eulerAngles treats the rotation as facing straight up or down: that
+// close to the pole, rounding noise decides how a turn splits into heading and roll, and only
+// their sum or difference is reliable.
 constexpr float kPoleCosine = 1e-5f;
 
 constexpr Quaternion Scaled(Quaternion q, float s) { return {q.x * s, q.y * s, q.z * s, q.w * s}; }
@@ -105,9 +107,12 @@ void Quaternion::ToAngleAxis(float& angleDegrees, Vector3& axis) const {
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   Vector3 f = Vector3::Normalize(forward);
   if (f == Vector3::zero()) return identity();
-  Vector3 r = Vector3::Normalize(Vector3::Cross(up, f));
+  Vector3 r = Vector3::Normalize(Vector3::Cross(Vector3::Normalize(up), f));
   if (r == Vector3::zero()) r = Vector3::Normalize(Vector3::Cross(Vector3::up(), f));
   if (r == Vector3::zero()) r = Vector3::right();
+  // A nearly parallel hint leaves r with rounding noise along f; without it the basis would
+  // not be orthonormal and forward would miss f.
+  r = Vector3::Normalize(r - f * Vector3::Dot(r, f));
   Vector3 u = Vector3::Cross(f, r);
   return FromBasis(r, u, f);
 }
@@ -116,15 +121,18 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
   Vector3 a = Vector3::Normalize(from);
   Vector3 b = Vector3::Normalize(to);
   if (a == Vector3::zero() || b == Vector3::zero()) return identity();
-  float d = Vector3::Dot(a, b);
-  if (d < kOppositeDot) {
+  // The half-angle quaternion is (a x b, 1 + a.b) scaled to unit length. Written with the sum
+  // s = a + b as (a x s, |s|^2 / 2) it keeps its precision when a and b are nearly opposite,
+  // where s is small but exact and 1 + a.b would be mostly rounding.
+  Vector3 s = a + b;
+  float sqrSum = s.sqrMagnitude();
+  if (sqrSum < kOppositeSqrSum) {
     Vector3 axis = Vector3::AnyPerpendicular(a);
     return {axis.x, axis.y, axis.z, 0.0f};
   }
-  // Half-way form: axis a x b scaled by sin(angle), w = 1 + cos(angle), which normalises to
-  // the half-angle quaternion without any trigonometry.
-  Vector3 c = Vector3::Cross(a, b);
-  return Normalize({c.x, c.y, c.z, 1.0f + d});
+  Vector3 c = Vector3::Cross(a, s);
+  Quaternion q{c.x, c.y, c.z, 0.5f * sqrSum};
+  return Scaled(q, 1.0f / std::sqrt(Dot(q, q)));
 }
 
 Quaternion Quaternion::Inverse(Quaternion q) {
@@ -151,14 +159,14 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 }
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
-  float d = Dot(a, b);
-  if (d < 0.0f) {
-    b = Scaled(b, -1.0f);
-    d = -d;
-  }
-  if (d > kSameRotationDot) return LerpUnclamped(a, b, t);
-  float angle = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
+  if (Dot(a, b) < 0.0f) b = Scaled(b, -1.0f);
+  Quaternion diff = Sum(b, Scaled(a, -1.0f));
+  Quaternion sum = Sum(a, b);
+  // The 4D angle between a and b from the chord lengths, which unlike acos of the dot product
+  // needs no clamping and keeps its precision at both ends.
+  float angle = 2.0f * std::atan2(std::sqrt(Dot(diff, diff)), std::sqrt(Dot(sum, sum)));
   float sine = std::sin(angle);
+  if (sine < kSameRotationSine) return LerpUnclamped(a, b, t);
   float wa = std::sin((1.0f - t) * angle) / sine;
   float wb = std::sin(t * angle) / sine;
   return Normalize(Sum(Scaled(a, wa), Scaled(b, wb)));

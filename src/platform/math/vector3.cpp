@@ -7,8 +7,9 @@ namespace tarmac {
 namespace {
 // Below this squared length a normal has no direction left to project onto.
 constexpr float kMinSqrLength = std::numeric_limits<float>::min();
-// Sine of the angle under which two directions count as parallel (or opposite) in Slerp.
-constexpr float kParallelSine = 1e-5f;
+// Sine of the angle under which two directions count as parallel (or opposite) in Slerp: the
+// rounding noise of a unit vector, below which no turning direction can be read.
+constexpr float kParallelSine = 1e-7f;
 }  // namespace
 
 Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
@@ -28,9 +29,22 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
   }
   Vector3 dirA = a / lengthA;
   Vector3 dirB = b / lengthB;
-  float cosine = Mathf::Clamp(Dot(dirA, dirB), -1.0f, 1.0f);
-  // The part of dirB square to dirA: the way to turn, with the sine of the angle as length.
-  Vector3 across = dirB - dirA * cosine;
+  // `across` is the part of dirB square to dirA, of length sin(angle). It is built from the
+  // difference (nearly parallel) or the sum (nearly opposite) of the directions, which are
+  // exact there, instead of from a dot product that has lost the small angle to rounding.
+  float cosine;
+  Vector3 across;
+  if (Dot(dirA, dirB) >= 0.0f) {
+    Vector3 diff = dirB - dirA;
+    float oneMinusCos = 0.5f * diff.sqrMagnitude();
+    cosine = 1.0f - oneMinusCos;
+    across = diff + dirA * oneMinusCos;
+  } else {
+    Vector3 sum = dirA + dirB;
+    float onePlusCos = 0.5f * sum.sqrMagnitude();
+    cosine = onePlusCos - 1.0f;
+    across = sum - dirA * onePlusCos;
+  }
   float sine = across.magnitude();
 
   Vector3 direction;

@@ -3,6 +3,8 @@
 // Progress climbs to 0.9 while the scene loads and reaches 1 with done when the new scene
 // replaces the loaded ones, at the end of that frame.
 
+#include "platform/core/reflection.h"
+
 namespace tarmac {
 
 class AsyncOperation {
@@ -13,10 +15,17 @@ class AsyncOperation {
   int buildIndex() const { return buildIndex_; }
   long startFrame() const { return startFrame_; }
 
+  // Shown in the dump wherever a behaviour holds one.
+  static void Describe(TypeInfo<AsyncOperation>& t) {
+    t.RuntimeField("buildIndex", &AsyncOperation::buildIndex_)
+        .RuntimeField("progress", &AsyncOperation::progress_)
+        .RuntimeField("isDone", &AsyncOperation::done_);
+  }
+
  private:
   friend class SceneManager;
   int buildIndex_;
-  long startFrame_;
+  long startFrame_;  // not reflected: the dump's "loads" lists it
   float progress_ = 0;
   bool done_ = false;
 };

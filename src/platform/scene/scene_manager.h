@@ -7,15 +7,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/scene/async_operation.h"
+#include "platform/scene/scene_load_error.h"
 
 namespace tarmac {
-
-// A scene or template file that cannot be loaded; the message names the file, the object path
-// and the field.
-class SceneLoadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class SceneManager : public EngineSystem {
  public:

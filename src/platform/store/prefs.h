@@ -64,7 +64,6 @@ class Prefs {
  private:
   Prefs(std::string path, sqlite3* db);
   void PrepareStatements();
-  void Write(sqlite3_stmt* statement, const std::string& key) const;
 
   std::string path_;
   sqlite3* db_ = nullptr;

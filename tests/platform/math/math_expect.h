@@ -84,8 +84,8 @@ inline testing::AssertionResult SameRotation(Quaternion actual, Quaternion expec
     Vector3 a = actual * axis;
     Vector3 e = expected * axis;
     if (!Near(a, e, tolerance)) {
-      return Differs(actual, expected) << ": an axis turns to " << testing::PrintToString(a) << ", not "
-                                       << testing::PrintToString(e);
+      return Differs(actual, expected)
+             << ": an axis turns to " << testing::PrintToString(a) << ", not " << testing::PrintToString(e);
     }
   }
   return testing::AssertionSuccess();

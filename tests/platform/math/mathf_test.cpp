@@ -15,9 +15,9 @@ struct AngleCase {
 
 TEST(MathfTest, DeltaAngleIsShortestSignedTurnAndHalfTurnIsPositive) {
   const AngleCase cases[] = {
-      {0, 180, 180},   {0, -180, 180},  {180, 0, 180},   {-90, 90, 180}, {90, -90, 180},
-      {0, 540, 180},   {0, 179, 179},   {0, 181, -179},  {350, 10, 20},  {10, 350, -20},
-      {-190, 170, 0},  {720, 0, 0},     {0, -1, -1},     {359, 1, 2},    {1, 359, -2},
+      {0, 180, 180},  {0, -180, 180}, {180, 0, 180},  {-90, 90, 180}, {90, -90, 180},
+      {0, 540, 180},  {0, 179, 179},  {0, 181, -179}, {350, 10, 20},  {10, 350, -20},
+      {-190, 170, 0}, {720, 0, 0},    {0, -1, -1},    {359, 1, 2},    {1, 359, -2},
   };
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(Mathf::DeltaAngle(c.a, c.b), c.expected) << c.a << " -> " << c.b;
@@ -26,8 +26,8 @@ TEST(MathfTest, DeltaAngleIsShortestSignedTurnAndHalfTurnIsPositive) {
 
 TEST(MathfTest, RepeatWrapsIntoHalfOpenRange) {
   const AngleCase cases[] = {
-      {370, 360, 10}, {-10, 360, 350}, {360, 360, 0}, {-360, 360, 0}, {725, 360, 5}, {2.5f, 1, 0.5f},
-      {5, 0, 0},      {5, -3, 0},
+      {370, 360, 10}, {-10, 360, 350}, {360, 360, 0}, {-360, 360, 0},
+      {725, 360, 5},  {2.5f, 1, 0.5f}, {5, 0, 0},     {5, -3, 0},
   };
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(Mathf::Repeat(c.a, c.b), c.expected) << c.a << " mod " << c.b;
@@ -50,8 +50,8 @@ struct LerpCase {
 
 TEST(MathfTest, LerpClampsFactorButLerpUnclampedExtrapolates) {
   const LerpCase cases[] = {
-      {0, 10, 0.5f, 5, 5}, {0, 10, -1, 0, -10}, {0, 10, 2, 10, 20}, {10, 0, 0.25f, 7.5f, 7.5f},
-      {10, 0, 1.5f, 0, -5}, {3, 3, 7, 3, 3},
+      {0, 10, 0.5f, 5, 5},        {0, 10, -1, 0, -10},  {0, 10, 2, 10, 20},
+      {10, 0, 0.25f, 7.5f, 7.5f}, {10, 0, 1.5f, 0, -5}, {3, 3, 7, 3, 3},
   };
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(Mathf::Lerp(c.a, c.b, c.t), c.clamped) << c.t;
@@ -68,8 +68,8 @@ struct InverseLerpCase {
 
 TEST(MathfTest, InverseLerpClampsAndEmptyRangeGivesZero) {
   const InverseLerpCase cases[] = {
-      {0, 10, 5, 0.5f}, {0, 10, -5, 0}, {0, 10, 15, 1}, {10, 0, 2.5f, 0.75f}, {10, 0, 20, 0},
-      {4, 4, 4, 0},     {4, 4, 9, 0},   {4, 4, -9, 0},
+      {0, 10, 5, 0.5f}, {0, 10, -5, 0}, {0, 10, 15, 1}, {10, 0, 2.5f, 0.75f},
+      {10, 0, 20, 0},   {4, 4, 4, 0},   {4, 4, 9, 0},   {4, 4, -9, 0},
   };
   for (const auto& c : cases) {
     float t = Mathf::InverseLerp(c.a, c.b, c.value);
@@ -121,7 +121,7 @@ TEST(MathfTest, SmoothStepEasesAndClamps) {
 
 TEST(MathfTest, PingPongBouncesBetweenZeroAndLength) {
   const AngleCase cases[] = {
-      {0, 3, 0}, {1, 3, 1}, {3, 3, 3}, {4, 3, 2}, {6, 3, 0}, {7, 3, 1}, {-1, 3, 1}, {5, 0, 0},
+      {0, 3, 0}, {1, 3, 1}, {3, 3, 3}, {4, 3, 2}, {6, 3, 0}, {7, 3, 1}, {-1, 3, 1}, {5, 0, 0}, {5, -2, 0},
   };
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(Mathf::PingPong(c.a, c.b), c.expected) << c.a << " over " << c.b;

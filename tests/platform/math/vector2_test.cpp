@@ -14,11 +14,8 @@ TEST(Vector2Test, NormalizeSharesTheZeroThreshold) {
     Vector2 input;
     Vector2 expected;
   } cases[] = {
-      {{1e-5f, 0}, Vector2::zero()},
-      {{0, -1e-5f}, Vector2::zero()},
-      {{1.1e-5f, 0}, {1, 0}},
-      {{0, -1.1e-5f}, {0, -1}},
-      {{3, 4}, {0.6f, 0.8f}},
+      {{1e-5f, 0}, Vector2::zero()}, {{0, -1e-5f}, Vector2::zero()}, {{1.1e-5f, 0}, {1, 0}},
+      {{0, -1.1e-5f}, {0, -1}},      {{3, 4}, {0.6f, 0.8f}},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(Near(Vector2::Normalize(c.input), c.expected, 1e-6f)) << testing::PrintToString(c.input);

@@ -18,14 +18,9 @@ struct UnaryCase {
 
 TEST(Vector3Test, NormalizeTurnsLengthsUpToThresholdIntoZero) {
   const UnaryCase cases[] = {
-      {{1e-5f, 0, 0}, Vector3::zero()},
-      {{0, -1e-5f, 0}, Vector3::zero()},
-      {{0, 0, 9e-6f}, Vector3::zero()},
-      {Vector3::zero(), Vector3::zero()},
-      {{1.1e-5f, 0, 0}, {1, 0, 0}},
-      {{0, 0, -1.1e-5f}, {0, 0, -1}},
-      {{3, 0, 4}, {0.6f, 0, 0.8f}},
-      {{0, -250, 0}, {0, -1, 0}},
+      {{1e-5f, 0, 0}, Vector3::zero()},   {{0, -1e-5f, 0}, Vector3::zero()}, {{0, 0, 9e-6f}, Vector3::zero()},
+      {Vector3::zero(), Vector3::zero()}, {{1.1e-5f, 0, 0}, {1, 0, 0}},      {{0, 0, -1.1e-5f}, {0, 0, -1}},
+      {{3, 0, 4}, {0.6f, 0, 0.8f}},       {{0, -250, 0}, {0, -1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.input));
@@ -57,10 +52,8 @@ TEST(Vector3Test, CrossFollowsTheEngineAxes) {
 
 TEST(Vector3Test, ProjectOntoZeroOrDegenerateNormalIsZero) {
   const BinaryCase cases[] = {
-      {{3, 4, 5}, Vector3::up(), {0, 4, 0}},
-      {{3, 4, 5}, {0, -2, 0}, {0, 4, 0}},
-      {{3, 4, 5}, {1, 1, 0}, {3.5f, 3.5f, 0}},
-      {{3, 4, 5}, Vector3::zero(), Vector3::zero()},
+      {{3, 4, 5}, Vector3::up(), {0, 4, 0}},        {{3, 4, 5}, {0, -2, 0}, {0, 4, 0}},
+      {{3, 4, 5}, {1, 1, 0}, {3.5f, 3.5f, 0}},      {{3, 4, 5}, Vector3::zero(), Vector3::zero()},
       {{3, 4, 5}, {1e-20f, 0, 0}, Vector3::zero()},
   };
   for (const auto& c : cases) {
@@ -114,6 +107,9 @@ TEST(Vector3Test, SlerpTurnsDirectionAndLerpsLength) {
       // Just short of opposite: the short arc passes the side b leans to (+x here).
       {"nearly opposite", Vector3::forward(), {1e-3f, 0, -1}, 0.5f, Vector3::right()},
       {"nearly opposite other side", Vector3::forward(), {-1e-3f, 0, -1}, 0.5f, Vector3::left()},
+      {"opposite but for rounding", Vector3::forward(), {2e-6f, 0, -1}, 0.5f, Vector3::right()},
+      {"opposite but for rounding, tilted", {0.6f, 0, 0.8f}, {-0.6f, -2e-6f, -0.8f}, 0.5f, Vector3::down()},
+      {"nearly parallel", Vector3::forward(), {1e-5f, 0, 1}, 0.5f, {5e-6f, 0, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,9 +242,8 @@ TEST(Vector3Test, ArithmeticOperators) {
 }
 
 TEST(Vector3Test, AnyPerpendicularIsUnitAndSquareToTheInput) {
-  const Vector3 inputs[] = {Vector3::up(),        Vector3::down() * 3,  Vector3::forward(),
-                            {1, 2, 3},            {0, 0.999f, 0.01f},   {0, -0.98f, 0.2f},
-                            {-4, 0, 0}};
+  const Vector3 inputs[] = {Vector3::up(),      Vector3::down() * 3, Vector3::forward(), {1, 2, 3},
+                            {0, 0.999f, 0.01f}, {0, -0.98f, 0.2f},   {-4, 0, 0}};
   for (Vector3 v : inputs) {
     SCOPED_TRACE(testing::PrintToString(v));
     Vector3 p = Vector3::AnyPerpendicular(v);

@@ -1,0 +1,56 @@
+#include "app/game_setup.h"
+
+#include <charconv>
+
+#include "platform/scene/scene_manager.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/ui_event_system.h"
+
+namespace tarmac::app {
+
+void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& executable) {
+  engine.SetPlaying(true);
+  engine.log.echo = options.echoLog;
+  engine.debug.collect = options.debugShapes;
+  engine.random.Seed(options.seed);
+  if (options.fixedDt) engine.time.fixedDeltaTime = static_cast<float>(*options.fixedDt);
+  engine.screen = {options.width, options.height};
+  UiEventSystem::Of(engine);
+
+  std::string storePath = options.dataDir.empty() ? Prefs::DefaultPath() : Prefs::PathInDir(options.dataDir);
+  engine.SetPrefs(Prefs::Open(storePath, [&engine](const std::string& notice) {
+    engine.log.Info(notice);
+    std::fprintf(stderr, "tarmac: %s\n", notice.c_str());
+  }));
+
+  std::string buildFile = ResolveBuildFile(options, executable);
+  if (buildFile.empty()) {
+    if (!options.buildFile.empty()) throw UsageError("build list " + options.buildFile + " not found");
+    return;  // a scene file can still run on its own
+  }
+  SceneManager::Of(engine).LoadBuildList(buildFile);
+}
+
+void LoadFirstScene(Engine& engine, const RunOptions& options) {
+  SceneManager& scenes = SceneManager::Of(engine);
+  const std::string& s = options.scene.empty() ? std::string("0") : options.scene;
+  int index = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
+  if (ec == std::errc() && end == s.data() + s.size()) {
+    if (index < 0 || index >= scenes.sceneCountInBuildSettings()) {
+      throw UsageError("build index " + s + " is outside the build list (" +
+                       std::to_string(scenes.sceneCountInBuildSettings()) + " scenes)");
+    }
+    scenes.LoadSceneNow(index);
+  } else {
+    scenes.LoadSceneFileNow(s);
+  }
+}
+
+bool TakeScreenshot(Engine& engine, const RunOptions& options, std::string* error) {
+  (void)engine;
+  *error = "screenshots need the renderer, which this build does not have yet (" + options.screenshotFile + ")";
+  return false;
+}
+
+}  // namespace tarmac::app

@@ -1,0 +1,222 @@
+#include "app/input_script.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/reflection_json.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/store/prefs.h"
+
+namespace tarmac::app {
+
+using nlohmann::json;
+
+struct InputScript::Action {
+  long frame = 0;
+  std::size_t number = 0;  // position in the file, for messages
+  std::string kind;
+  json body;   // the action's own value
+  json extra;  // "value" of set, "args" of call
+};
+
+namespace {
+
+const char* const kKinds[] = {"setPref", "set", "click", "call", "key", "axis", "pointer", "touches", "mouse", "trigger"};
+
+// Splits "Object/Path/Type.member" into the object path and "Type", "member".
+struct Target {
+  std::string object, type, member;
+};
+Target SplitTarget(const std::string& text) {
+  auto slash = text.rfind('/');
+  Target t;
+  std::string tail = slash == std::string::npos ? text : text.substr(slash + 1);
+  if (slash != std::string::npos) t.object = text.substr(0, slash);
+  auto dot = tail.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == tail.size()) return {};
+  t.type = tail.substr(0, dot);
+  t.member = tail.substr(dot + 1);
+  return t;
+}
+
+Vector2 Vec2(const json& j, const std::string& what) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+    throw ScriptError(what + " must be [x, y]");
+  }
+  return {j[0].get<float>(), j[1].get<float>()};
+}
+
+}  // namespace
+
+InputScript::InputScript() = default;
+InputScript::InputScript(InputScript&&) noexcept = default;
+InputScript& InputScript::operator=(InputScript&&) noexcept = default;
+InputScript::~InputScript() = default;
+bool InputScript::Empty() const { return actions_.empty(); }
+
+InputScript InputScript::Load(const std::string& file) {
+  InputScript s;
+  s.file_ = file;
+  json data;
+  try {
+    data = ReadJsonFile(file);
+  } catch (const std::exception& e) {
+    throw ScriptError(e.what());
+  }
+  if (!data.is_array()) throw ScriptError(file + ": an input script is a list of actions");
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const json& a = data[i];
+    std::string where = file + ": action " + std::to_string(i);
+    if (!a.is_object()) throw ScriptError(where + ": an action is an object with a \"frame\"");
+    if (!a.contains("frame") || !a["frame"].is_number_integer() || a["frame"].get<long>() < 0) {
+      throw ScriptError(where + ": \"frame\" must be a frame number from 0");
+    }
+    Action act;
+    act.frame = a["frame"].get<long>();
+    act.number = i;
+    for (auto& [key, value] : a.items()) {
+      if (key == "frame" || key == "value" || key == "args") continue;
+      if (std::find(std::begin(kKinds), std::end(kKinds), key) == std::end(kKinds)) {
+        throw ScriptError(where + ": unknown action '" + key + "'");
+      }
+      if (!act.kind.empty()) throw ScriptError(where + ": one action per entry, not both " + act.kind + " and " + key);
+      act.kind = key;
+      act.body = value;
+    }
+    if (act.kind.empty()) throw ScriptError(where + ": no action given");
+    if (act.kind == "set") {
+      if (!a.contains("value")) throw ScriptError(where + ": set needs a \"value\"");
+      act.extra = a["value"];
+    }
+    if (act.kind == "call" && a.contains("args")) {
+      if (!a["args"].is_array() || a["args"].size() > 1) throw ScriptError(where + ": \"args\" is a list of at most one argument");
+      act.extra = a["args"];
+    }
+    bool stringBody = act.kind == "set" || act.kind == "click" || act.kind == "call" || act.kind == "key";
+    if (stringBody && !act.body.is_string()) throw ScriptError(where + ": " + act.kind + " takes a string");
+    s.actions_.push_back(std::move(act));
+  }
+  return s;
+}
+
+void InputScript::Apply(long frame, Engine& engine) const {
+  SceneObjectResolver refs(engine);
+  for (const Action& a : actions_) {
+    if (a.frame != frame) continue;
+    const std::string where = file_ + ": action " + std::to_string(a.number) + " (frame " + std::to_string(frame) + ")";
+    auto object = [&](const std::string& path) -> GameObject& {
+      GameObject* g = refs.FindObject(path);
+      if (!g) throw ScriptError(where + ": no object at path '" + path + "'");
+      return *g;
+    };
+    auto component = [&](GameObject& g, const std::string& type) -> Component& {
+      for (auto& c : g.components()) {
+        if (c->TypeName() == type) return *c;
+      }
+      throw ScriptError(where + ": object '" + g.Path() + "' has no component " + type);
+    };
+    try {
+      if (a.kind == "setPref") {
+        if (!a.body.is_object()) throw ScriptError(where + ": setPref takes an object of keys and values");
+        for (auto& [key, value] : a.body.items()) {
+          if (value.is_number_integer()) {
+            engine.prefs().SetInt(key, value.get<int>());
+          } else if (value.is_string()) {
+            engine.prefs().SetString(key, value.get<std::string>());
+          } else {
+            throw ScriptError(where + ": setPref value of '" + key + "' must be an integer or a string");
+          }
+        }
+      } else if (a.kind == "set") {
+        Target t = SplitTarget(a.body.get<std::string>());
+        if (t.type.empty()) throw ScriptError(where + ": set names Object/Path/Component.field or Class.staticField");
+        if (t.object.empty()) {
+          WriteStatic(t.type + "." + t.member, a.extra, refs);
+        } else {
+          WriteField(component(object(t.object), t.type), t.member, a.extra, refs);
+        }
+      } else if (a.kind == "click") {
+        GameObject& g = object(a.body.get<std::string>());
+        Component& button = component(g, "Button");
+        const HandlerDesc* click = button.Type().FindHandler("Click");
+        if (!click) throw ScriptError(where + ": Button cannot be clicked");
+        click->call(button.Type().self(button), button, {});
+      } else if (a.kind == "call") {
+        Target t = SplitTarget(a.body.get<std::string>());
+        if (t.type.empty() || t.object.empty()) throw ScriptError(where + ": call names Object/Path/Component.Handler");
+        Component& c = component(object(t.object), t.type);
+        const HandlerDesc* h = c.Type().FindHandler(t.member);
+        if (!h) throw ScriptError(where + ": " + t.type + " has no handler " + t.member);
+        HandlerArg arg = a.extra.is_array() && !a.extra.empty() ? ArgFromJson(a.extra[0]) : HandlerArg{};
+        engine.Guard(c, t.member.c_str(), [&] { h->call(c.Type().self(c), c, arg); });
+      } else if (a.kind == "key") {
+        engine.input.PressKey(a.body.get<std::string>());
+      } else if (a.kind == "axis") {
+        if (!a.body.is_object()) throw ScriptError(where + ": axis takes an object of axis names and values");
+        for (auto& [name, value] : a.body.items()) {
+          if (!value.is_number()) throw ScriptError(where + ": axis " + name + " needs a number");
+          engine.input.SetAxis(name, value.get<float>());
+        }
+      } else if (a.kind == "mouse") {
+        engine.input.SetMousePosition(Vec2(a.body, where + ": mouse"));
+      } else if (a.kind == "touches") {
+        if (!a.body.is_array()) throw ScriptError(where + ": touches takes a list of touches");
+        std::vector<Touch> touches;
+        static const std::pair<const char*, TouchPhase> kPhases[] = {{"began", TouchPhase::Began},
+                                                                     {"moved", TouchPhase::Moved},
+                                                                     {"stationary", TouchPhase::Stationary},
+                                                                     {"ended", TouchPhase::Ended},
+                                                                     {"canceled", TouchPhase::Canceled}};
+        for (const json& tj : a.body) {
+          Touch t;
+          std::string phase = tj.value("phase", "");
+          auto it = std::find_if(std::begin(kPhases), std::end(kPhases), [&](auto& p) { return phase == p.first; });
+          if (it == std::end(kPhases)) throw ScriptError(where + ": touch phase '" + phase + "' is not began, moved, stationary, ended or canceled");
+          t.phase = it->second;
+          if (tj.contains("position")) t.position = Vec2(tj["position"], where + ": touch position");
+          if (tj.contains("delta")) t.deltaPosition = Vec2(tj["delta"], where + ": touch delta");
+          t.fingerId = tj.value("fingerId", static_cast<int>(touches.size()));
+          touches.push_back(t);
+        }
+        engine.input.SetTouches(std::move(touches));
+      } else if (a.kind == "pointer") {
+        if (!a.body.is_object() || !a.body.contains("target") || !a.body["target"].is_string()) {
+          throw ScriptError(where + ": pointer needs an \"event\" and a \"target\" path");
+        }
+        std::string event = a.body.value("event", "");
+        PointerEventData data;
+        if (event == "down") data.kind = PointerEventKind::Down;
+        else if (event == "drag") data.kind = PointerEventKind::Drag;
+        else if (event == "end") data.kind = PointerEventKind::EndDrag;
+        else throw ScriptError(where + ": pointer event '" + event + "' is not down, drag or end");
+        data.hasPosition = a.body.contains("position");
+        if (data.hasPosition) data.position = Vec2(a.body["position"], where + ": pointer position");
+        if (a.body.contains("delta")) data.delta = Vec2(a.body["delta"], where + ": pointer delta");
+        Component& trigger = component(object(a.body["target"].get<std::string>()), "EventTrigger");
+        const HandlerDesc* dispatch = trigger.Type().FindHandler("Dispatch");
+        if (!dispatch) throw ScriptError(where + ": EventTrigger cannot dispatch events");
+        dispatch->call(trigger.Type().self(trigger), trigger, data);
+      } else if (a.kind == "trigger") {
+        std::string event = a.body.value("event", "");
+        GameObject& first = object(a.body.value("object", ""));
+        GameObject& second = object(a.body.value("other", ""));
+        if (event == "contact") {
+          Collision forFirst{&second, first.transform().position(), Vector3::up(), {}};
+          Collision forSecond{&first, first.transform().position(), Vector3::down(), {}};
+          engine.DeliverContact(first, second, forFirst, forSecond);
+        } else if (event == "enter") {
+          engine.DeliverTriggerEnter(first, second);
+        } else {
+          throw ScriptError(where + ": trigger event '" + event + "' is not contact or enter");
+        }
+      }
+    } catch (const ScriptError&) {
+      throw;
+    } catch (const FieldError& e) {
+      throw ScriptError(where + ": field '" + e.field + "': " + e.what());
+    } catch (const std::exception& e) {
+      throw ScriptError(where + ": " + e.what());
+    }
+  }
+}
+
+}  // namespace tarmac::app

@@ -1,0 +1,81 @@
+#include "app/world_dump.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/reflection_json.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/store/prefs.h"
+
+namespace tarmac::app {
+
+using nlohmann::json;
+
+namespace {
+
+json Vec(Vector3 v) { return json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.z)}); }
+
+json ObjectJson(GameObject& g) {
+  Transform& t = g.transform();
+  json o = {{"path", g.Path()},
+            {"active", g.activeSelf()},
+            {"activeInHierarchy", g.activeInHierarchy()},
+            {"tag", g.tag},
+            {"layer", g.layer},
+            {"position", Vec(t.position())},
+            {"euler", Vec(t.eulerAngles())},
+            {"scale", Vec(t.localScale())},
+            {"localPosition", Vec(t.localPosition())},
+            {"localEuler", Vec(t.localEulerAngles())}};
+  json comps = json::array();
+  for (auto& c : g.components()) {
+    if (dynamic_cast<Transform*>(c.get())) continue;
+    json cj = {{"type", c->TypeName()}};
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) cj["enabled"] = b->enabled();
+    cj["fields"] = FieldsToJson(c->Type(), c->Type().self(*c));
+    comps.push_back(std::move(cj));
+  }
+  o["components"] = std::move(comps);
+  return o;
+}
+
+}  // namespace
+
+std::string WorldDump::Line(long frame, double time) {
+  json d;
+  d["frame"] = frame;
+  d["time"] = std::round(time * 10000.0) / 10000.0;
+  Scene& active = engine_.ActiveScene();
+  d["scene"] = {{"index", active.buildIndex}, {"name", active.name}};
+
+  json objects = json::array();
+  for (GameObject* g : engine_.AllObjects()) objects.push_back(ObjectJson(*g));
+  d["objects"] = std::move(objects);
+  d["statics"] = AllStaticsToJson();
+
+  json prefs = json::object();
+  for (const auto& e : engine_.prefs().All()) {
+    prefs[e.key] = e.isInt ? json(e.intValue) : json(e.stringValue);
+  }
+  d["prefs"] = std::move(prefs);
+
+  json log = json::array();
+  const auto& lines = engine_.log.Lines();
+  for (std::size_t i = logSeen_; i < lines.size(); ++i) {
+    log.push_back(lines[i].level == LogLevel::Error ? "error: " + lines[i].text : lines[i].text);
+  }
+  logSeen_ = lines.size();
+  d["log"] = std::move(log);
+
+  json loads = json::array();
+  if (auto* scenes = engine_.GetSystem<SceneManager>()) {
+    for (const auto& op : scenes->Loads()) {
+      loads.push_back({{"index", op->buildIndex()}, {"frame", op->startFrame()},
+                       {"progress", std::round(op->progress() * 1000.0) / 1000.0}, {"done", op->isDone()}});
+    }
+  }
+  d["loads"] = std::move(loads);
+  return d.dump();
+}
+
+}  // namespace tarmac::app

@@ -1,0 +1,103 @@
+// Reads and writes of the store. Each goes straight to the database through a statement prepared
+// once: the file is the only copy, so what a reader sees is what another process last committed.
+#include "platform/store/prefs.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/store/prefs_schema.h"
+#include "platform/store/sqlite_statement.h"
+
+namespace tarmac {
+namespace {
+
+[[noreturn]] void ThrowForKey(sqlite3* db, const char* doing, const std::string& key) {
+  throw std::runtime_error(std::string(doing) + " progress key \"" + key + "\" failed: " + sqlite3_errmsg(db));
+}
+
+// Only this program writes the table, but the file is the player's and may have been edited.
+int ClampToInt(sqlite3_int64 value) {
+  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+Prefs::Prefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+
+Prefs::~Prefs() {
+  for (sqlite3_stmt* statement : {getInt_, getString_, setInt_, setString_, all_}) sqlite3_finalize(statement);
+  sqlite3_close_v2(db_);
+}
+
+void Prefs::PrepareStatements() {
+  std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&getInt_, kGetInt}, {&getString_, kGetString}, {&setInt_, kSetInt}, {&setString_, kSetString}, {&all_, kAll}};
+  for (auto [slot, sql] : statements) {
+    int rc = SQLITE_OK;
+    *slot = Prepare(db_, sql, rc).release();
+    if (rc != SQLITE_OK) {
+      throw std::runtime_error("cannot prepare progress store " + path_ + ": " + sqlite3_errmsg(db_));
+    }
+  }
+}
+
+// A failed read throws rather than answering 0: the game would otherwise add a reward to 0 and
+// write that back over the real balance.
+int Prefs::GetInt(const std::string& key) const {
+  StatementUse use(getInt_);
+  use.BindText(1, key);
+  int rc = use.Step();
+  if (rc == SQLITE_DONE) return 0;
+  if (rc != SQLITE_ROW) ThrowForKey(db_, "reading", key);
+  // A key holding a string has no integer: the column is NULL, which reads as 0.
+  return ClampToInt(sqlite3_column_int64(getInt_, 0));
+}
+
+std::string Prefs::GetString(const std::string& key) const {
+  StatementUse use(getString_);
+  use.BindText(1, key);
+  int rc = use.Step();
+  if (rc == SQLITE_DONE) return {};
+  if (rc != SQLITE_ROW) ThrowForKey(db_, "reading", key);
+  return use.ColumnText(0);
+}
+
+void Prefs::SetInt(const std::string& key, int value) {
+  StatementUse use(setInt_);
+  if (use.BindText(1, key) != SQLITE_OK || use.BindInt(2, value) != SQLITE_OK || use.Step() != SQLITE_DONE) {
+    ThrowForKey(db_, "saving", key);
+  }
+}
+
+void Prefs::SetString(const std::string& key, const std::string& value) {
+  StatementUse use(setString_);
+  if (use.BindText(1, key) != SQLITE_OK || use.BindText(2, value) != SQLITE_OK || use.Step() != SQLITE_DONE) {
+    ThrowForKey(db_, "saving", key);
+  }
+}
+
+std::vector<Prefs::Entry> Prefs::All() const {
+  StatementUse use(all_);
+  std::vector<Entry> entries;
+  int rc;
+  while ((rc = use.Step()) == SQLITE_ROW) {
+    Entry entry;
+    entry.key = use.ColumnText(0);
+    entry.isInt = sqlite3_column_type(all_, 1) == SQLITE_INTEGER;
+    if (entry.isInt) {
+      entry.intValue = ClampToInt(sqlite3_column_int64(all_, 1));
+    } else {
+      entry.stringValue = use.ColumnText(2);
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (rc != SQLITE_DONE) throw std::runtime_error("listing progress store " + path_ + " failed: " + sqlite3_errmsg(db_));
+  return entries;
+}
+
+}  // namespace tarmac

@@ -1,0 +1,157 @@
+// Opening a store: recognise a file that cannot serve as one, so that it is put aside instead of
+// stopping the game, then bring the file to the expected settings and table.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/store/move_aside.h"
+#include "platform/store/prefs.h"
+#include "platform/store/prefs_schema.h"
+#include "platform/store/sqlite_statement.h"
+
+namespace tarmac {
+namespace {
+
+// Long enough for another process's write to finish, short enough not to look like a hang.
+constexpr int kBusyTimeoutMs = 2000;
+
+// The file's content rules it out as a store; anything else that fails is not its fault.
+struct NotAStore {
+  std::string reason;
+};
+
+struct ConnectionCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+bool IsCorruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const std::string& path, const char* step) {
+  std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (IsCorruption(rc)) throw NotAStore{message};
+  throw std::runtime_error("cannot open progress store " + path + " (" + step + "): " + message);
+}
+
+void Exec(sqlite3* db, const char* sql, const std::string& path, const char* step) {
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) Fail(db, rc, path, step);
+}
+
+// quick_check answers "ok", or lists one problem a line under a heading; the first problem and a
+// count say enough in a notice.
+std::string Summarise(const std::string& verdict) {
+  std::vector<std::string> problems;
+  std::size_t start = 0;
+  while (start <= verdict.size()) {
+    std::size_t end = verdict.find('\n', start);
+    if (end == std::string::npos) end = verdict.size();
+    std::string line = verdict.substr(start, end - start);
+    if (!line.empty() && line.rfind("***", 0) != 0) problems.push_back(line);
+    start = end + 1;
+  }
+  if (problems.empty()) return verdict;
+  std::string summary = problems.front();
+  if (problems.size() == 2) summary += " and 1 more problem";
+  if (problems.size() > 2) summary += " and " + std::to_string(problems.size() - 1) + " more problems";
+  return summary;
+}
+
+void QuickCheck(sqlite3* db, const std::string& path) {
+  int rc = SQLITE_OK;
+  StatementPtr statement = Prepare(db, "PRAGMA quick_check", rc);
+  if (rc != SQLITE_OK) Fail(db, rc, path, "quick_check");
+  StatementUse use(statement.get());
+  rc = use.Step();
+  if (rc != SQLITE_ROW) Fail(db, rc, path, "quick_check");
+  std::string verdict = use.ColumnText(0);
+  if (verdict != "ok") throw NotAStore{"quick_check found " + Summarise(verdict)};
+}
+
+void CheckShape(sqlite3* db, const std::string& path) {
+  int rc = SQLITE_OK;
+  std::string mismatch = DescribeShapeMismatch(db, rc);
+  if (rc != SQLITE_OK) Fail(db, rc, path, "table shape");
+  if (!mismatch.empty()) throw NotAStore{mismatch};
+}
+
+// A file that fails a check is to be moved aside exactly as it was found, so the checks come
+// before anything that writes, and closing must not fold the write-ahead log into the file.
+Connection Connect(const std::string& path) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) Fail(db.get(), rc, path, "open");
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  QuickCheck(db.get(), path);
+  CheckShape(db.get(), path);
+
+  Exec(db.get(), "PRAGMA journal_mode = WAL", path, "journal mode");
+  // In WAL mode a commit survives the process being killed; only a power cut can take the last
+  // few, and that is worth the fsync saved on every coin.
+  Exec(db.get(), "PRAGMA synchronous = NORMAL", path, "synchronous");
+  Exec(db.get(), kCreateTable, path, "create table");
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return db;
+}
+
+bool IsFileBacked(const std::string& path) { return !path.empty() && path != ":memory:"; }
+
+void CreateParentDirectory(const std::string& path) {
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (parent.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(parent, ec);
+  if (!std::filesystem::is_directory(parent)) {
+    throw std::runtime_error("cannot create the directory of progress store " + path + ": " +
+                             (ec ? ec.message() : "it is not a directory"));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Prefs> Prefs::Open(const std::string& path, std::function<void(const std::string&)> notice) {
+  if (IsFileBacked(path)) CreateParentDirectory(path);
+  Connection db;
+  std::string movedTo;
+  std::string reason;
+  try {
+    db = Connect(path);
+  } catch (const NotAStore& bad) {
+    reason = OneLine(bad.reason);
+    db.reset();  // close before renaming, so no handle of ours follows the old file
+    if (!IsFileBacked(path)) throw std::runtime_error("progress store " + path + " is unusable: " + reason);
+    movedTo = MoveAside(path);
+    try {
+      db = Connect(path);
+    } catch (const NotAStore& stillBad) {
+      throw std::runtime_error("new progress store " + path + " is unusable: " + stillBad.reason);
+    }
+  }
+  std::unique_ptr<Prefs> prefs(new Prefs(path, db.release()));
+  prefs->PrepareStatements();
+  if (!movedTo.empty() && notice) {
+    notice(OneLine("Progress store " + path + " could not be read (" + reason + "); moved it to " + movedTo +
+                   " and started an empty one."));
+  }
+  return prefs;
+}
+
+}  // namespace tarmac

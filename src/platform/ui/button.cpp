@@ -1,0 +1,25 @@
+#include "platform/ui/button.h"
+
+#include "platform/core/engine.h"
+
+namespace tarmac {
+
+void Button::Describe(TypeInfo<Button>& t) {
+  t.Field("interactable", &Button::interactable)
+      .Field("onClick", &Button::onClick)
+      .RuntimeField("pressed", &Button::pressed)
+      .RuntimeField("highlighted", &Button::highlighted)
+      .Handler("Click", &Button::Click);
+}
+TARMAC_REGISTER(Button)
+
+void Button::Click() {
+  if (!interactable || !isActiveAndEnabled()) {
+    engine().log.Info("Button on '" + gameObject().Path() + "' ignored a click: it is " +
+                      (interactable ? "not active" : "not interactable"));
+    return;
+  }
+  InvokeBindings(onClick, *this, "onClick");
+}
+
+}  // namespace tarmac

@@ -1,0 +1,27 @@
+#pragma once
+// Canvas: the root of a screen-space UI. Its elements are laid out in canvas units, which are
+// scaled to the screen so that a layout made for the reference resolution fits any screen,
+// matching its width, its height or a blend of the two.
+#include "platform/core/component.h"
+#include "platform/ui/rect.h"
+
+namespace tarmac {
+
+class Canvas : public Behaviour {
+ public:
+  Vector2 referenceResolution{1280, 720};
+  float matchWidthOrHeight = 0.5f;  // 0 matches the width, 1 the height; clamped when used
+  int sortingOrder = 0;             // canvases with a higher order are drawn over lower ones
+
+  // Screen pixels per canvas unit for the engine's current screen size.
+  float scaleFactor() const;
+  // The whole screen in canvas units: (0, 0, width / scale, height / scale).
+  Rect CanvasRect() const;
+
+  // exp(lerp(ln(w / refW), ln(h / refH), match)); 1 when a size is not positive.
+  static float ScaleFactorFor(Vector2 reference, float match, float screenWidth, float screenHeight);
+
+  static void Describe(TypeInfo<Canvas>& t);
+};
+
+}  // namespace tarmac

@@ -1,0 +1,11 @@
+#include "platform/ui/text_alignment.h"
+
+namespace tarmac {
+
+EnumDescription DescribeEnum(TextAlignment*) {
+  return {{{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2},
+           {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+           {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}}};
+}
+
+}  // namespace tarmac

@@ -1,0 +1,13 @@
+#include "platform/ui/text_mesh.h"
+
+namespace tarmac {
+
+void TextMesh::Describe(TypeInfo<TextMesh>& t) {
+  t.Field("text", &TextMesh::text)
+      .Field("color", &TextMesh::color)
+      .Field("characterSize", &TextMesh::characterSize)
+      .Field("anchor", &TextMesh::anchor);
+}
+TARMAC_REGISTER(TextMesh)
+
+}  // namespace tarmac

@@ -1,0 +1,134 @@
+#include "platform/ui/ui_event_system.h"
+
+#include <algorithm>
+
+#include "platform/ui/button.h"
+#include "platform/ui/event_trigger.h"
+
+namespace tarmac {
+
+UiEventSystem& UiEventSystem::Of(Engine& engine) {
+  if (auto* s = engine.GetSystem<UiEventSystem>()) return *s;
+  return *engine.AddSystem(std::make_unique<UiEventSystem>(engine));
+}
+
+const std::vector<UiElement>& UiEventSystem::Elements() {
+  if (!elementsValid_) {
+    elements_ = LayoutCanvases(engine_);
+    elementsValid_ = true;
+  }
+  return elements_;
+}
+
+GameObject* UiEventSystem::HitTest(Vector2 point) {
+  elementsValid_ = false;
+  return tarmac::HitTest(Elements(), point);
+}
+
+UiEventSystem::Press* UiEventSystem::Find(int key) {
+  for (auto& p : presses_)
+    if (p.key == key) return &p;
+  return nullptr;
+}
+
+void UiEventSystem::BeginFrame() {
+  elementsValid_ = false;
+  for (const Touch& t : engine_.input.touches()) {
+    switch (t.phase) {
+      case TouchPhase::Began: Down(t.fingerId, t.fingerId, t.position); break;
+      case TouchPhase::Moved: Move(t.fingerId, t.position); break;
+      case TouchPhase::Stationary: break;
+      case TouchPhase::Ended: Up(t.fingerId, t.position, true); break;
+      case TouchPhase::Canceled: Up(t.fingerId, t.position, false); break;
+    }
+  }
+  ReadMouse();
+  UpdateButtonStates();
+}
+
+void UiEventSystem::EndFrame() {
+  LayoutCanvases(engine_);
+  // Not kept: systems after this one may still load a scene and remove these objects.
+  elements_.clear();
+  elementsValid_ = false;
+}
+
+void UiEventSystem::ReadMouse() {
+  const Input& in = engine_.input;
+  Vector2 at{in.mousePosition().x, in.mousePosition().y};
+  if (!firstMouseRead_) {
+    firstMouse_ = at;
+    firstMouseRead_ = true;
+  }
+  // Until the mouse moves or clicks there may be no mouse at all (a phone, a headless run).
+  if (at != firstMouse_ || in.GetMouseButtonDown(0)) mouseSeen_ = true;
+  if (in.GetMouseButtonDown(0) && in.touchCount() == 0) Down(kMouseKey, 0, at);
+  if (in.GetMouseButton(0)) {
+    if (Press* p = Find(kMouseKey); p && p->last != at) Move(kMouseKey, at);
+  }
+  if (in.GetMouseButtonUp(0)) Up(kMouseKey, at, true);
+}
+
+void UiEventSystem::Down(int key, int pointerId, Vector2 at) {
+  if (Find(key)) Up(key, at, false);  // its release was never seen
+  Press p;
+  p.key = key;
+  p.pointerId = pointerId;
+  p.last = at;
+  if (GameObject* hit = tarmac::HitTest(Elements(), at)) {
+    p.trigger = PointerTargetOf(*hit);
+    p.button = ClickTargetOf(*hit);
+  }
+  presses_.push_back(p);
+  Deliver(p.trigger.Get(), {PointerEventKind::Down, true, at, {}, pointerId});
+}
+
+void UiEventSystem::Move(int key, Vector2 at) {
+  Press* p = Find(key);
+  if (!p) return;  // went down before the UI was watching
+  Vector2 delta = at - p->last;
+  p->last = at;
+  Deliver(p->trigger.Get(), {PointerEventKind::Drag, true, at, delta, p->pointerId});
+}
+
+void UiEventSystem::Up(int key, Vector2 at, bool click) {
+  Press* found = Find(key);
+  if (!found) return;
+  Press p = *found;
+  presses_.erase(presses_.begin() + (found - presses_.data()));
+  Deliver(p.trigger.Get(), {PointerEventKind::EndDrag, true, at, at - p.last, p.pointerId});
+  Button* button = p.button.Get();
+  if (!click || !button || !button->interactable || !button->isActiveAndEnabled()) return;
+  GameObject* hit = tarmac::HitTest(Elements(), at);
+  if (hit && ClickTargetOf(*hit) == button) {
+    elementsValid_ = false;
+    button->Click();
+  }
+}
+
+void UiEventSystem::Deliver(EventTrigger* trigger, PointerEventData data) {
+  if (!trigger || !trigger->isActiveAndEnabled()) return;
+  elementsValid_ = false;
+  trigger->Dispatch(data);
+}
+
+void UiEventSystem::UpdateButtonStates() {
+  for (auto& b : flagged_)
+    if (Button* button = b.Get()) button->pressed = button->highlighted = false;
+  flagged_.clear();
+  for (auto& p : presses_) {
+    Button* button = p.button.Get();
+    if (!button || !button->interactable) continue;
+    button->pressed = true;
+    flagged_.push_back(button);
+  }
+  const Input& in = engine_.input;
+  if (!mouseSeen_ || in.touchCount() > 0) return;
+  if (GameObject* hit = tarmac::HitTest(Elements(), {in.mousePosition().x, in.mousePosition().y}))
+    if (Button* button = ClickTargetOf(*hit); button && button->interactable) {
+      button->highlighted = true;
+      flagged_.push_back(button);
+    }
+}
+
+}  // namespace tarmac

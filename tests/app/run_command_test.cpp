@@ -1,0 +1,113 @@
+// `tarmac run` end to end: the real executable on scene files, input scripts and dumps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/run_tarmac.h"
+
+namespace tarmac {
+namespace {
+
+using nlohmann::json;
+
+using testing::FindObject;
+using testing::ReadDump;
+using testing::RunTarmac;
+using Result = testing::RunResult;
+
+class RunCommandTest : public ::testing::Test {
+ protected:
+  std::string Sample(const std::string& name) { return std::string(TARMAC_SOURCE_DIR) + "/content/samples/" + name; }
+  std::string Common() { return testing::IsolatedRun(dir); }
+  testing::TempDir dir;
+};
+
+TEST_F(RunCommandTest, SampleSceneRunsWithAScriptAndTheDumpReadsBack) {
+  std::string dump = dir.Path("dump.jsonl");
+  Result r = RunTarmac("run " + Sample("core_demo.json") + " --frames 121 --input " + Sample("core_demo_input.json") +
+                           " --dump " + dump + " --dump-frames 0,59,60,120" + Common(),
+                       dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto frames = ReadDump(dump);
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[0]["frame"], 0);
+  EXPECT_EQ(frames[3]["frame"], 120);
+  EXPECT_DOUBLE_EQ(frames[3]["time"].get<double>(), 2.0);
+  EXPECT_EQ(frames[0]["scene"]["index"], -1) << "a scene file outside the build list";
+  EXPECT_EQ(frames[0]["scene"]["name"], "core_demo");
+  EXPECT_EQ(frames[0]["prefs"]["DemoRuns"], 1);
+
+  const json* spinner = FindObject(frames[1], "Spinner");
+  ASSERT_NE(spinner, nullptr);
+  const json& fields = (*spinner)["components"][0]["fields"];
+  EXPECT_EQ((*spinner)["components"][0]["type"], "DemoSpinner");
+  EXPECT_EQ(fields["degreesPerSecond"], 90);
+  EXPECT_EQ(fields["ticks"], 1) << "one tick by 0.983 s";
+  // The button clicked at frame 60 doubled the speed; the set at frame 120 wrote 45.
+  EXPECT_EQ(FindObject(frames[2], "Spinner")->at("components")[0]["fields"]["degreesPerSecond"], 180);
+  EXPECT_EQ(FindObject(frames[3], "Spinner")->at("components")[0]["fields"]["degreesPerSecond"], 45);
+  // The routine's lines and the template instance placed at 1.5 s.
+  std::vector<std::string> log;
+  for (auto& f : frames)
+    for (auto& l : f["log"]) log.push_back(l);
+  EXPECT_NE(std::find(log.begin(), log.end(), "spinner started"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "one second has passed"), log.end());
+  EXPECT_EQ(FindObject(frames[2], "Marker"), nullptr);
+  const json* marker = FindObject(frames[3], "Marker");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ((*marker)["position"], json({2, 0, 3}));
+  EXPECT_EQ((*marker)["tag"], "Respawn");
+  EXPECT_NE(FindObject(frames[3], "Marker/Flag"), nullptr);
+}
+
+TEST_F(RunCommandTest, ProgressSurvivesBetweenRuns) {
+  std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 1000, "AdsEnabled": "No" } } ])");
+  ASSERT_EQ(RunTarmac("run 0 --input " + script + Common(), dir).status, 0);
+  std::string dump = dir.Path("d.jsonl");
+  ASSERT_EQ(RunTarmac("run 0 --dump " + dump + Common(), dir).status, 0);
+  auto frames = ReadDump(dump);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0]["prefs"]["Total_Coin"], 1000);
+  EXPECT_EQ(frames[0]["prefs"]["AdsEnabled"], "No");
+}
+
+struct Refusal {
+  const char* what;
+  std::string args;       // after "run"
+  std::string script;     // written to script.json and passed when not empty
+  std::string scene;      // written to scene.json and used as SCENE when not empty
+  const char* expected;   // text the one line must contain
+};
+
+TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLine) {
+  const std::string demo = Sample("core_demo.json");
+  const Refusal cases[] = {
+      {"no scene", "", "", "", "needs a scene"},
+      {"bad number", demo + " --frames ten", "", "", "option --frames: 'ten' is not a number"},
+      {"unknown option", demo + " --fast", "", "", "unknown option --fast"},
+      {"index outside the build list", "12", "", "", "build index 12 is outside the build list"},
+      {"bad size", demo + " --size 12", "", "", "option --size"},
+      {"misspelt field", "", "", R"({ "objects": [ { "name": "Canvas", "children": [ { "name": "Spin",
+          "components": [ { "type": "DemoSpinner", "degreesPerSecnd": 3 } ] } ] } ] })",
+       "scene.json: object 'Canvas/Spin': field 'DemoSpinner.degreesPerSecnd': unknown field of DemoSpinner"},
+      {"missing object", demo, R"([ { "frame": 0, "click": "Canvas/Nothing" } ])", "", "no object at path 'Canvas/Nothing'"},
+      {"missing component", demo, R"([ { "frame": 0, "call": "Spinner/Wheel.Turn" } ])", "", "object 'Spinner' has no component Wheel"},
+      {"missing handler", demo, R"([ { "frame": 0, "call": "Spinner/DemoSpinner.Slower" } ])", "", "DemoSpinner has no handler Slower"},
+      {"missing field", demo, R"([ { "frame": 0, "set": "Spinner/DemoSpinner.spin", "value": 1 } ])", "", "DemoSpinner has no field named spin"},
+      {"unknown action", demo, R"([ { "frame": 0, "clik": "Spinner" } ])", "", "unknown action 'clik'"},
+      {"missing static", demo, R"([ { "frame": 0, "set": "Nobody.flag", "value": 1 } ])", "", "no type named Nobody"},
+  };
+  for (const auto& c : cases) {
+    std::string args = "run ";
+    if (!c.scene.empty()) args += dir.Write("scene.json", c.scene) + " ";
+    args += c.args;
+    if (!c.script.empty()) args += " --input " + dir.Write("script.json", c.script);
+    Result r = RunTarmac(args + Common(), dir);
+    EXPECT_EQ(r.status, 2) << c.what;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace tarmac

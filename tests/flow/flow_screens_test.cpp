@@ -1,0 +1,116 @@
+// Progress keys, the level select screen, the game-over object and the win trigger.
+#include <gtest/gtest.h>
+
+#include "flow/game_over_script.h"
+#include "flow/level_selection.h"
+#include "flow/progress_keys.h"
+#include "flow/win_cracker_script.h"
+#include "flow/flow_fixture.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/button.h"
+
+namespace tarmac {
+namespace {
+
+TEST(ProgressKeysTest, FreshStoreReadsZeroAndEmptyAndCarKeysAreNeverPadded) {
+  Engine engine;
+  Prefs& p = engine.prefs();
+  for (const char* key : {progress::kTotalCoin, progress::kCurrentCar, progress::kCurrentLevelNumber,
+                          progress::kLevelIndexNumber}) {
+    EXPECT_EQ(p.GetInt(key), 0) << key;
+  }
+  EXPECT_EQ(p.GetString(progress::kAdsEnabled), "");
+  EXPECT_EQ(p.GetString(progress::kAdsStatusIsSet), "");
+  EXPECT_EQ(progress::PurchasedVehicleKey(0), "PrchasedVehicle0");
+  EXPECT_EQ(progress::PurchasedVehicleKey(12), "PrchasedVehicle12");
+  p.SetInt(progress::PurchasedVehicleKey(1), 1);
+  EXPECT_EQ(p.GetInt(progress::PurchasedVehicleKey(10)), 0);
+  EXPECT_EQ(p.GetInt(progress::PurchasedVehicleKey(1)), 1);
+}
+
+class LevelSelectTest : public testing::FlowTest {
+ protected:
+  // Opens the level select screen with the stored value and counts the hidden locks.
+  int HiddenLocksWith(std::optional<int> currentLevel) {
+    Reset();
+    if (currentLevel) engine().prefs().SetInt(progress::kCurrentLevelNumber, *currentLevel);
+    scenes().LoadSceneNow(1);
+    engine().Step(kDt);
+    int hidden = 0;
+    for (auto& lock : Get<level_selection>("Selector").Lock_imgs) hidden += lock->activeSelf() ? 0 : 1;
+    return hidden;
+  }
+};
+
+TEST_F(LevelSelectTest, LocksUpToTheStoredLevelAreHidden) {
+  EXPECT_EQ(HiddenLocksWith(std::nullopt), 1);
+  EXPECT_EQ(HiddenLocksWith(5), 6);
+  EXPECT_EQ(HiddenLocksWith(100), 10);
+  EXPECT_EQ(HiddenLocksWith(-1), 0);
+  // A replay of a lower level shows more locks on the next visit.
+  EXPECT_LT(HiddenLocksWith(3), HiddenLocksWith(7));
+}
+
+TEST_F(LevelSelectTest, PickingALevelRecordsItAndLoadsItBehindThePanel) {
+  scenes().LoadSceneNow(1);
+  engine().Step(kDt);
+  Button& level4 = Get<Button>("Canvas/Levels/Level 4");
+  level4.Click();
+  EXPECT_TRUE(Object("Canvas/LoadingPanel").activeSelf());
+  EXPECT_EQ(engine().prefs().GetInt(progress::kLevelIndexNumber), 4);
+  ASSERT_EQ(scenes().Loads().size(), 1u);
+  EXPECT_EQ(Get<level_selection>("Selector").async->buildIndex(), 4);
+  EXPECT_EQ(AdsController::adcounter, 0) << "no ad flags on this screen";
+  StepUntil([&] { return scenes().ActiveBuildIndex() == 4; });
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 4);
+}
+
+class RaceObjectsTest : public testing::FlowTest {
+ protected:
+  void SetUp() override {
+    scenes().LoadSceneNow(3);
+    engine().Step(kDt);
+    car = engine().CreateGameObject("Player Car");
+    car->tag = "Vehicle";
+    rock = engine().CreateGameObject("Rock");
+  }
+  void Touch(GameObject& a, GameObject& b) {
+    Collision seenByA, seenByB;
+    seenByA.gameObject = &b;
+    seenByB.gameObject = &a;
+    engine().DeliverContact(a, b, seenByA, seenByB);
+  }
+  GameObject* car = nullptr;
+  GameObject* rock = nullptr;
+};
+
+TEST_F(RaceObjectsTest, OnlyThePlayersCarEndsTheRaceAtTheGameOverObject) {
+  GameObject& gameOver = Object("Game Over");
+  GameObject& panel = Object("Canvas/GameOverPanel");
+  GameObject& finish = Object("Finish Cube");
+  EXPECT_TRUE(finish.activeSelf()) << "shown when the race starts";
+  Touch(gameOver, *rock);
+  EXPECT_FALSE(panel.activeSelf());
+  EXPECT_EQ(AdsController::banner_hide, 1) << "unchanged from the fixture's value";
+  AdsController::banner_hide = 0;
+  Touch(*car, gameOver);  // either side may report the contact
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_FALSE(finish.activeSelf());
+  EXPECT_EQ(AdsController::banner_hide, 1);
+  EXPECT_EQ(AdsController::adcounter, 0);
+}
+
+TEST_F(RaceObjectsTest, AnythingEnteringTheWinTriggerShowsEveryEffect) {
+  GameObject& trigger = Object("Win Trigger");
+  engine().DeliverTriggerEnter(trigger, *rock);
+  EXPECT_TRUE(Object("Effects/Confetti Left").activeSelf());
+  EXPECT_TRUE(Object("Effects/Confetti Right").activeSelf());
+  engine().DeliverTriggerEnter(trigger, *car);  // again: nothing changes, nothing fails
+  EXPECT_TRUE(Object("Effects/Confetti Left").activeSelf());
+  Get<WinCrackerScript>("Win Trigger").WinCrackerParticle.clear();
+  engine().DeliverTriggerEnter(trigger, *rock);
+  EXPECT_TRUE(engine().log.Lines().empty());
+}
+
+}  // namespace
+}  // namespace tarmac

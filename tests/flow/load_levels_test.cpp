@@ -1,0 +1,118 @@
+// The four scene moves of Load_Levels: when the panel shows, when the load starts, what it loads
+// and which flags it writes.
+#include <gtest/gtest.h>
+
+#include "flow/level_order.h"
+#include "flow/load_levels.h"
+#include "flow/flow_fixture.h"
+
+namespace tarmac {
+namespace {
+
+struct Move {
+  const char* button;
+  double panelAt;  // seconds from the press until the frame in which the panel shows
+  double loadAt;   // seconds from the press until the frame in which the load starts
+  int fromLevel;
+  int loaded;
+};
+
+class LoadLevelsTest : public testing::FlowTest {
+ protected:
+  Load_Levels& Loader() { return Get<Load_Levels>("Loader"); }
+  void Press(const std::string& handler) {
+    Load_Levels& l = Loader();
+    l.Type().FindHandler(handler)->call(&l, l, {});
+  }
+};
+
+TEST_F(LoadLevelsTest, EachMoveShowsThePanelAndLoadsOnItsFrame) {
+  const Move moves[] = {
+      {"Home", 0, 0, 5, 0},       {"Next", 0, 0, 5, 6},     {"Restart", 0.5, 1.5, 5, 5},
+      {"Skip_it", 2.0, 2.6, 5, 6}, {"Next", 0, 0, 11, 1},    {"Skip_it", 2.0, 2.6, 11, 1},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(std::string(m.button) + " from " + std::to_string(m.fromLevel));
+    Reset();
+    scenes().LoadSceneNow(m.fromLevel);
+    const std::size_t loadsBefore = scenes().Loads().size();
+    AdsController::banner_hide = 1;
+    AdsController::adcounter = 0;
+    GameObject& panel = Object("Canvas/LoadingPanel");
+    ASSERT_FALSE(panel.activeSelf());
+    Press(m.button);
+    EXPECT_EQ(AdsController::banner_hide, 0);
+    EXPECT_EQ(AdsController::adcounter, 1);
+    const double pressed = engine().time.time;  // the press comes before this frame runs
+    EXPECT_NEAR(StepUntil([&] { return panel.activeSelf(); }) - pressed, m.panelAt, 1e-9);
+    EXPECT_NEAR(StepUntil([&] { return scenes().Loads().size() > loadsBefore; }) - pressed, m.loadAt, 1e-9);
+    ASSERT_GT(scenes().Loads().size(), loadsBefore);
+    EXPECT_EQ(scenes().Loads().back()->buildIndex(), m.loaded);
+    EXPECT_EQ(Loader().async, scenes().Loads().back());
+    // The slider follows the pending load, as it stands when the frame runs.
+    const float before = scenes().Loads().back()->progress();
+    engine().Step(kDt);
+    EXPECT_FLOAT_EQ(Get<Slider>("Canvas/LoadingPanel/Bar").value, before);
+  }
+}
+
+TEST_F(LoadLevelsTest, TheActiveIndexIsReadWhenTheLoadStartsNotAtThePress) {
+  scenes().LoadSceneNow(5);
+  engine().DontDestroyOnLoad(&Object("Loader"));
+  engine().DontDestroyOnLoad(&Object("Canvas"));
+  Press("Skip_it");
+  engine().Step(kDt);
+  scenes().LoadSceneNow(7);
+  ASSERT_GT(StepUntil([&] { return !scenes().Loads().empty(); }), 0.0);
+  EXPECT_EQ(scenes().Loads().back()->buildIndex(), 8);
+}
+
+TEST_F(LoadLevelsTest, TwoPressesGiveTwoLoadsAndAsyncFollowsTheLater) {
+  scenes().LoadSceneNow(5);
+  Press("Restart");
+  engine().Step(kDt);
+  Press("Restart");
+  StepUntil([&] { return scenes().Loads().size() == 2; });
+  ASSERT_EQ(scenes().Loads().size(), 2u);
+  EXPECT_EQ(Loader().async, scenes().Loads()[1]);
+}
+
+TEST_F(LoadLevelsTest, SliderIsLeftAloneBeforeALoadAndAfterItIsDone) {
+  scenes().LoadSceneNow(5);
+  engine().DontDestroyOnLoad(&Object("Loader"));
+  engine().DontDestroyOnLoad(&Object("Canvas"));
+  Slider& bar = Get<Slider>("Canvas/LoadingPanel/Bar");
+  bar.SetValue(0.33f);
+  engine().Step(kDt);
+  EXPECT_FLOAT_EQ(bar.value, 0.33f);
+  Press("Next");
+  StepUntil([&] { return Loader().async->isDone(); });
+  bar.SetValue(0.5f);
+  engine().Step(kDt);
+  EXPECT_FLOAT_EQ(bar.value, 0.5f);
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 6);
+}
+
+TEST_F(LoadLevelsTest, AMissingPanelEndsTheMoveBeforeItLoads) {
+  scenes().LoadSceneNow(5);
+  Loader().loadingScreen.Reset();
+  EXPECT_THROW(Press("Home"), MissingReferenceError);
+  EXPECT_TRUE(scenes().Loads().empty());
+  EXPECT_EQ(AdsController::adcounter, 0) << "steps after the failing one are skipped";
+}
+
+struct NextCase {
+  int active;
+  int next;
+};
+
+TEST_F(LoadLevelsTest, NextLevelAfterTheLastGoesBackToTheScreenAfterTheGarage) {
+  const NextCase cases[] = {{0, 1}, {2, 3}, {10, 11}, {11, 1}};
+  for (const NextCase& c : cases) {
+    scenes().LoadSceneNow(c.active);
+    EXPECT_EQ(levels::NextLevelIndex(scenes()), c.next) << "from " << c.active;
+  }
+}
+
+}  // namespace
+}  // namespace tarmac

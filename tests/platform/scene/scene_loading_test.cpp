@@ -1,0 +1,205 @@
+// Scene and template files: building, references by path, load errors, and loads by build index.
+#include <gtest/gtest.h>
+
+#include "platform/core/asset.h"
+#include "platform/scene/object_template.h"
+#include "platform/scene/scene_manager.h"
+#include "support/temp_dir.h"
+
+namespace tarmac {
+namespace {
+
+class Wiring : public Behaviour {
+ public:
+  Ref<GameObject> other;
+  Ref<Transform> pivot;
+  Ref<Wiring> peer;
+  std::shared_ptr<ObjectTemplate> prefab;
+  int number = 0;
+  int awakeSawNumber = -1;
+  bool awakeSawPeer = false;
+  int _runtime = 0;
+  void Awake() override {
+    awakeSawNumber = number;
+    awakeSawPeer = peer.IsSet();
+  }
+  static void Describe(TypeInfo<Wiring>& t) {
+    t.Field("other", &Wiring::other)
+        .Field("pivot", &Wiring::pivot)
+        .Field("peer", &Wiring::peer)
+        .Field("prefab", &Wiring::prefab)
+        .Field("number", &Wiring::number)
+        .RuntimeField("_runtime", &Wiring::_runtime);
+  }
+};
+TARMAC_REGISTER(Wiring)
+
+class SceneLoadingTest : public ::testing::Test {
+ protected:
+  SceneManager& scenes() { return SceneManager::Of(engine); }
+  std::string WriteScene(const std::string& name, const std::string& objects) {
+    return dir.Write(name, "{ \"objects\": [" + objects + "] }");
+  }
+  testing::TempDir dir;
+  Engine engine;
+};
+
+TEST_F(SceneLoadingTest, BuildsTheHierarchyAndFillsReferencesBeforeAwake) {
+  dir.Write("templates/crate.json", R"({ "name": "Crate", "children": [ { "name": "Lid" } ] })");
+  std::string file = WriteScene("level.json", R"(
+    { "name": "A", "tag": "Player", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+      "components": [ { "type": "Wiring", "other": "B/C", "pivot": "B", "peer": "B/C", "number": 5,
+                        "prefab": "@templates/crate.json" } ],
+      "children": [ { "name": "Hidden", "active": false } ] },
+    { "name": "B", "children": [ { "name": "C", "components": [ { "type": "Wiring", "enabled": false } ] } ] })");
+  Scene& s = scenes().LoadSceneFileNow(file);
+  EXPECT_EQ(s.name, "level");
+  ASSERT_EQ(s.rootCount(), 2);
+  GameObject* a = s.roots()[0];
+  EXPECT_EQ(a->tag, "Player");
+  EXPECT_EQ(a->layer, 3);
+  EXPECT_NEAR(a->transform().eulerAngles().y, 90, 1e-3);
+  EXPECT_FALSE(a->transform().Find("Hidden")->gameObject().activeSelf());
+  auto* w = a->GetComponent<Wiring>();
+  GameObject* c = &s.roots()[1]->transform().GetChild(0).gameObject();
+  EXPECT_EQ(w->other.Get(), c);
+  EXPECT_EQ(w->pivot.Get(), &s.roots()[1]->transform());
+  EXPECT_EQ(w->peer.Get(), c->GetComponent<Wiring>());
+  EXPECT_FALSE(c->GetComponent<Wiring>()->enabled());
+  EXPECT_EQ(w->awakeSawNumber, 5);
+  EXPECT_TRUE(w->awakeSawPeer);
+  ASSERT_TRUE(IsSet(w->prefab));
+
+  GameObject* copy = Instantiate(engine, w->prefab, {4, 0, 0}, Quaternion::Euler(0, 180, 0));
+  EXPECT_EQ(copy->name, "Crate");
+  EXPECT_EQ(copy->transform().position(), (Vector3{4, 0, 0}));
+  EXPECT_NE(copy->transform().Find("Lid"), nullptr);
+  EXPECT_EQ(copy->scene(), &engine.ActiveScene());
+}
+
+TEST_F(SceneLoadingTest, TemplatePathsStartBelowTheRootAndTheEmptyPathIsTheRoot) {
+  dir.Write("car.json", R"({ "name": "Car", "components": [ { "type": "Wiring", "other": "", "pivot": "Wheels/Front" } ],
+                            "children": [ { "name": "Wheels", "children": [ { "name": "Front" } ] } ] })");
+  std::string file = WriteScene("s.json", R"({ "name": "Spawner", "components": [ { "type": "Wiring", "prefab": "@car.json" } ] })");
+  scenes().LoadSceneFileNow(file);
+  auto* spawner = engine.Find("Spawner")->GetComponent<Wiring>();
+  GameObject* car = Instantiate(engine, spawner->prefab, {}, Quaternion::identity());
+  auto* w = car->GetComponent<Wiring>();
+  EXPECT_EQ(w->other.Get(), car);
+  EXPECT_EQ(w->pivot.Get(), car->transform().Find("Wheels/Front"));
+}
+
+struct BrokenScene {
+  const char* what;
+  const char* objects;
+  const char* message;  // after the file name
+};
+
+TEST_F(SceneLoadingTest, LoadErrorsNameTheFileTheObjectAndTheFieldAndChangeNothing) {
+  const BrokenScene cases[] = {
+      {"misspelt field", R"({ "name": "Canvas", "children": [ { "name": "OK", "components": [ { "type": "Wiring", "numbr": 1 } ] } ] })",
+       ": object 'Canvas/OK': field 'Wiring.numbr': unknown field of Wiring"},
+      {"unknown type", R"({ "name": "A", "components": [ { "type": "Wirring" } ] })",
+       ": object 'A': field 'type': unknown component type 'Wirring'"},
+      {"unknown path", R"({ "name": "A", "components": [ { "type": "Wiring", "other": "Nowhere/Else" } ] })",
+       ": object 'A': field 'Wiring.other': no object at path 'Nowhere/Else'"},
+      {"wrong kind", R"({ "name": "A", "components": [ { "type": "Wiring", "number": "five" } ] })",
+       ": object 'A': field 'Wiring.number': expected an integer, got a string"},
+      {"component missing on target", R"({ "name": "A", "components": [ { "type": "Wiring", "peer": "B" } ] }, { "name": "B" })",
+       ": object 'A': field 'Wiring.peer': object 'B' has no Wiring"},
+      {"run-time field", R"({ "name": "A", "components": [ { "type": "Wiring", "_runtime": 1 } ] })",
+       ": object 'A': field 'Wiring._runtime': exists only at run time and cannot be set in a file"},
+      {"unknown object key", R"({ "name": "A", "positon": [0, 0, 0] })", ": object 'A': field 'positon': unknown object key"},
+      {"missing asset", R"({ "name": "A", "components": [ { "type": "Wiring", "prefab": "@nothing.json" } ] })",
+       ": object 'A': field 'Wiring.prefab': "},
+  };
+  std::string good = WriteScene("good.json", R"({ "name": "Keep" })");
+  scenes().LoadSceneFileNow(good);
+  for (const auto& c : cases) {
+    std::string file = WriteScene("broken.json", c.objects);
+    try {
+      scenes().LoadSceneFileNow(file);
+      ADD_FAILURE() << c.what << " loaded";
+    } catch (const SceneLoadError& e) {
+      std::string msg = e.what();
+      EXPECT_EQ(msg.rfind(file + c.message, 0), 0u) << c.what << ": " << msg;
+    }
+    ASSERT_EQ(engine.AllObjects().size(), 1u) << c.what;
+    EXPECT_EQ(engine.AllObjects()[0]->name, "Keep");
+    EXPECT_EQ(engine.ActiveScene().name, "good");
+  }
+}
+
+TEST_F(SceneLoadingTest, SyntaxErrorsNameTheFileAndLine) {
+  std::string file = dir.Write("bad.json", "{ \"objects\": [\n  { \"name\": \"A\" }\n  { \"name\": \"B\" } ] }");
+  try {
+    scenes().LoadSceneFileNow(file);
+    FAIL();
+  } catch (const SceneLoadError& e) {
+    EXPECT_NE(std::string(e.what()).find(file + ": not valid JSON"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+  }
+}
+
+class LoadByIndexTest : public SceneLoadingTest {
+ protected:
+  void SetUp() override {
+    WriteScene("home.json", R"({ "name": "Home" })");
+    WriteScene("level.json", R"({ "name": "Track" })");
+    dir.Write("build.json", R"({ "scenes": ["home.json", "level.json"] })");
+    scenes().LoadBuildList(dir.Path("build.json"));
+    scenes().LoadSceneNow(0);
+  }
+};
+
+TEST_F(LoadByIndexTest, AsyncLoadReportsProgressAndReplacesAtTheEndOfTheFrameItIsDone) {
+  GameObject* kept = engine.CreateGameObject("Music");
+  engine.DontDestroyOnLoad(kept);
+  Ref<GameObject> home = engine.Find("Home");
+  auto op = scenes().LoadSceneAsync(1);
+  std::vector<float> progress;
+  for (int i = 0; i < 3; ++i) {
+    engine.Step(0.1);
+    progress.push_back(op->progress());
+    if (i < 2) {
+      EXPECT_TRUE(home.IsSet()) << "frame " << i;
+    }
+  }
+  EXPECT_EQ(progress, (std::vector<float>{0.45f, 0.9f, 1.0f}));
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FALSE(home.IsSet());
+  EXPECT_NE(engine.Find("Track"), nullptr);
+  EXPECT_NE(engine.Find("Music"), nullptr) << "objects kept across loads survive";
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 1);
+  EXPECT_FLOAT_EQ(engine.time.timeSinceLevelLoad(), 0.0f);
+  ASSERT_EQ(scenes().Loads().size(), 1u);
+  EXPECT_EQ(scenes().Loads()[0]->startFrame(), -1) << "started between frames, before frame 0";
+}
+
+TEST_F(LoadByIndexTest, IndexOutsideTheBuildListIsOutOfRangeAndChangesNothing) {
+  EXPECT_THROW(scenes().LoadSceneAsync(2), ArgumentOutOfRangeError);
+  EXPECT_THROW(scenes().LoadSceneAsync(-1), ArgumentOutOfRangeError);
+  EXPECT_THROW(scenes().LoadScene(7), ArgumentOutOfRangeError);
+  engine.Step(0.1);
+  EXPECT_TRUE(scenes().Loads().empty());
+  EXPECT_NE(engine.Find("Home"), nullptr);
+}
+
+TEST_F(LoadByIndexTest, TwoLoadsBothCompleteAndTheLaterWins) {
+  auto first = scenes().LoadSceneAsync(1);
+  engine.Step(0.1);
+  auto second = scenes().LoadSceneAsync(0);
+  for (int i = 0; i < 4; ++i) engine.Step(0.1);
+  EXPECT_TRUE(first->isDone());
+  EXPECT_TRUE(second->isDone());
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 0);
+}
+
+TEST_F(LoadByIndexTest, SynchronousLoadReplacesAtTheEndOfThisFrame) {
+  scenes().LoadScene(1);
+  engine.Step(0.1);
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 1);
+}
+
+}  // namespace
+}  // namespace tarmac

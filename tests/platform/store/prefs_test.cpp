@@ -1,0 +1,171 @@
+// Values in and out of one store: kinds, replacement, awkward keys and the full listing.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/store/prefs.h"
+#include "store_test_support.h"
+
+namespace tarmac {
+namespace {
+
+using store_test::QueryNumber;
+using store_test::TempDir;
+
+class PrefsTest : public store_test::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    prefs = Open();
+  }
+  void TearDown() override { EXPECT_TRUE(notices.empty()) << notices.front(); }
+  std::unique_ptr<Prefs> prefs;
+};
+
+TEST_F(PrefsTest, AbsentKeysReadAsZeroAndEmpty) {
+  EXPECT_EQ(prefs->GetInt("TotalCoins"), 0);
+  EXPECT_EQ(prefs->GetString("TotalCoins"), "");
+  EXPECT_TRUE(prefs->All().empty());
+}
+
+TEST_F(PrefsTest, IntsRoundTripOverTheWholeRange) {
+  for (int value : {0, 1, -1, 250, INT_MAX, INT_MIN}) {
+    prefs->SetInt("coins", value);
+    EXPECT_EQ(prefs->GetInt("coins"), value);
+  }
+}
+
+TEST_F(PrefsTest, StringsRoundTripByteForByte) {
+  const std::vector<std::string> values = {
+      "", "Level 3", "  padded  ", "line\nbreak", std::string("zero\0byte", 9), "grüße 🚗", std::string(1 << 20, 'x'),
+      std::string("\xff\xfe not utf-8"),
+  };
+  for (const std::string& value : values) {
+    prefs->SetString("note", value);
+    EXPECT_EQ(prefs->GetString("note"), value) << "length " << value.size();
+  }
+}
+
+TEST_F(PrefsTest, WritingAKeyAgainKeepsOnlyTheLastValue) {
+  prefs->SetInt("Level", 1);
+  prefs->SetInt("Level", 2);
+  prefs->SetString("Name", "a");
+  prefs->SetString("Name", "b");
+  EXPECT_EQ(prefs->GetInt("Level"), 2);
+  EXPECT_EQ(prefs->GetString("Name"), "b");
+  EXPECT_EQ(prefs->All().size(), 2u);
+}
+
+// Each read only answers for its own kind: no conversion between "42" and 42.
+TEST_F(PrefsTest, WritingTheOtherKindReplacesTheValue) {
+  prefs->SetString("k", "42");
+  EXPECT_EQ(prefs->GetInt("k"), 0);
+  EXPECT_EQ(prefs->GetString("k"), "42");
+
+  prefs->SetInt("k", 42);
+  EXPECT_EQ(prefs->GetString("k"), "");
+  EXPECT_EQ(prefs->GetInt("k"), 42);
+
+  prefs->SetString("k", "back");
+  EXPECT_EQ(prefs->GetInt("k"), 0);
+  EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"k", false, 0, "back"}}));
+}
+
+TEST_F(PrefsTest, KeysThatLookLikeSqlAreStoredAsTheyAre) {
+  const std::vector<std::string> keys = {
+      "a'b", "x\"; DROP TABLE prefs; --", "'); DELETE FROM prefs; --", "%_", "%", "_", "ключ", "", "?1", ":key", "\\",
+  };
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    prefs->SetInt(keys[i], static_cast<int>(i) + 1);
+    prefs->SetString(keys[i] + "#text", keys[i]);
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(prefs->GetInt(keys[i]), static_cast<int>(i) + 1) << "key [" << keys[i] << "]";
+    EXPECT_EQ(prefs->GetString(keys[i] + "#text"), keys[i]) << "key [" << keys[i] << "]";
+  }
+  EXPECT_EQ(prefs->All().size(), 2 * keys.size());
+  EXPECT_EQ(QueryNumber(StorePath(), "SELECT count(*) FROM prefs"), static_cast<long long>(2 * keys.size()));
+}
+
+// Keys that a prefix match, a LIKE pattern, a case-folding or trimming comparison, or a key cut at
+// a zero byte would take for one another.
+TEST_F(PrefsTest, SimilarKeysStayDistinct) {
+  const std::vector<std::vector<std::string>> groups = {
+      {"PrchasedVehicle1", "PrchasedVehicle10", "PrchasedVehicle"},
+      {"coins", "Coins", "COINS"},
+      {"a", "a ", " a"},
+      {"%_", "ab", "a_", "%"},
+      {"é", "e\xcc\x81"},  // the same letter, precomposed and combined
+      {"a", std::string("a\0b", 3)},
+  };
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    auto store = Open(dir.File("group" + std::to_string(g) + ".db"));
+    const auto& keys = groups[g];
+    for (std::size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(store->GetInt(keys[i]), static_cast<int>(i) + 1) << "key [" << keys[i] << "] of group " << g;
+    }
+    EXPECT_EQ(store->All().size(), keys.size()) << "group " << g;
+  }
+}
+
+TEST_F(PrefsTest, AllListsEveryKeyOnceInByteOrder) {
+  std::map<std::string, Prefs::Entry> expected;
+  auto setInt = [&](const std::string& key, int value) {
+    prefs->SetInt(key, value);
+    expected[key] = {key, true, value, ""};
+  };
+  auto setString = [&](const std::string& key, const std::string& value) {
+    prefs->SetString(key, value);
+    expected[key] = {key, false, 0, value};
+  };
+  setInt("TotalCoins", 1200);
+  setString("LastCar", "Pickup");
+  setInt("PrchasedVehicle10", 1);
+  setInt("PrchasedVehicle1", 1);
+  setInt("", 7);
+  setString("ключ", "значение");
+  setInt("Level", 3);
+  setString("Level", "three");  // replaced, listed once with its new kind
+  setInt("ads", 0);
+  setString("Zed", "");  // an empty string is still a stored value
+
+  std::vector<Prefs::Entry> want;
+  for (const auto& [key, entry] : expected) want.push_back(entry);
+  EXPECT_EQ(prefs->All(), want);
+}
+
+// The file is the player's; an edit by hand may put in a number the game's int cannot hold.
+TEST_F(PrefsTest, IntegerTooBigForAnIntReadsAsTheNearestInt) {
+  prefs->SetInt("TotalCoins", 1);
+  prefs->SetInt("Debt", 1);
+  sqlite3* db = nullptr;
+  sqlite3_open(StorePath().c_str(), &db);
+  sqlite3_exec(db,
+               "UPDATE prefs SET int_value = 10000000000 WHERE key = 'TotalCoins';"
+               "UPDATE prefs SET int_value = -10000000000 WHERE key = 'Debt'",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(prefs->GetInt("TotalCoins"), INT_MAX);
+  EXPECT_EQ(prefs->GetInt("Debt"), INT_MIN);
+  EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"Debt", true, INT_MIN, ""}, {"TotalCoins", true, INT_MAX, ""}}));
+}
+
+TEST_F(PrefsTest, MemoryStoresAreSeparateAndLeaveNoFile) {
+  auto first = Prefs::Open(":memory:");
+  auto second = Prefs::Open(":memory:");
+  first->SetInt("coins", 5);
+  EXPECT_EQ(first->GetInt("coins"), 5);
+  EXPECT_EQ(second->GetInt("coins"), 0);
+  EXPECT_EQ(first->path(), ":memory:");
+  EXPECT_FALSE(std::filesystem::exists(":memory:"));
+}
+
+}  // namespace
+}  // namespace tarmac

@@ -1,0 +1,50 @@
+#pragma once
+// Runs the real `tarmac` executable and reads back what it wrote.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace tarmac::testing {
+
+struct RunResult {
+  int status = -1;
+  std::string err;
+};
+
+// `args` follow the program name; standard error is captured, standard output dropped.
+inline RunResult RunTarmac(const std::string& args, const TempDir& dir) {
+  std::string errFile = dir.Path("stderr.txt");
+  std::string cmd = std::string(TARMAC_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
+  int raw = std::system(cmd.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream in(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(in), {});
+  return r;
+}
+
+inline std::vector<nlohmann::json> ReadDump(const std::string& file) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+inline const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path) {
+  for (const nlohmann::json& o : dump["objects"])
+    if (o["path"] == path) return &o;
+  return nullptr;
+}
+
+// Options that keep a run away from the player's own progress and on the game's build list.
+inline std::string IsolatedRun(const TempDir& dir) {
+  return " --data-dir " + dir.Path("data") + " --build " + std::string(TARMAC_SOURCE_DIR) + "/content/build.json";
+}
+
+}  // namespace tarmac::testing
