@@ -23,7 +23,11 @@ bool CaptureWith(Engine& engine, Renderer& renderer, RenderTarget& target, int w
   const Screen saved = engine.screen;
   engine.screen = {width, height};
   renderer.SetTarget(&target);
+  // A picture shows the debug shapes whenever the run collects them (--debug-shapes).
+  const bool drewShapes = renderer.drawDebugShapes;
+  renderer.drawDebugShapes = drewShapes || engine.debug.collect;
   renderer.RenderAll();
+  renderer.drawDebugShapes = drewShapes;
   glFinish();
   out = target.Read();
   // The window shows no alpha, so neither does the picture of it.
