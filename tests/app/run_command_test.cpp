@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "support/run_tarmac.h"
 
@@ -69,6 +70,23 @@ TEST_F(RunCommandTest, ProgressSurvivesBetweenRuns) {
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0]["prefs"]["Total_Coin"], 1000);
   EXPECT_EQ(frames[0]["prefs"]["AdsEnabled"], "No");
+}
+
+TEST_F(RunCommandTest, ScreenshotOfTheRenderSampleIsAPngOfTheSizeAsked) {
+  std::string png = dir.Path("shot.png");
+  Result r = RunTarmac("run " + Sample("render_sample.json") + " --frames 2 --screenshot " + png + " --size 320x180" + Common(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(png, std::ios::binary);
+  std::string head(24, '\0');
+  in.read(head.data(), 24);
+  ASSERT_TRUE(in) << "no PNG written";
+  EXPECT_EQ(head.substr(1, 3), "PNG");
+  auto be32 = [&](int at) {
+    return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+           (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 320);
+  EXPECT_EQ(be32(20), 180);
 }
 
 struct Refusal {
