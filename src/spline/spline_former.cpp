@@ -1,6 +1,7 @@
 #include "spline/spline_former.h"
 
 #include "platform/core/debug_draw.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
 namespace tarmac {
@@ -8,6 +9,19 @@ namespace tarmac {
 void SplineFormer::Awake() {
   Initialize();
   _needRebuildMesh = true;
+  Clear();
+  Fix();
+  if (engine().IsPlaying()) {
+    TryToRebuildMesh();
+    return;
+  }
+  // While the scene is edited a new spline rebuilds every spline. A spline loaded with it may
+  // not have had its own creation step yet; its records are made first, as loading makes them.
+  for (SplineFormer* spline : engine().FindObjectsOfType<SplineFormer>()) {
+    spline->Initialize();
+    spline->_needRebuildMesh = true;
+    spline->TryToRebuildMesh();
+  }
 }
 
 void SplineFormer::OnEnable() {
@@ -24,6 +38,7 @@ void SplineFormer::Update() {
 }
 
 void SplineFormer::Initialize() {
+  if (!ExportOptions) ExportOptions = std::make_shared<ExportOptionsContainer>();
   if (!VisualOptions) VisualOptions = std::make_shared<VisualOptionsContainer>();
   if (!WaypointsModule) WaypointsModule = std::make_shared<tarmac::WaypointsModule>();
 }
@@ -36,16 +51,12 @@ void SplineFormer::TryToRebuildMesh() {
   FullMeshRebuild();
 }
 
-void SplineFormer::Fix() { RefreshNodesValues(); }
-
 void SplineFormer::FullMeshRebuild() {
   RecalculateValues();
   RebuildAllGroups();
   if (!WaypointsModule) throw MissingReferenceError("spline '" + gameObject().Path() + "' has no WaypointsModule");
   WaypointsModule->RecalculateWaypoints(*this);
 }
-
-void SplineFormer::RebuildAllGroups() {}
 
 SplineFormer::VisualOptionsContainer& SplineFormer::Visual() const {
   if (!VisualOptions) throw MissingReferenceError("spline '" + gameObject().Path() + "' has no VisualOptions");
@@ -60,7 +71,7 @@ void SplineFormer::OnDrawGizmos(DebugDraw& debug) {
       debug.DrawLine(Nodes[i]->transform().position(), Nodes[i + 1]->transform().position());
     }
   }
-  // The segment path (ShowSegmentsPath) is drawn with the lofting side's segment count.
+  if (options.ShowSegmentsPath) DrawSegmentsPath(debug);
   debug.color = Color::green();
   if (WaypointsModule) WaypointsModule->DrawGizmos(debug);
 }
@@ -75,9 +86,17 @@ void SplineFormer::VisualOptionsContainer::Describe(TypeInfo<VisualOptionsContai
 
 void SplineFormer::Describe(TypeInfo<SplineFormer>& t) {
   t.Field("Coefficient", &SplineFormer::Coefficient)
+      .Field("LoftAngle", &SplineFormer::LoftAngle)
+      .Field("LoftDirection", &SplineFormer::LoftDirection)
+      .Field("SegmentScale", &SplineFormer::SegmentScale)
+      .Field("LoftingGroups", &SplineFormer::LoftingGroups)
       .Field("Loop", &SplineFormer::Loop)
       .Field("Nodes", &SplineFormer::Nodes)
+      .Field("SegmentsNumber", &SplineFormer::SegmentsNumber)
+      .Field("QuadraticSmooth", &SplineFormer::QuadraticSmooth)
+      .Field("RollerCoasterFix", &SplineFormer::RollerCoasterFix)
       .Field("EndTangentsMode", &SplineFormer::EndTangentsMode)
+      .Field("ExportOptions", &SplineFormer::ExportOptions)
       .Field("VisualOptions", &SplineFormer::VisualOptions)
       .Field("WaypointsModule", &SplineFormer::WaypointsModule)
       .RuntimeField("_needAddNode", &SplineFormer::_needAddNode)
@@ -85,8 +104,10 @@ void SplineFormer::Describe(TypeInfo<SplineFormer>& t) {
       .RuntimeField("_splineLength", &SplineFormer::_splineLength)
       .RuntimeField("_endNode", &SplineFormer::_endNode)
       .RuntimeField("_startNode", &SplineFormer::_startNode)
+      .RuntimeField("_flipNext", &SplineFormer::_flipNext)
       .Handler("AddNewNode", &SplineFormer::AddNewNode)
-      .Handler("InvalidateMesh", &SplineFormer::InvalidateMesh);
+      .Handler("InvalidateMesh", &SplineFormer::InvalidateMesh)
+      .Handler("Clear", &SplineFormer::Clear);
 }
 
 EnumDescription DescribeEnum(SplineFormer::EndTangentsModes*) { return {{{"Clamp", 0}, {"Balanced", 1}}}; }

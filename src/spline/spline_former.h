@@ -2,11 +2,16 @@
 // SplineFormer: the behaviour on a spline's object. Its curve side owns the ordered control
 // nodes (SplineNode, on child objects), recomputes their handles and distances, sums the
 // length, maps a fraction of the length to a segment and samples the curve in world space.
+// Its lofting side lays copies of segment meshes along the curve, bends them onto it and welds
+// them into one road mesh per lofting group, handed to a display and a collision component.
 // Editing nodes only sets the rebuild flag; the per-frame step rebuilds at most once per frame:
 // repair, node values and length, lofting groups, waypoints.
 #include <memory>
 #include <vector>
 
+#include "lofting/export_options.h"
+#include "lofting/lofting_group.h"
+#include "lofting/managed_mesh.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/math/matrix4x4.h"
@@ -30,12 +35,31 @@ class SplineFormer : public Behaviour {
     static void Describe(TypeInfo<VisualOptionsContainer>& t);
   };
 
+  using LoftingGroup = tarmac::LoftingGroup;
+  using ManagedMesh = tarmac::ManagedMesh;
+  using ExportOptionsContainer = tarmac::ExportOptionsContainer;
+
   // Handle length factor of nodes in mode Auto.
   float Coefficient = 0.25f;
+  // Extra roll of every copy about the curve, in degrees.
+  float LoftAngle = 0;
+  // The axis of the segment mesh that is laid along the curve.
+  Vector3 LoftDirection{0, 0, 1};
+  // Scale of each vertex's offset from the loft axis.
+  Vector3 SegmentScale{1, 1, 1};
+  // Rebuilt in list order. A new spline (or a scene that names none) has one default group.
+  std::vector<std::shared_ptr<LoftingGroup>> LoftingGroups{std::make_shared<LoftingGroup>()};
   // Closed: the last node stands on the first, handles wrap, the last segment wraps to node 0.
   bool Loop = false;
   std::vector<Ref<SplineNode>> Nodes;
+  // Copies requested over the whole length; also the sample count of the segment path.
+  int SegmentsNumber = 0;
+  // The forward direction between two nodes turns with t * t instead of t.
+  bool QuadraticSmooth = true;
+  // Rolls copies over on chords that climb or fall steeply.
+  bool RollerCoasterFix = false;
   EndTangentsModes EndTangentsMode = EndTangentsModes::Clamp;
+  std::shared_ptr<ExportOptionsContainer> ExportOptions;
   std::shared_ptr<VisualOptionsContainer> VisualOptions;
   std::shared_ptr<tarmac::WaypointsModule> WaypointsModule;
 
@@ -68,9 +92,36 @@ class SplineFormer : public Behaviour {
   std::vector<Vector3> GetSplinePoints(int segmentsNumber) const;
   void InvalidateMesh() { _needRebuildMesh = true; }
 
-  // The rebuild chain: TryToRebuildMesh runs FullMeshRebuild when the flag is set.
+  // The rebuild chain: TryToRebuildMesh clears the flag, repairs and runs FullMeshRebuild when
+  // the flag is set; FullMeshRebuild recomputes the node values and length, every valid group
+  // and the waypoints.
   void TryToRebuildMesh();
   void FullMeshRebuild();
+
+  // The repair step before every rebuild: start and end node, loft settings, the node list
+  // (dropping nodes that are gone or belong elsewhere, adding the minimum), and every valid
+  // group's result mesh, copy count and working copies.
+  void Fix();
+  // Empties every group's result mesh and the meshes its components show, and asks for a rebuild.
+  void Clear();
+  // The first group, made when the list has none.
+  LoftingGroup& FirstGroup();
+  // A unit cube with a normal and texture coordinates per face, shared by every spline: a ready
+  // segment mesh.
+  static std::shared_ptr<Mesh> DummyBox();
+  // RebuildMesh for each valid group, in list order.
+  void RebuildAllGroups();
+  // Bends ActiveSegmentsNumber copies of the group's segment along its interval, joins their
+  // seams, writes the result mesh and hands it to the group's components. InvalidArgumentError
+  // for a group that is not valid.
+  void RebuildMesh(LoftingGroup& group);
+  // Joins the seam between two copies (meshA the earlier): meshB's vertices closer than the
+  // welding distance to one of meshA's take its position, and their normals are blended.
+  static void WeldAndSmooth(const LoftingGroup& group, ManagedMesh& meshA, ManagedMesh& meshB);
+  // Refills the engine mesh with the copies one after another.
+  static void CombineSegments(const std::shared_ptr<Mesh>& mesh, const std::vector<std::shared_ptr<ManagedMesh>>& resultSegments);
+  // Red lines through SegmentsNumber points along the curve.
+  void DrawSegmentsPath(DebugDraw& debug) const;
 
   void Awake() override;
   void OnEnable() override;
@@ -84,13 +135,10 @@ class SplineFormer : public Behaviour {
 
   // Creates the option and waypoint records that are missing.
   void Initialize();
-  // The repair step before every rebuild. For now it refreshes the start and end node; the
-  // lofting side adds the repair of nodes, settings and groups here.
-  void Fix();
-  // Seam of the lofting side: the lofting groups are rebuilt here, after the node values and
-  // the length and before the waypoints.
-  void RebuildAllGroups();
   void RefreshNodesValues();
+  // Fix's repair of the node list.
+  void RemoveForeignNodes();
+  void AddRepairNode(Vector3 offset);
   float RecalculateSplineLength();
 
   // The one pass needs a clean list, with the start and end node current.
@@ -112,6 +160,10 @@ class SplineFormer : public Behaviour {
   float _splineLength = 0;
   Ref<SplineNode> _endNode;
   Ref<SplineNode> _startNode;
+  static std::shared_ptr<Mesh> _dummyBox;
+  // Roll state the steep-chord handling carries from one copy to the next, across groups and
+  // rebuilds.
+  bool _flipNext = false;
   // During the one-pass recomputation: node indices come from the nodes' pass index, and the
   // world-to-local matrix is read once.
   bool _inOnePass = false;

@@ -99,6 +99,7 @@ TEST(SplineSampling, ALoopedSplineEndsOnNodeZero) {
 TEST(SplineSampling, TooFewNodes) {
   Engine engine;
   SplineFormer* open = MakeSpline(engine, {{1, 0, 0}}, false, "Open");
+  test::KeepNodes(engine, *open, 1);  // its creation step added a second node
   open->RecalculateValues();
   EXPECT_THROW(open->GetSplinePoints(3), ArgumentOutOfRangeError);
   EXPECT_TRUE(open->GetSplinePoints(0).empty());
@@ -106,11 +107,13 @@ TEST(SplineSampling, TooFewNodes) {
   // A looped spline of one node has no neighbours to wrap its handles through, but it can be
   // sampled: every sample is the node.
   SplineFormer* looped = MakeSpline(engine, {{1, 0, 0}}, true, "Looped");
+  test::KeepNodes(engine, *looped, 1);
   EXPECT_THROW(looped->RecalculateValues(), MissingReferenceError);
   auto points = looped->GetSplinePoints(3);
   for (Vector3 p : points) EXPECT_TRUE(Near(p, {1, 0, 0}));
 
   SplineFormer* empty = engine.CreateGameObject("Empty")->AddComponent<SplineFormer>();
+  test::KeepNodes(engine, *empty, 0);
   EXPECT_THROW(empty->GetSplinePoints(2), ArgumentOutOfRangeError);
 }
 
@@ -263,11 +266,13 @@ TEST(SplineRebuild, RecomputesValuesThenWaypointsOnceFlagged) {
 
 TEST(SplineRebuild, AFailedRebuildIsLoggedAndNotRetried) {
   Engine engine;
-  SplineFormer* spline = MakeSpline(engine, {{0, 0, 0}});
-  spline->WaypointsModule->Enabled = true;  // sampling one open node fails
+  SplineFormer* spline = MakeSpline(engine, kStraight);
+  // The repair step cannot mend an end mode that does not exist: the handles fail.
+  spline->EndTangentsMode = static_cast<SplineFormer::EndTangentsModes>(7);
+  spline->InvalidateMesh();
   engine.Step(0.02);
-  EXPECT_TRUE(engine.log.Contains("ArgumentOutOfRangeError in SplineFormer.Update on 'Spline': spline 'Spline' has 1 nodes; "
-                                  "sampling needs at least two"));
+  EXPECT_TRUE(engine.log.Contains("ArgumentOutOfRangeError in SplineFormer.Update on 'Spline': EndTangentsMode 7 is neither "
+                                  "Clamp (0) nor Balanced (1)"));
   EXPECT_FALSE(RuntimeValue<bool>(*spline, "_needRebuildMesh"));
 }
 

@@ -357,10 +357,13 @@ TEST(SplineNodeGizmos, TheEndNodeOfALoopAndASingleNode) {
   // Three spheres: the end node stands on the start node and draws nothing.
   EXPECT_EQ(Spheres(engine.debug).size(), 3u);
 
+  // A spline never keeps a single node over a frame (its repair step adds one), so the node is
+  // drawn directly.
   Engine single;
-  single.debug.collect = true;
-  MakeSpline(single, {{1, 2, 3}});
-  single.Step(0.02);
+  SplineFormer* one = MakeSpline(single, {{1, 2, 3}});
+  test::KeepNodes(single, *one, 1);
+  one->RecalculateValues();
+  one->Nodes[0]->OnDrawGizmos(single.debug);
   auto spheres = Spheres(single.debug);
   ASSERT_EQ(spheres.size(), 3u);
   EXPECT_TRUE(Near(spheres[0].color, Color::red()));

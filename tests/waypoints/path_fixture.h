@@ -36,9 +36,12 @@ inline std::vector<Vector3> NodesAlongX(int count) {
 class PathScene {
  public:
   explicit PathScene(const PathShape& shape) {
+    // One batch, as a scene is loaded: the spline's creation step sees its nodes.
+    engine.BeginBatch();
     spline = engine.CreateGameObject("Path")->AddComponent<SplineFormer>();
     spline->Loop = shape.splineLoop;
     for (Vector3 p : shape.nodes) spline->AddNodeImmediately()->transform().SetPosition(p);
+    engine.EndBatch();
     WaypointsModule& m = module();
     m.Enabled = true;
     m.WaypointsNumber = shape.waypoints;

@@ -1,0 +1,51 @@
+#pragma once
+// Welding the seam between two copies of a road segment. Every vertex of the earlier copy (a)
+// is compared, in order, with every vertex of the later one (b); a pair closer than the
+// welding distance moves b's vertex onto a's and blends the two normals. SeamWelder gets the
+// same result without comparing all pairs: a grid over b finds the close ones, and they are
+// visited in the order the pairwise loop meets them, so every move and every normal blend
+// happens as it would there. WeldSeamAllPairs is that pairwise loop, kept as the reference.
+#include <vector>
+
+#include "lofting/managed_mesh.h"
+#include "platform/math/bounds.h"
+
+namespace tarmac {
+
+struct WeldOptions {
+  bool weld = true;            // move b's vertex onto a's
+  bool smoothNormals = false;  // blend the normals of matched vertices facing the same way
+  float weldingDistance = 0.01f;  // its sign does not matter
+};
+
+// The pairwise loop: the work is the product of the two vertex counts.
+void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
+
+class SeamWelder {
+ public:
+  // Same result as WeldSeamAllPairs, including a and b being one container (a looped road of
+  // one copy), and the same errors at the same point: MissingReferenceError for unset vertex
+  // arrays, ArgumentOutOfRangeError when a matched vertex has no normal to blend.
+  void Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
+
+ private:
+  struct Cell {
+    long long x, y, z;
+  };
+  Cell CellOf(double x, double y, double z) const;
+  long long Index(const Cell& c) const { return (c.z * dims_[1] + c.y) * dims_[0] + c.x; }
+  void Insert(int k, long long cell);
+  void Remove(int k);
+
+  // The grid covers a's positions (which never leave their box: b's vertices only ever move onto
+  // them) widened by the welding distance; b's vertices outside it can never match.
+  double origin_[3] = {0, 0, 0};
+  double inverseCell_ = 1;
+  long long dims_[3] = {1, 1, 1};
+  std::vector<int> head_;       // first vertex of b in each cell, or -1
+  std::vector<int> next_, previous_;
+  std::vector<long long> cellOf_;  // -1 for vertices of b outside the grid
+  std::vector<int> candidates_;
+};
+
+}  // namespace tarmac

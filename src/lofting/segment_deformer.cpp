@@ -1,0 +1,184 @@
+#include "lofting/segment_deformer.h"
+
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "lofting/lofting_group.h"
+#include "platform/core/game_object.h"
+#include "spline/curvewise_vector3_extensions.h"
+#include "spline/spline_former.h"
+
+namespace tarmac {
+
+namespace {
+constexpr Vector3 kUp{0, 1, 0};
+constexpr Vector3 kLeft{-1, 0, 0};
+constexpr Vector3 kRight{1, 0, 0};
+}  // namespace
+
+SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength)
+    : spline_(spline),
+      group_(group),
+      copyLength_(copyLength),
+      loftDirection_(spline.LoftDirection),
+      segmentScale_(spline.SegmentScale),
+      loftAngle_(spline.LoftAngle),
+      quadraticSmooth_(spline.QuadraticSmooth),
+      rollerCoasterFix_(spline.RollerCoasterFix),
+      loop_(spline.Loop),
+      parameters_(spline) {
+  nodes_.reserve(spline.Nodes.size());
+  for (std::size_t i = 0; i < spline.Nodes.size(); ++i) {
+    const SplineNode* node = spline.Nodes[i].Get();
+    if (!node) throw MissingReferenceError("node " + std::to_string(i) + " of '" + spline.gameObject().Path() + "' is not set");
+    nodes_.push_back({node->LocalPosition(), node->LeftP(), node->RightP(), node->AdditionalLoftAngle});
+  }
+  sources_.reserve(3);
+}
+
+const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<ManagedMesh>& piece) {
+  for (const Source& s : sources_)
+    if (s.mesh == piece.get()) return s;
+  if (!piece || !piece->vertices) {
+    throw MissingReferenceError("lofting group of '" + spline_.gameObject().Path() +
+                                "' has no working copy of its segment mesh; the repair step makes it");
+  }
+  Source& s = sources_.emplace_back();
+  s.mesh = piece.get();
+  const Vector3 d = loftDirection_;
+  const Bounds& bounds = piece->bounds;
+  const Vector3 centre = Vector3::Project(bounds.center, d);
+  const Vector3 reach = CurvewiseVector3Extensions::Mul(bounds.extents, d);
+  const Vector3 axisStart = centre - reach;
+  const float axisLength = ((centre + reach) - axisStart).magnitude();
+
+  const std::vector<Vector3>& vertices = *piece->vertices;
+  s.offsets.resize(vertices.size());
+  s.section.resize(vertices.size());
+  std::unordered_map<std::uint32_t, int> sectionOf;
+  for (std::size_t k = 0; k < vertices.size(); ++k) {
+    const Vector3 w = vertices[k] - axisStart;
+    const Vector3 along = Vector3::Project(w, d);
+    const Vector3 across = w - along;
+    const float f = Mathf::InverseLerp(0, axisLength, along.magnitude());
+    s.offsets[k] = {across.x * segmentScale_.x, across.y * segmentScale_.y, across.z * segmentScale_.z};
+    auto [it, added] = sectionOf.try_emplace(std::bit_cast<std::uint32_t>(f), static_cast<int>(s.fractions.size()));
+    if (added) s.fractions.push_back(f);
+    s.section[k] = it->second;
+  }
+  return s;
+}
+
+SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRoll) const {
+  const int count = static_cast<int>(nodes_.size());
+  int i = 0;
+  const float t = parameters_.GetNodeT(fullT, i);
+  if (i < 0) i = 0;
+  if (i > count - 1) i = count - 1;
+  int second;
+  if (i < count - 1) {
+    second = i + 1;
+  } else if (loop_) {
+    second = 0;
+  } else {
+    i = count - 2;
+    second = count - 1;
+  }
+  CheckIndex(i, count, "node");
+  CheckIndex(second, count, "node");
+  const Node& a = nodes_[static_cast<std::size_t>(i)];
+  const Node& b = nodes_[static_cast<std::size_t>(second)];
+  const Vector3 chord = b.position - a.position;
+
+  Frame frame;
+  Vector3 up = kUp;
+  float roll = 0;
+  if (i >= 1 && j != 0 && rollerCoasterFix_) {
+    const float rise = Vector3::Dot(chord, kUp);
+    const float side = std::fabs(Vector3::Dot(loftDirection_, kLeft));
+    if (rise > 0.5f) {
+      up = kLeft;
+      roll = -90.0f * side;
+      frame.flip = 1;
+    } else if (rise < -0.5f) {
+      up = kRight;
+      roll = 90.0f * side;
+      frame.flip = -1;
+    } else {
+      roll = baseRoll;
+    }
+  }
+  const float nodeRoll = Mathf::Lerp(a.angle, b.angle, t);
+  Vector3 forward = Vector3::Normalize(chord);
+  if (loop_ || (i > 0 && i + 2 < count)) {
+    const float tau = quadraticSmooth_ ? t * t : t;
+    forward = Vector3::Slerp(Vector3::Normalize(a.rightP - a.position), Vector3::Normalize(b.rightP - b.position), tau);
+  }
+  frame.toCurve = Quaternion::LookRotation(forward, up) * Quaternion::Inverse(Quaternion::LookRotation(loftDirection_, up));
+  frame.roll = Quaternion::AngleAxis(roll + (loftAngle_ + nodeRoll), forward);
+  frame.turn = frame.roll * frame.toCurve;
+  frame.origin = a.position;
+  frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position, b.leftP - a.position, chord, t);
+  return frame;
+}
+
+void SegmentDeformer::OutOfChannel(const char* channel, std::size_t k, std::size_t size, int j) const {
+  throw ArgumentOutOfRangeError("copy " + std::to_string(j) + " of a lofting group of '" + spline_.gameObject().Path() +
+                                "': vertex " + std::to_string(k) + " has no " + channel + " in its source mesh, which has " +
+                                std::to_string(size) + " " + channel + "s; turn ProcessOrigin" +
+                                (channel[0] == 'n' ? "Normals" : "Tangents") + " off or give the mesh one per vertex");
+}
+
+void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
+  const int count = group_.ActiveSegmentsNumber;
+  CheckIndex(j, static_cast<long long>(group_.ResultSegments.size()), "ResultSegments");
+  std::shared_ptr<ManagedMesh>& entry = group_.ResultSegments[static_cast<std::size_t>(j)];
+  if (!entry) entry = std::make_shared<ManagedMesh>();
+  ManagedMesh& copy = *entry;
+  copy.Clear();
+
+  std::shared_ptr<ManagedMesh> piece = group_.mSegmentMesh;
+  if (j == 0 && group_.mStartPiece) piece = group_.mStartPiece;
+  if (j == count - 1 && group_.mEndPiece) piece = group_.mEndPiece;
+  const Source& source = Prepare(piece);
+  const ManagedMesh& s = *source.mesh;
+  const float baseRoll = rollerCoasterFix_ && flipNext ? 180.0f : 0.0f;
+
+  frames_.resize(source.fractions.size());
+  const float copyStart = copyLength_ * static_cast<float>(j) + group_.StartPosition;
+  for (std::size_t f = 0; f < source.fractions.size(); ++f) {
+    frames_[f] = FrameAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
+  }
+
+  const std::size_t n = s.vertices->size();
+  auto vertices = std::make_shared<std::vector<Vector3>>(n);
+  auto normals = std::make_shared<std::vector<Vector3>>(n);
+  auto tangents = std::make_shared<std::vector<Vector4>>(n);
+  const bool carryNormals = group_.ProcessOriginNormals;
+  const bool carryTangents = group_.ProcessOriginTangents;
+  const std::size_t sourceNormals = s.normals ? s.normals->size() : 0;
+  const std::size_t sourceTangents = s.tangents ? s.tangents->size() : 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Frame& frame = frames_[static_cast<std::size_t>(source.section[k])];
+    if (frame.flip > 0) flipNext = true;
+    if (frame.flip < 0) flipNext = false;
+    (*vertices)[k] = (frame.origin + frame.roll * (frame.toCurve * source.offsets[k])) + frame.bezier;
+    if (carryNormals) {
+      if (k >= sourceNormals) OutOfChannel("normal", k, sourceNormals, j);
+      (*normals)[k] = frame.turn * (*s.normals)[k];
+    }
+    if (carryTangents) {
+      if (k >= sourceTangents) OutOfChannel("tangent", k, sourceTangents, j);
+      const Vector4 t = (*s.tangents)[k];
+      (*tangents)[k] = Vector4(frame.turn * Vector3{t.x, t.y, t.z}, 0);
+    }
+  }
+  copy.vertices = std::move(vertices);
+  copy.triangles = s.triangles;
+  copy.uv = s.uv;
+  copy.normals = std::move(normals);
+  copy.tangents = std::move(tangents);
+}
+
+}  // namespace tarmac

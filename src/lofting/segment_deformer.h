@@ -1,0 +1,71 @@
+#pragma once
+// SegmentDeformer: bends copies of a group's segment onto the spline, one copy after another.
+// Each vertex splits into a distance along the loft axis, which picks its place on the curve,
+// and an offset across it, which is scaled, turned from the segment's frame into the curve's,
+// rolled and added to the curve point. Everything that is the same for a whole rebuild (the
+// nodes, the pieces' axis measures and offsets, the parameter table) is read once; within a
+// copy, vertices of one cross-section share the curve frame of their common place.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "lofting/managed_mesh.h"
+#include "lofting/node_parameter_table.h"
+#include "platform/math/quaternion.h"
+
+namespace tarmac {
+
+class LoftingGroup;
+class SplineFormer;
+
+class SegmentDeformer {
+ public:
+  // `copyLength` is the part of the spline's length one copy covers. Reads the spline's loft
+  // settings (LoftDirection already normalised) and its nodes as they are now.
+  SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength);
+
+  // Builds copy j (0 .. ActiveSegmentsNumber - 1, in increasing order) into entry j of the
+  // group's ResultSegments. `flipNext` is the spline's roll state, read at the start of the
+  // copy and changed by steep chords. ArgumentOutOfRangeError when the source's normals or
+  // tangents run out while they are to be carried over; the entry is then left cleared.
+  void BuildCopy(int j, bool& flipNext);
+
+ private:
+  struct Node {
+    Vector3 position, leftP, rightP;
+    float angle;
+  };
+  // The per-rebuild view of one source piece.
+  struct Source {
+    const ManagedMesh* mesh = nullptr;
+    std::vector<Vector3> offsets;      // scaled across-axis offset of each vertex
+    std::vector<int> section;          // index into `fractions` of each vertex
+    std::vector<float> fractions;      // the distinct fractions along the segment
+  };
+  // The curve frame at one place of a copy.
+  struct Frame {
+    Vector3 origin;   // the first node of the curve segment
+    Vector3 bezier;   // the curve point relative to it
+    Quaternion toCurve, roll, turn;  // Q, Rr and Rr * Q
+    int8_t flip = 0;  // what the place does to the roll state: +1 sets it, -1 clears it
+  };
+
+  const Source& Prepare(const std::shared_ptr<ManagedMesh>& piece);
+  Frame FrameAt(float fullT, int j, float baseRoll) const;
+  [[noreturn]] void OutOfChannel(const char* channel, std::size_t k, std::size_t size, int j) const;
+
+  const SplineFormer& spline_;
+  LoftingGroup& group_;
+  float copyLength_;
+  Vector3 loftDirection_;
+  Vector3 segmentScale_;
+  float loftAngle_;
+  bool quadraticSmooth_, rollerCoasterFix_, loop_;
+  std::vector<Node> nodes_;
+  NodeParameterTable parameters_;
+  std::vector<Source> sources_;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace tarmac

@@ -1,0 +1,86 @@
+// The lofting side's rebuild: every valid group's copies bent along the curve, their seams
+// joined, the result written into the group's mesh and handed to its components.
+#include <string>
+
+#include "lofting/seam_weld.h"
+#include "lofting/segment_deformer.h"
+#include "platform/core/game_object.h"
+#include "spline/spline_former.h"
+
+namespace tarmac {
+
+namespace {
+
+// Never saved: not in the editor (4), not in builds (16), kept loaded while unreferenced (32).
+constexpr int kGeneratedMeshHideFlags = 52;
+
+WeldOptions OptionsOf(const SplineFormer::LoftingGroup& group) {
+  return {group.Weld, group.SmoothNormals, group.WeldingDistance};
+}
+
+}  // namespace
+
+void SplineFormer::RebuildAllGroups() {
+  for (std::size_t i = 0; i < LoftingGroups.size(); ++i) {
+    // Held here: a group dropped from the list while it is rebuilt stays alive until it is done.
+    std::shared_ptr<LoftingGroup> group = LoftingGroups[i];
+    if (group && group->IsValid()) RebuildMesh(*group);
+  }
+}
+
+void SplineFormer::RebuildMesh(LoftingGroup& group) {
+  if (!group.IsValid()) throw InvalidArgumentError("SegmentMesh and MeshFilter can't be null");
+  LoftDirection = Vector3::Normalize(LoftDirection);
+  const std::shared_ptr<Mesh> resultMesh = group.ResultMesh;
+  const float intervalLength = group.IntervalLength();
+  const int count = group.ActiveSegmentsNumber;
+  if (count >= 1) {
+    SegmentDeformer deformer(*this, group, intervalLength / static_cast<float>(count));
+    for (int j = 0; j < count; ++j) deformer.BuildCopy(j, _flipNext);
+  }
+
+  std::vector<std::shared_ptr<ManagedMesh>>& copies = group.ResultSegments;
+  const bool join = group.SmoothNormals || group.Weld;
+  SeamWelder welder;
+  for (std::size_t j = 0; j < copies.size(); ++j) {
+    if (!copies[j]) throw MissingReferenceError("copy " + std::to_string(j) + " of a lofting group of '" + gameObject().Path() + "' is not set");
+    if (group.RecalculateNormals) copies[j]->RecalculateNormals();
+    if (j > 0 && join) welder.Weld(OptionsOf(group), *copies[j - 1], *copies[j]);
+    if (j == 0 && Loop && join) {
+      if (!copies.back()) throw MissingReferenceError("the last copy of a lofting group of '" + gameObject().Path() + "' is not set");
+      welder.Weld(OptionsOf(group), *copies.back(), *copies[0]);
+    }
+  }
+
+  CombineSegments(resultMesh, copies);
+  resultMesh->hideFlags = kGeneratedMeshHideFlags;
+  group.ResultMesh = resultMesh;
+  if (tarmac::MeshFilter* filter = group.MeshFilter.Get()) {
+    filter->mesh = nullptr;
+    filter->mesh = resultMesh;
+  }
+  if (tarmac::MeshCollider* collider = group.MeshCollider.Get()) {
+    collider->sharedMesh = nullptr;
+    collider->sharedMesh = resultMesh;
+  }
+}
+
+void SplineFormer::WeldAndSmooth(const LoftingGroup& group, ManagedMesh& meshA, ManagedMesh& meshB) {
+  SeamWelder welder;
+  welder.Weld(OptionsOf(group), meshA, meshB);
+}
+
+void SplineFormer::CombineSegments(const std::shared_ptr<Mesh>& mesh, const std::vector<std::shared_ptr<ManagedMesh>>& resultSegments) {
+  ManagedMesh combined = ManagedMesh::Combine(resultSegments);
+  if (!IsSet(mesh)) throw MissingReferenceError("CombineSegments needs a mesh to fill, which is not set");
+  // The combined arrays belong to this call alone: they are moved into the mesh, not copied.
+  mesh->Clear();
+  mesh->SetVertices(std::move(*combined.vertices));
+  mesh->SetTriangles(std::move(*combined.triangles));
+  mesh->SetUV(std::move(*combined.uv));
+  mesh->SetNormals(std::move(*combined.normals));
+  mesh->SetTangents(std::move(*combined.tangents));
+  mesh->RecalculateBounds();
+}
+
+}  // namespace tarmac
