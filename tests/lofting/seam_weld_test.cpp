@@ -1,0 +1,227 @@
+// Joining the seams between copies: which vertices are welded, how normals are blended, the
+// self seam of a looped single copy, and the grid weld against the pairwise reference.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "lofting/lofting_fixture.h"
+#include "lofting/seam_weld.h"
+
+namespace tarmac {
+namespace {
+
+using test::Near;
+using test::Road;
+
+using WeldFunction = std::function<void(const WeldOptions&, ManagedMesh&, ManagedMesh&)>;
+
+const std::vector<std::pair<const char*, WeldFunction>>& Welds() {
+  static const std::vector<std::pair<const char*, WeldFunction>> welds = {
+      {"grid", [](const WeldOptions& o, ManagedMesh& a, ManagedMesh& b) { SeamWelder().Weld(o, a, b); }},
+      {"all pairs", WeldSeamAllPairs},
+  };
+  return welds;
+}
+
+ManagedMesh Mesh(std::vector<Vector3> vertices, std::vector<Vector3> normals = {}) {
+  ManagedMesh m;
+  if (normals.empty()) normals.assign(vertices.size(), Vector3::up());
+  m.vertices = std::make_shared<std::vector<Vector3>>(std::move(vertices));
+  m.normals = std::make_shared<std::vector<Vector3>>(std::move(normals));
+  return m;
+}
+
+// A deep copy: the welds edit arrays in place.
+ManagedMesh Clone(const ManagedMesh& m) {
+  ManagedMesh c;
+  c.vertices = std::make_shared<std::vector<Vector3>>(*m.vertices);
+  c.normals = std::make_shared<std::vector<Vector3>>(*m.normals);
+  return c;
+}
+
+// Two quads along z; the second's first edge `gap` beyond the first's last edge.
+std::pair<ManagedMesh, ManagedMesh> Quads(float gap) {
+  return {Mesh({{-1, 0, 0}, {1, 0, 0}, {-1, 0, 1}, {1, 0, 1}}),
+          Mesh({{-1, 0, 1 + gap}, {1, 0, 1 + gap}, {-1, 0, 2}, {1, 0, 2}})};
+}
+
+TEST(SeamWeld, CloseVerticesOfTheLaterCopyTakeTheEarliersPosition) {
+  struct Case {
+    float gap, distance;
+    bool welded;
+  };
+  const Case cases[] = {{0.005f, 0.01f, true}, {0.02f, 0.01f, false}, {0.005f, 0, false}, {0.005f, -0.01f, true}};
+  for (const auto& [name, weld] : Welds()) {
+    for (const Case& c : cases) {
+      auto [a, b] = Quads(c.gap);
+      const std::vector<Vector3> before = *b.vertices;
+      weld({true, false, c.distance}, a, b);
+      SCOPED_TRACE(std::string(name) + " gap " + std::to_string(c.gap) + " distance " + std::to_string(c.distance));
+      EXPECT_EQ((*b.vertices)[0], c.welded ? (*a.vertices)[2] : before[0]);
+      EXPECT_EQ((*b.vertices)[1], c.welded ? (*a.vertices)[3] : before[1]);
+      EXPECT_EQ((*b.vertices)[2], before[2]);
+      EXPECT_EQ((*a.vertices)[2], (Vector3{-1, 0, 1}));
+      EXPECT_EQ(b.vertices->size(), 4u);  // moved, not merged
+    }
+  }
+}
+
+TEST(SeamWeld, NormalsFacingTheSameWayMeetHalfway) {
+  struct Case {
+    Vector3 a, b, expected;
+  };
+  const Case cases[] = {
+      {{0, 1, 0}, {0.6f, 0.8f, 0}, {0.3162f, 0.9487f, 0}},
+      {{0, 1, 0}, {1, 0, 0}, {}},   // at right angles: left alone
+      {{0, 1, 0}, {0, -1, 0}, {}},  // opposite: left alone
+  };
+  for (const auto& [name, weld] : Welds()) {
+    for (const Case& c : cases) {
+      ManagedMesh a = Mesh({{0, 0, 1}}, {c.a});
+      ManagedMesh b = Mesh({{0, 0, 1.001f}}, {c.b});
+      weld({false, true, 0.01f}, a, b);
+      const bool blended = c.expected != Vector3();
+      EXPECT_TRUE(Near((*a.normals)[0], blended ? c.expected : c.a)) << name;
+      EXPECT_TRUE(Near((*b.normals)[0], blended ? c.expected : c.b)) << name;
+      EXPECT_EQ((*b.vertices)[0], (Vector3{0, 0, 1.001f})) << name;  // smoothing alone moves nothing
+    }
+  }
+}
+
+// One vertex of the earlier copy meets two of the later one: it is blended with each in turn.
+TEST(SeamWeld, AVertexMatchingSeveralIsBlendedStepByStep) {
+  const Vector3 up{0, 1, 0};
+  const Vector3 leanRight = Vector3::Normalize({1, 1, 0});
+  const Vector3 leanLeft = Vector3::Normalize({-1, 1, 0});
+  const Vector3 first = Vector3::Slerp(up, leanRight, 0.5f);
+  const Vector3 second = Vector3::Slerp(first, leanLeft, 0.5f);
+  for (const auto& [name, weld] : Welds()) {
+    ManagedMesh a = Mesh({{0, 0, 0}}, {up});
+    ManagedMesh b = Mesh({{0.004f, 0, 0}, {9, 9, 9}, {-0.004f, 0, 0}}, {leanRight, up, leanLeft});
+    weld({true, true, 0.01f}, a, b);
+    EXPECT_EQ((*a.normals)[0], second) << name;
+    EXPECT_EQ((*b.normals)[0], first) << name;
+    EXPECT_EQ((*b.normals)[2], second) << name;
+    EXPECT_EQ((*b.normals)[1], up) << name;
+    EXPECT_EQ((*b.vertices)[0], Vector3()) << name;
+    EXPECT_EQ((*b.vertices)[2], Vector3()) << name;
+  }
+}
+
+// b's vertex moves onto a's first vertex, and from there is close enough to a's second, which
+// its first place was not: later comparisons see where it stands now.
+TEST(SeamWeld, AMovedVertexIsComparedWhereItNowStands) {
+  for (const auto& [name, weld] : Welds()) {
+    ManagedMesh a = Mesh({{0, 0, 0}, {-0.009f, 0, 0}});
+    ManagedMesh b = Mesh({{0.009f, 0, 0}, {0.5f, 0, 0}});
+    weld({true, false, 0.01f}, a, b);
+    EXPECT_EQ((*b.vertices)[0], (Vector3{-0.009f, 0, 0})) << name;
+  }
+}
+
+TEST(SeamWeld, ErrorsComeAtTheSamePointInBoth) {
+  // Vertex 1 of b has no normal: the first match (0 with 0) is done, the second fails.
+  ManagedMesh a = Mesh({{0, 0, 0}, {5, 0, 0}});
+  ManagedMesh b = Mesh({{0.001f, 0, 0}, {5.001f, 0, 0}}, {{0, 1, 0}});
+  b.normals->resize(1);
+  ManagedMesh a2 = Clone(a), b2 = Clone(b);
+  EXPECT_THROW(SeamWelder().Weld({true, true, 0.01f}, a, b), ArgumentOutOfRangeError);
+  EXPECT_THROW(WeldSeamAllPairs({true, true, 0.01f}, a2, b2), ArgumentOutOfRangeError);
+  EXPECT_EQ(*b.vertices, *b2.vertices);
+  EXPECT_EQ((*b.vertices)[1], (Vector3{5, 0, 0}));  // moved before its normal was read
+  ManagedMesh cleared;
+  EXPECT_THROW(SeamWelder().Weld({}, a, cleared), MissingReferenceError);
+}
+
+TEST(SeamWeld, ALoopedSingleCopyIsWeldedWithItself) {
+  Engine engine;
+  // A closed square; the one copy of a 6-section strip ends where it begins.
+  Road road(engine, {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}}, test::Strip(6), 1, true);
+  road.group().WeldingDistance = 0.05f;
+  road.group().SmoothNormals = true;
+  road.Rebuild();
+  const std::vector<Vector3>& v = road.result().vertices();
+  ASSERT_EQ(v.size(), 14u);
+  // The first cross-section moved onto the last (the pair meets when the outer loop reaches
+  // the last vertices), exactly.
+  EXPECT_EQ(v[0], v[12]);
+  EXPECT_EQ(v[1], v[13]);
+  EXPECT_EQ(road.result().normals()[0], road.result().normals()[12]);
+
+  // The grid weld on one container gives what the pairwise loop gives.
+  road.group().Weld = false;
+  road.group().SmoothNormals = false;
+  road.Rebuild();
+  ManagedMesh one = Clone(road.copy(0));
+  ManagedMesh same = Clone(road.copy(0));
+  SeamWelder().Weld({true, true, 0.5f}, one, one);
+  WeldSeamAllPairs({true, true, 0.5f}, same, same);
+  EXPECT_EQ(*one.vertices, *same.vertices);
+  EXPECT_EQ(*one.normals, *same.normals);
+}
+
+// Random roads bent in three dimensions, their copies built unwelded, then every seam welded
+// both ways with random settings: the results agree bit for bit.
+TEST(SeamWeld, TheGridWeldIsThePairwiseWeldOnRandomRoads) {
+  std::mt19937 rng(11);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int matched = 0;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // A segment with a crumpled surface and slightly uneven ends, and vertices repeated so that
+    // one meets several.
+    const int sections = n(1, 6);
+    auto segment = test::Strip(sections, f(0.5f, 3), f(1, 4));
+    std::vector<Vector3> vertices = segment->vertices();
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+      const bool end = k < 2 || k + 2 >= vertices.size();
+      vertices[k] += end ? Vector3{f(-0.003f, 0.003f), f(-0.003f, 0.003f), f(-0.003f, 0.003f)}
+                         : Vector3{f(-0.02f, 0.02f), f(-0.3f, 0.3f), f(-0.02f, 0.02f)};
+    }
+    const std::size_t base = vertices.size();
+    for (std::size_t k = 0; k < base; k += 2) vertices.push_back(vertices[k] + Vector3{f(-0.01f, 0.01f), 0, 0});
+    std::vector<Vector3> normals(vertices.size());
+    for (Vector3& v : normals) v = Vector3::Normalize({f(-1, 1), f(0, 1), f(-1, 1)});
+    segment->SetVertices(vertices);
+    segment->SetNormals(normals);
+    segment->SetTangents(std::vector<Vector4>(vertices.size(), Vector4{1, 0, 0, 1}));
+
+    std::vector<Vector3> nodes;
+    for (int i = n(2, 7); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
+    const bool loop = round % 3 == 0;
+    Engine engine;
+    Road road(engine, nodes, segment, n(1, 12), loop);
+    road.spline->LoftAngle = f(-40, 40);
+    road.group().Weld = road.group().SmoothNormals = false;
+    road.Rebuild();
+
+    const auto& copies = road.group().ResultSegments;
+    const WeldOptions options{round % 4 != 1, round % 4 != 2, f(0.005f, round % 5 == 0 ? 0.6f : 0.08f)};
+    std::vector<ManagedMesh> fast, reference;
+    for (const auto& c : copies) {
+      fast.push_back(Clone(*c));
+      reference.push_back(Clone(*c));
+    }
+    SeamWelder welder;
+    for (std::size_t j = 0; j < copies.size(); ++j) {
+      const std::size_t earlier = j > 0 ? j - 1 : copies.size() - 1;
+      if (j == 0 && !loop) continue;
+      welder.Weld(options, fast[earlier], fast[j]);
+      WeldSeamAllPairs(options, reference[earlier], reference[j]);
+    }
+    for (std::size_t j = 0; j < copies.size(); ++j) {
+      ASSERT_EQ(*fast[j].vertices, *reference[j].vertices) << "copy " << j;
+      ASSERT_EQ(*fast[j].normals, *reference[j].normals) << "copy " << j;
+      for (std::size_t k = 0; k < fast[j].vertices->size(); ++k) {
+        matched += (*fast[j].vertices)[k] != (*copies[j]->vertices)[k] || (*fast[j].normals)[k] != (*copies[j]->normals)[k];
+      }
+    }
+  }
+  // The roads did weld and blend plenty, so the comparison covered moves and blends.
+  EXPECT_GT(matched, 100);
+}
+
+}  // namespace
+}  // namespace tarmac
