@@ -41,8 +41,7 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
   for (const Source& s : sources_)
     if (s.mesh == piece.get()) return s;
   if (!piece || !piece->vertices) {
-    throw MissingReferenceError("lofting group of '" + spline_.gameObject().Path() +
-                                "' has no working copy of its segment mesh; the repair step makes it");
+    throw MissingReferenceError(GroupName() + " has no working copy of its segment mesh; the repair step makes it");
   }
   Source& s = sources_.emplace_back();
   s.mesh = piece.get();
@@ -123,9 +122,15 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   return frame;
 }
 
+std::string SegmentDeformer::GroupName() const {
+  int index = -1;
+  for (std::size_t i = 0; i < spline_.LoftingGroups.size(); ++i)
+    if (spline_.LoftingGroups[i].get() == &group_) index = static_cast<int>(i);
+  return "lofting group " + std::to_string(index) + " of '" + spline_.gameObject().Path() + "'";
+}
+
 void SegmentDeformer::OutOfChannel(const char* channel, std::size_t k, std::size_t size, int j) const {
-  throw ArgumentOutOfRangeError("copy " + std::to_string(j) + " of a lofting group of '" + spline_.gameObject().Path() +
-                                "': vertex " + std::to_string(k) + " has no " + channel + " in its source mesh, which has " +
+  throw ArgumentOutOfRangeError("copy " + std::to_string(j) + " of " + GroupName() + ": vertex " + std::to_string(k) + " has no " + channel + " in its source mesh, which has " +
                                 std::to_string(size) + " " + channel + "s; turn ProcessOrigin" +
                                 (channel[0] == 'n' ? "Normals" : "Tangents") + " off or give the mesh one per vertex");
 }

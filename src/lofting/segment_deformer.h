@@ -7,6 +7,7 @@
 // copy, vertices of one cross-section share the curve frame of their common place.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,7 @@ class SegmentDeformer {
 
   const Source& Prepare(const std::shared_ptr<ManagedMesh>& piece);
   Frame FrameAt(float fullT, int j, float baseRoll) const;
+  std::string GroupName() const;
   [[noreturn]] void OutOfChannel(const char* channel, std::size_t k, std::size_t size, int j) const;
 
   const SplineFormer& spline_;

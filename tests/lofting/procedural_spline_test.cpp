@@ -1,0 +1,131 @@
+// Splines driven from code: the sine-wave node layout and the swinging loft angle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "lofting/lofting_fixture.h"
+#include "lofting/procedural_spline.h"
+#include "lofting/randomizer.h"
+#include "platform/core/reflection_json.h"
+
+namespace tarmac {
+namespace {
+
+using test::MakeSpline;
+using test::Near;
+using test::RuntimeValue;
+
+// A spline of `nodes` nodes with a ProceduralSpline beside it, whose settings are written by
+// name before its first frame, as a scene file writes them.
+struct Wave {
+  Wave(Engine& engine, const std::vector<Vector3>& nodes, const nlohmann::json& settings = nlohmann::json::object()) {
+    spline = MakeSpline(engine, nodes, false, "Wave");
+    spline->transform().SetPosition({100, 0, 0});  // the wave ignores where the object stands
+    wave = spline->gameObject().AddComponent<ProceduralSpline>();
+    SceneObjectResolver refs(engine);
+    for (auto& [name, value] : settings.items()) WriteField(*wave, name, value, refs);
+  }
+  std::vector<Vector3> Positions() const {
+    std::vector<Vector3> out;
+    for (auto& n : spline->Nodes) out.push_back(n->transform().position());
+    return out;
+  }
+  SplineFormer* spline;
+  ProceduralSpline* wave;
+};
+
+TEST(ProceduralSpline, DefaultsGiveFourNodesOnTheWave) {
+  Engine engine;
+  Wave w(engine, {{0, 0, 0}, {1, 0, 0}});
+  engine.Step(0.02);
+  const std::vector<Vector3> expected = {{0, 0, 0}, {3.5355f, 0, 3.927f}, {5, 0, 7.854f}, {3.5355f, 0, 11.781f}};
+  auto positions = w.Positions();
+  ASSERT_EQ(positions.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(Near(positions[i], expected[i], 1e-3f)) << i;
+  // Laid out before the first frame; the spline's step in that frame rebuilt on the new nodes.
+  EXPECT_FALSE(RuntimeValue<bool>(*w.spline, "_needRebuildMesh"));
+  EXPECT_GT(w.spline->SplineLength(), (expected[3] - expected[0]).magnitude());
+  w.wave->UpdateNodes();
+  EXPECT_TRUE(RuntimeValue<bool>(*w.spline, "_needRebuildMesh"));
+}
+
+TEST(ProceduralSpline, ExtraNodesAreRemovedAndDestroyed) {
+  Engine engine;
+  std::vector<Vector3> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back({0, 0, 2.0f * i});
+  Wave w(engine, ten);
+  std::vector<Ref<SplineNode>> before(w.spline->Nodes.begin(), w.spline->Nodes.end());
+  engine.Step(0.02);
+  ASSERT_EQ(w.spline->Nodes.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(w.spline->Nodes[i].Get(), before[i].Get()) << i;
+  for (std::size_t i = 4; i < 10; ++i) EXPECT_FALSE(before[i]) << i;
+  EXPECT_TRUE(Near(w.spline->Nodes[2]->transform().position(), {5, 0, 7.854f}, 1e-3f));
+}
+
+TEST(ProceduralSpline, NoNodesAndNoStep) {
+  Engine engine;
+  Wave none(engine, {{0, 0, 0}, {0, 0, 4}, {0, 0, 8}}, {{"_nodesNumber", 0}});
+  none.wave->UpdateNodes();
+  EXPECT_EQ(none.spline->Nodes.size(), 0u);
+  // The spline's own repair puts two back at its next rebuild.
+  engine.Step(0.02);
+  EXPECT_EQ(none.spline->Nodes.size(), 2u);
+
+  Engine still;
+  Wave flat(still, {{0, 0, 0}, {0, 0, 4}}, {{"_nodesNumber", 5}, {"_step", 0}});
+  still.Step(0.02);
+  ASSERT_EQ(flat.spline->Nodes.size(), 5u);
+  for (Vector3 p : flat.Positions()) EXPECT_EQ(p, Vector3());
+}
+
+TEST(ProceduralSpline, EditedWhileRunningLaysTheNodesOutAgain) {
+  Engine engine;
+  Wave w(engine, {{0, 0, 0}, {0, 0, 4}});
+  engine.Step(0.02);
+  SceneObjectResolver refs(engine);
+  WriteField(*w.wave, "_scale", 2, refs);
+  EXPECT_TRUE(Near(w.spline->Nodes[2]->transform().position(), {2, 0, 3.1416f}, 1e-3f));
+  WriteField(*w.wave, "_nodesNumber", 6, refs);
+  EXPECT_EQ(w.spline->Nodes.size(), 6u);
+
+  // While the scene is only edited, edits do nothing.
+  engine.SetPlaying(false);
+  WriteField(*w.wave, "_nodesNumber", 3, refs);
+  EXPECT_EQ(w.spline->Nodes.size(), 6u);
+}
+
+TEST(ProceduralSpline, Failures) {
+  Engine engine;
+  auto* lonely = engine.CreateGameObject("Lonely")->AddComponent<ProceduralSpline>();
+  EXPECT_THROW(lonely->UpdateNodes(), MissingReferenceError);
+
+  Wave negative(engine, {{0, 0, 0}, {0, 0, 4}}, {{"_nodesNumber", -1}});
+  EXPECT_THROW(negative.wave->UpdateNodes(), ArgumentOutOfRangeError);
+  EXPECT_EQ(negative.spline->Nodes.size(), 2u);
+}
+
+TEST(Randomizer, SwingsTheLoftAngleAndRebuildsEveryFrame) {
+  Engine engine;
+  test::Road road(engine, {{0, 0, 0}, {0, 0, 10}}, test::Strip(2), 2);
+  auto* randomizer = road.spline->gameObject().AddComponent<Randomizer>();
+  EXPECT_FALSE(randomizer->splineFormer);
+  const Mesh& mesh = road.result();
+  unsigned version = mesh.version();
+  for (int frame = 0; frame < 4; ++frame) {
+    const float t = engine.time.timeSinceLevelLoad();
+    engine.Step(0.25);
+    EXPECT_EQ(randomizer->splineFormer.Get(), road.spline);
+    EXPECT_FLOAT_EQ(road.spline->LoftAngle, std::sin(t) * 180.0f) << frame;
+    // The spline's step ran before the randomizer's in this frame; the flag is set for the next.
+    EXPECT_TRUE(RuntimeValue<bool>(*road.spline, "_needRebuildMesh"));
+    if (frame > 0) {
+      EXPECT_GT(mesh.version(), version) << frame;
+    }
+    version = mesh.version();
+  }
+  // A turned road: the strip's right edge no longer lies level.
+  EXPECT_GT(std::fabs(mesh.vertices()[1].y), 0.1f);
+}
+
+}  // namespace
+}  // namespace tarmac
