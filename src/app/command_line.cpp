@@ -8,6 +8,7 @@
 #include "app/cars_table.h"
 #include "app/demo.h"
 #include "app/headless_run.h"
+#include "app/road_export.h"
 #include "app/run_options.h"
 #include "app/windowed_play.h"
 
@@ -30,6 +31,7 @@ int Main(int argc, char** argv) {
     if (command == "run") return RunHeadless(ParseRunOptions(args, true), argv[0]);
     if (command == "demo") return RunDemo(argv[0]);
     if (command == "cars") return RunCarsTable(args, std::cout);
+    if (command == "road") return RunRoadExport(args);
     if (command == "help" || command == "--help" || command == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
