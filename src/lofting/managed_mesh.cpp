@@ -98,7 +98,9 @@ ManagedMesh ManagedMesh::Combine(const std::vector<std::shared_ptr<ManagedMesh>>
   for (const auto& segment : segments) {
     const int vertexOffset = static_cast<int>(outVertices->size());
     outVertices->insert(outVertices->end(), segment->vertices->begin(), segment->vertices->end());
-    for (int index : *segment->triangles) outTriangles->push_back(index + vertexOffset);
+    const std::size_t from = outTriangles->size();
+    outTriangles->insert(outTriangles->end(), segment->triangles->begin(), segment->triangles->end());
+    for (std::size_t i = from; i < outTriangles->size(); ++i) (*outTriangles)[i] += vertexOffset;
     outUv->insert(outUv->end(), segment->uv->begin(), segment->uv->end());
     outNormals->insert(outNormals->end(), segment->normals->begin(), segment->normals->end());
     outTangents->insert(outTangents->end(), segment->tangents->begin(), segment->tangents->end());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/core/errors.h"
 
@@ -67,33 +69,67 @@ void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
   }
 }
 
-SeamWelder::Cell SeamWelder::CellOf(double x, double y, double z) const {
-  auto axis = [&](double v, int d) {
-    const double q = std::floor((v - origin_[d]) * inverseCell_);
-    return std::clamp(static_cast<long long>(std::clamp(q, -1.0, static_cast<double>(dims_[d]))), 0LL, dims_[d] - 1);
-  };
-  return {axis(x, 0), axis(y, 1), axis(z, 2)};
+int SeamWelder::Axis(float coordinate, int axis) const {
+  const float c = (coordinate - origin_[axis]) * inverseCell_;
+  if (!(c > 0)) return 0;
+  const int top = dims_[axis] - 1;
+  return c >= static_cast<float>(top) ? top : static_cast<int>(c);
 }
 
-void SeamWelder::Insert(int k, long long cell) {
+int SeamWelder::CellOf(Vector3 p) const { return (Axis(p.z, 2) * dims_[1] + Axis(p.y, 1)) * dims_[0] + Axis(p.x, 0); }
+
+void SeamWelder::Insert(int k, int cell) {
   const auto kk = static_cast<std::size_t>(k);
   cellOf_[kk] = cell;
-  previous_[kk] = -1;
   next_[kk] = head_[static_cast<std::size_t>(cell)];
-  if (next_[kk] >= 0) previous_[static_cast<std::size_t>(next_[kk])] = k;
   head_[static_cast<std::size_t>(cell)] = k;
 }
 
 void SeamWelder::Remove(int k) {
-  const auto kk = static_cast<std::size_t>(k);
-  if (previous_[kk] >= 0) {
-    next_[static_cast<std::size_t>(previous_[kk])] = next_[kk];
-  } else {
-    head_[static_cast<std::size_t>(cellOf_[kk])] = next_[kk];
-  }
-  if (next_[kk] >= 0) previous_[static_cast<std::size_t>(next_[kk])] = previous_[kk];
-  cellOf_[kk] = -1;
+  // Cells hold a vertex or two: walking the list is cheaper than keeping back links.
+  int* link = &head_[static_cast<std::size_t>(cellOf_[static_cast<std::size_t>(k)])];
+  while (*link != k) link = &next_[static_cast<std::size_t>(*link)];
+  *link = next_[static_cast<std::size_t>(k)];
+  cellOf_[static_cast<std::size_t>(k)] = -1;
 }
+
+namespace {
+
+// An axis-aligned box of points, grown with plain comparisons (the points are finite).
+struct Box {
+  Vector3 lo, hi;
+  bool empty = true;
+  void Add(Vector3 p) {
+    if (empty) {
+      lo = hi = p;
+      empty = false;
+      return;
+    }
+    lo = {p.x < lo.x ? p.x : lo.x, p.y < lo.y ? p.y : lo.y, p.z < lo.z ? p.z : lo.z};
+    hi = {p.x > hi.x ? p.x : hi.x, p.y > hi.y ? p.y : hi.y, p.z > hi.z ? p.z : hi.z};
+  }
+  bool Holds(Vector3 p) const {
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+  }
+};
+
+// The box widened by `reach`, rounded outward, so a float comparison against it never turns
+// away a point that is within reach.
+struct Bounds3 {
+  float lo[3], hi[3];
+  Bounds3(const Box& box, double reach) {
+    const float l[3] = {box.lo.x, box.lo.y, box.lo.z}, h[3] = {box.hi.x, box.hi.y, box.hi.z};
+    for (int d = 0; d < 3; ++d) {
+      lo[d] = std::nextafter(static_cast<float>(l[d] - reach), -INFINITY);
+      hi[d] = std::nextafter(static_cast<float>(h[d] + reach), INFINITY);
+    }
+  }
+  bool Holds(Vector3 p) const {
+    return p.x >= lo[0] && p.x <= hi[0] && p.y >= lo[1] && p.y <= hi[1] && p.z >= lo[2] && p.z <= hi[2];
+  }
+};
+
+}  // namespace
 
 void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {
   const float r2 = options.weldingDistance * options.weldingDistance;
@@ -107,88 +143,129 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
   const int countA = static_cast<int>(va.size());
   const int countB = static_cast<int>(vb.size());
   if (countA == 0 || countB == 0) return;
-
-  // The box of a's positions. A vertex that is not a finite point matches nothing, ever.
-  bool any = false;
-  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-  for (const Vector3& p : va) {
-    if (!Finite(p)) continue;
-    const double c[3] = {p.x, p.y, p.z};
-    for (int d = 0; d < 3; ++d) {
-      lo[d] = any ? std::min(lo[d], c[d]) : c[d];
-      hi[d] = any ? std::max(hi[d], c[d]) : c[d];
-    }
-    any = true;
-  }
-  if (!any) return;
   const double reach = std::sqrt(static_cast<double>(r2)) * kReachSlack;
-  double cell = reach * kCellWidths;
-  // No more cells than a few per vertex of b: wider cells only mean more candidates to test.
-  const double maxCells = 4.0 * countB + 64;
-  for (;;) {
-    double total = 1;
-    for (int d = 0; d < 3; ++d) total *= std::floor((hi[d] - lo[d] + 2 * reach) / cell) + 1;
-    if (total <= maxCells) break;
-    cell *= 1.5;
-  }
-  inverseCell_ = 1.0 / cell;
-  for (int d = 0; d < 3; ++d) {
-    origin_[d] = lo[d] - reach;
-    dims_[d] = static_cast<long long>(std::floor((hi[d] - lo[d] + 2 * reach) / cell)) + 1;
-  }
-  head_.assign(static_cast<std::size_t>(dims_[0] * dims_[1] * dims_[2]), -1);
-  next_.assign(static_cast<std::size_t>(countB), -1);
-  previous_.assign(static_cast<std::size_t>(countB), -1);
-  cellOf_.assign(static_cast<std::size_t>(countB), -1);
 
-  // b's vertices within reach of a's box, and the box they span (grown as vertices move).
-  bool anyB = false;
-  Vector3 boxLo, boxHi;
-  for (int k = countB - 1; k >= 0; --k) {
-    const Vector3 p = vb[static_cast<std::size_t>(k)];
-    if (!Finite(p)) continue;
-    if (p.x < origin_[0] || p.x > hi[0] + reach || p.y < origin_[1] || p.y > hi[1] + reach || p.z < origin_[2] ||
-        p.z > hi[2] + reach) {
-      continue;
+  // The seam runs across the line from a's middle to b's: along that line only the ends of the
+  // two copies come within reach of each other. Any line gives the same result (it only sorts
+  // out pairs that are too far apart), so the middles are taken from every eighth vertex.
+  auto middle = [](const std::vector<Vector3>& v) {
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    for (std::size_t i = 0; i < v.size(); i += 8) {
+      if (!Finite(v[i])) continue;
+      sum[0] += v[i].x, sum[1] += v[i].y, sum[2] += v[i].z;
+      ++n;
     }
-    // Inserted from the last, so each cell lists its vertices in increasing order.
-    Insert(k, Index(CellOf(p.x, p.y, p.z)));
-    boxLo = anyB ? Vector3::Min(boxLo, p) : p;
-    boxHi = anyB ? Vector3::Max(boxHi, p) : p;
-    anyB = true;
-  }
-  if (!anyB) return;
+    return n > 0 ? Vector3{static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n)}
+                 : Vector3();
+  };
+  Vector3 line = Vector3::Normalize(middle(vb) - middle(va));
+  if (line == Vector3()) line = Vector3::right();  // one place (or one copy): any line will do
 
+  // A vertex that is not a finite point matches nothing, ever. Its place along the line is not
+  // a finite number (a finite one needs finite coordinates), which every test below turns away.
+  along_.resize(static_cast<std::size_t>(countA));
+  float alongLoA = INFINITY, alongHiA = -INFINITY, sizeA = 0;
   for (int i = 0; i < countA; ++i) {
     const Vector3 p = va[static_cast<std::size_t>(i)];
-    if (!Finite(p)) continue;
-    const double x = p.x, y = p.y, z = p.z;
-    // Most of a copy lies away from the seam: one box test sends it on.
-    if (x < boxLo.x - reach || x > boxHi.x + reach || y < boxLo.y - reach || y > boxHi.y + reach ||
-        z < boxLo.z - reach || z > boxHi.z + reach) {
-      continue;
+    const float t = Vector3::Dot(p, line);
+    along_[static_cast<std::size_t>(i)] = t;
+    if (!std::isfinite(t)) continue;
+    alongLoA = t < alongLoA ? t : alongLoA;
+    alongHiA = t > alongHiA ? t : alongHiA;
+    const float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z);
+    sizeA = size > sizeA ? size : sizeA;
+  }
+  if (!(alongLoA <= alongHiA)) return;
+  // Two points within reach differ along the line by at most the reach, give or take the
+  // rounding of their float dot products, which grows with the sizes of their coordinates
+  // (sums of absolute values). A point of b within reach of one of a's is no bigger than a's
+  // biggest and twice the reach, so one slack serves every pair that can match.
+  const float slack = static_cast<float>(reach * 1.00001 + 1e-6 * (2.0 * sizeA + 2.0 * reach));
+
+  // b's vertices that can meet one of a's: those on a's stretch of the line. The bounds are
+  // rounded outward, so the float comparison keeps every vertex the exact one would.
+  const float keepFrom = std::nextafter(static_cast<float>(static_cast<double>(alongLoA) - slack), -INFINITY);
+  const float keepTo = std::nextafter(static_cast<float>(static_cast<double>(alongHiA) + slack), INFINITY);
+  Box boxB;
+  float alongLoB = INFINITY, alongHiB = -INFINITY;
+  candidates_.clear();
+  for (int k = countB - 1; k >= 0; --k) {
+    const Vector3 q = vb[static_cast<std::size_t>(k)];
+    const float t = Vector3::Dot(q, line);
+    if (!(t >= keepFrom && t <= keepTo)) continue;
+    candidates_.push_back(k);
+    boxB.Add(q);
+    alongLoB = t < alongLoB ? t : alongLoB;
+    alongHiB = t > alongHiB ? t : alongHiB;
+  }
+  if (boxB.empty) return;
+
+  // A grid over those, a few cells per vertex. Vertices that move out of it (onto a's) are
+  // filed in its border cells, and so are the queries near them: the search stays whole.
+  const Bounds3 gridBox(boxB, reach);
+  double size[3];
+  for (int d = 0; d < 3; ++d) size[d] = static_cast<double>(gridBox.hi[d]) - gridBox.lo[d];
+  double cell = reach * kCellWidths;
+  const double maxCells = 4.0 * static_cast<double>(candidates_.size()) + 64;
+  auto cellsAlong = [&](int d) { return std::floor(size[d] / cell) + 1; };
+  while (cellsAlong(0) * cellsAlong(1) * cellsAlong(2) > maxCells) cell *= 1.5;
+  inverseCell_ = static_cast<float>(1.0 / cell);
+  origin_ = {gridBox.lo[0], gridBox.lo[1], gridBox.lo[2]};
+  for (int d = 0; d < 3; ++d) dims_[d] = static_cast<int>(cellsAlong(d));
+  head_.assign(static_cast<std::size_t>(dims_[0]) * static_cast<std::size_t>(dims_[1]) * static_cast<std::size_t>(dims_[2]), -1);
+  next_.resize(static_cast<std::size_t>(countB));
+  cellOf_.resize(static_cast<std::size_t>(countB));
+  // From the last, so each cell lists its vertices in increasing order.
+  for (int k : candidates_) Insert(k, CellOf(vb[static_cast<std::size_t>(k)]));
+
+  Bounds3 nearB(boxB, reach);
+  auto outward = [slack](float lo, float hi) {
+    return std::pair<float, float>(std::nextafter(static_cast<float>(static_cast<double>(lo) - slack), -INFINITY),
+                                   std::nextafter(static_cast<float>(static_cast<double>(hi) + slack), INFINITY));
+  };
+  auto [alongFrom, alongTo] = outward(alongLoB, alongHiB);
+  // In grid cells: the reach, and a margin for the rounding of the cell coordinates.
+  const float reachCells = static_cast<float>(reach / cell) + 1e-3f;
+  for (int i = 0; i < countA; ++i) {
+    // Most of a copy lies away from the seam: its place along the line sends it on.
+    const float t = along_[static_cast<std::size_t>(i)];
+    if (!(t >= alongFrom && t <= alongTo)) continue;
+    const Vector3 p = va[static_cast<std::size_t>(i)];
+    if (!nearB.Holds(p)) continue;
+    int from[3], to[3];
+    const float c[3] = {(p.x - origin_.x) * inverseCell_, (p.y - origin_.y) * inverseCell_, (p.z - origin_.z) * inverseCell_};
+    for (int d = 0; d < 3; ++d) {
+      const float low = c[d] - reachCells, high = c[d] + reachCells;
+      from[d] = low > 0 ? std::min(static_cast<int>(low), dims_[d] - 1) : 0;
+      to[d] = high > 0 ? std::min(static_cast<int>(high), dims_[d] - 1) : 0;
     }
-    const Cell from = CellOf(x - reach, y - reach, z - reach);
-    const Cell to = CellOf(x + reach, y + reach, z + reach);
     candidates_.clear();
-    for (long long z = from.z; z <= to.z; ++z)
-      for (long long y = from.y; y <= to.y; ++y)
-        for (long long x = from.x; x <= to.x; ++x)
-          for (int k = head_[static_cast<std::size_t>(Index({x, y, z}))]; k >= 0; k = next_[static_cast<std::size_t>(k)])
+    for (int z = from[2]; z <= to[2]; ++z)
+      for (int y = from[1]; y <= to[1]; ++y)
+        for (int x = from[0]; x <= to[0]; ++x)
+          for (int k = head_[static_cast<std::size_t>((z * dims_[1] + y) * dims_[0] + x)]; k >= 0;
+               k = next_[static_cast<std::size_t>(k)])
             if (SquaredDistance(p, vb[static_cast<std::size_t>(k)]) < r2) candidates_.push_back(k);
     if (candidates_.empty()) continue;
-    std::sort(candidates_.begin(), candidates_.end());
+    if (candidates_.size() > 1) std::sort(candidates_.begin(), candidates_.end());
     for (int k : candidates_) {
       Join(options, a, i, b, k);
       if (!options.weld) continue;
-      // b's vertex now stands on a's, inside a's box: file it under its new cell.
-      const long long moved = Index(CellOf(x, y, z));
+      // b's vertex now stands on a's: file it under its new cell, and widen what b covers.
+      const int moved = CellOf(p);
       if (moved != cellOf_[static_cast<std::size_t>(k)]) {
         Remove(k);
         Insert(k, moved);
       }
-      boxLo = Vector3::Min(boxLo, p);
-      boxHi = Vector3::Max(boxHi, p);
+      if (!boxB.Holds(p)) {
+        boxB.Add(p);
+        nearB = Bounds3(boxB, reach);
+      }
+      if (t < alongLoB || t > alongHiB) {
+        alongLoB = std::min(alongLoB, t), alongHiB = std::max(alongHiB, t);
+        std::tie(alongFrom, alongTo) = outward(alongLoB, alongHiB);
+      }
     }
   }
 }

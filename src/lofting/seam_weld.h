@@ -29,23 +29,22 @@ class SeamWelder {
   void Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
 
  private:
-  struct Cell {
-    long long x, y, z;
-  };
-  Cell CellOf(double x, double y, double z) const;
-  long long Index(const Cell& c) const { return (c.z * dims_[1] + c.y) * dims_[0] + c.x; }
-  void Insert(int k, long long cell);
+  // The cell index along one axis of a grid coordinate, kept inside the grid.
+  int Axis(float coordinate, int axis) const;
+  int CellOf(Vector3 p) const;
+  void Insert(int k, int cell);
   void Remove(int k);
 
   // The grid covers a's positions (which never leave their box: b's vertices only ever move onto
   // them) widened by the welding distance; b's vertices outside it can never match.
-  double origin_[3] = {0, 0, 0};
-  double inverseCell_ = 1;
-  long long dims_[3] = {1, 1, 1};
+  Vector3 origin_;
+  float inverseCell_ = 1;
+  int dims_[3] = {1, 1, 1};
   std::vector<int> head_;       // first vertex of b in each cell, or -1
-  std::vector<int> next_, previous_;
-  std::vector<long long> cellOf_;  // -1 for vertices of b outside the grid
+  std::vector<int> next_;
+  std::vector<int> cellOf_;     // -1 for vertices of b outside the grid
   std::vector<int> candidates_;
+  std::vector<float> along_;  // each of a's vertices' place along the seam's line
 };
 
 }  // namespace tarmac

@@ -15,6 +15,15 @@ namespace {
 constexpr Vector3 kUp{0, 1, 0};
 constexpr Vector3 kLeft{-1, 0, 0};
 constexpr Vector3 kRight{1, 0, 0};
+// An array of n entries: `old` when nothing else holds it, else a new one. Entries that are
+// not `overwritten` by the caller are zero, as in a new array.
+template <class T>
+ManagedMesh::Array<T> Reused(ManagedMesh::Array<T> old, std::size_t n, bool overwritten) {
+  if (!old || old.use_count() != 1) return std::make_shared<std::vector<T>>(n);
+  if (old->size() != n || !overwritten) old->assign(n, T{});
+  return old;
+}
+
 }  // namespace
 
 SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength)
@@ -35,6 +44,8 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
     nodes_.push_back({node->LocalPosition(), node->LeftP(), node->RightP(), node->AdditionalLoftAngle});
   }
   sources_.reserve(3);
+  const Vector3 ups[3] = {kUp, kLeft, kRight};
+  for (int u = 0; u < 3; ++u) fromSegment_[u] = Quaternion::Inverse(Quaternion::LookRotation(loftDirection_, ups[u]));
 }
 
 const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<ManagedMesh>& piece) {
@@ -91,17 +102,17 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   const Vector3 chord = b.position - a.position;
 
   Frame frame;
-  Vector3 up = kUp;
+  int up = 0;  // index into up, left, right
   float roll = 0;
   if (i >= 1 && j != 0 && rollerCoasterFix_) {
     const float rise = Vector3::Dot(chord, kUp);
     const float side = std::fabs(Vector3::Dot(loftDirection_, kLeft));
     if (rise > 0.5f) {
-      up = kLeft;
+      up = 1;
       roll = -90.0f * side;
       frame.flip = 1;
     } else if (rise < -0.5f) {
-      up = kRight;
+      up = 2;
       roll = 90.0f * side;
       frame.flip = -1;
     } else {
@@ -114,9 +125,9 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
     const float tau = quadraticSmooth_ ? t * t : t;
     forward = Vector3::Slerp(Vector3::Normalize(a.rightP - a.position), Vector3::Normalize(b.rightP - b.position), tau);
   }
-  frame.toCurve = Quaternion::LookRotation(forward, up) * Quaternion::Inverse(Quaternion::LookRotation(loftDirection_, up));
-  frame.roll = Quaternion::AngleAxis(roll + (loftAngle_ + nodeRoll), forward);
-  frame.turn = frame.roll * frame.toCurve;
+  const Vector3 ups[3] = {kUp, kLeft, kRight};
+  const Quaternion toCurve = Quaternion::LookRotation(forward, ups[up]) * fromSegment_[up];
+  frame.turn = Turn(Quaternion::AngleAxis(roll + (loftAngle_ + nodeRoll), forward) * toCurve);
   frame.origin = a.position;
   frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position, b.leftP - a.position, chord, t);
   return frame;
@@ -141,6 +152,10 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   std::shared_ptr<ManagedMesh>& entry = group_.ResultSegments[static_cast<std::size_t>(j)];
   if (!entry) entry = std::make_shared<ManagedMesh>();
   ManagedMesh& copy = *entry;
+  // The arrays the copy had are taken back for its new ones when nothing else holds them: the
+  // copy's contents are all new either way, without a fresh allocation at every rebuild.
+  ManagedMesh::Array<Vector3> oldVertices = std::move(copy.vertices), oldNormals = std::move(copy.normals);
+  ManagedMesh::Array<Vector4> oldTangents = std::move(copy.tangents);
   copy.Clear();
 
   std::shared_ptr<ManagedMesh> piece = group_.mSegmentMesh;
@@ -157,26 +172,34 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   }
 
   const std::size_t n = s.vertices->size();
-  auto vertices = std::make_shared<std::vector<Vector3>>(n);
-  auto normals = std::make_shared<std::vector<Vector3>>(n);
-  auto tangents = std::make_shared<std::vector<Vector4>>(n);
   const bool carryNormals = group_.ProcessOriginNormals;
   const bool carryTangents = group_.ProcessOriginTangents;
+  auto vertices = Reused(std::move(oldVertices), n, true);
+  auto normals = Reused(std::move(oldNormals), n, carryNormals);
+  auto tangents = Reused(std::move(oldTangents), n, carryTangents);
   const std::size_t sourceNormals = s.normals ? s.normals->size() : 0;
   const std::size_t sourceTangents = s.tangents ? s.tangents->size() : 0;
+  Vector3* outVertices = vertices->data();
+  Vector3* outNormals = normals->data();
+  Vector4* outTangents = tangents->data();
+  const Vector3* inNormals = s.normals ? s.normals->data() : nullptr;
+  const Vector4* inTangents = s.tangents ? s.tangents->data() : nullptr;
+  const Vector3* offsets = source.offsets.data();
+  const int* sections = source.section.data();
+  const Frame* frames = frames_.data();
   for (std::size_t k = 0; k < n; ++k) {
-    const Frame& frame = frames_[static_cast<std::size_t>(source.section[k])];
+    const Frame& frame = frames[sections[k]];
     if (frame.flip > 0) flipNext = true;
     if (frame.flip < 0) flipNext = false;
-    (*vertices)[k] = (frame.origin + frame.roll * (frame.toCurve * source.offsets[k])) + frame.bezier;
+    outVertices[k] = (frame.origin + frame.turn * offsets[k]) + frame.bezier;
     if (carryNormals) {
       if (k >= sourceNormals) OutOfChannel("normal", k, sourceNormals, j);
-      (*normals)[k] = frame.turn * (*s.normals)[k];
+      outNormals[k] = frame.turn * inNormals[k];
     }
     if (carryTangents) {
       if (k >= sourceTangents) OutOfChannel("tangent", k, sourceTangents, j);
-      const Vector4 t = (*s.tangents)[k];
-      (*tangents)[k] = Vector4(frame.turn * Vector3{t.x, t.y, t.z}, 0);
+      const Vector4 t = inTangents[k];
+      outTangents[k] = Vector4(frame.turn * Vector3{t.x, t.y, t.z}, 0);
     }
   }
   copy.vertices = std::move(vertices);

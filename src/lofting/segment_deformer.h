@@ -44,11 +44,19 @@ class SegmentDeformer {
     std::vector<int> section;          // index into `fractions` of each vertex
     std::vector<float> fractions;      // the distinct fractions along the segment
   };
+  // A rotation as its three columns: the images of the axes. Turning many vectors by one
+  // rotation is cheaper so than through the quaternion.
+  struct Turn {
+    Vector3 x, y, z;
+    Turn() = default;
+    explicit Turn(Quaternion q) : x(q * Vector3::right()), y(q * Vector3::up()), z(q * Vector3::forward()) {}
+    Vector3 operator*(Vector3 v) const { return x * v.x + y * v.y + z * v.z; }
+  };
   // The curve frame at one place of a copy.
   struct Frame {
     Vector3 origin;   // the first node of the curve segment
     Vector3 bezier;   // the curve point relative to it
-    Quaternion toCurve, roll, turn;  // Q, Rr and Rr * Q
+    Turn turn;        // the roll after the turn into the curve's frame: Rr * Q
     int8_t flip = 0;  // what the place does to the roll state: +1 sets it, -1 clears it
   };
 
@@ -65,6 +73,8 @@ class SegmentDeformer {
   float loftAngle_;
   bool quadraticSmooth_, rollerCoasterFix_, loop_;
   std::vector<Node> nodes_;
+  // The inverse of the segment's own frame, for each of the up vectors: up, left, right.
+  Quaternion fromSegment_[3];
   NodeParameterTable parameters_;
   std::vector<Source> sources_;
   std::vector<Frame> frames_;

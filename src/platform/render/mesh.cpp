@@ -1,5 +1,6 @@
 #include "platform/render/mesh.h"
 
+#include <limits>
 #include <string>
 
 namespace tarmac {
@@ -69,10 +70,16 @@ void Mesh::RecalculateBounds() {
     bounds_ = {};
     return;
   }
-  Vector3 lo = vertices_.front(), hi = lo;
+  // What Vector3::Min and Max give (a NaN is passed over; a component that is NaN everywhere
+  // stays NaN), without a library call per component: meshes rebuilt every frame are large.
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  Vector3 lo{kInf, kInf, kInf}, hi{-kInf, -kInf, -kInf};
   for (const Vector3& v : vertices_) {
-    lo = Vector3::Min(lo, v);
-    hi = Vector3::Max(hi, v);
+    lo = {v.x < lo.x ? v.x : lo.x, v.y < lo.y ? v.y : lo.y, v.z < lo.z ? v.z : lo.z};
+    hi = {v.x > hi.x ? v.x : hi.x, v.y > hi.y ? v.y : hi.y, v.z > hi.z ? v.z : hi.z};
+  }
+  for (int d = 0; d < 3; ++d) {
+    if (lo[d] == kInf && hi[d] == -kInf) lo[d] = hi[d] = std::numeric_limits<float>::quiet_NaN();
   }
   bounds_.SetMinMax(lo, hi);
 }

@@ -1,0 +1,181 @@
+// Lofting: the rebuild of a long welded road, its seam welds against the pairwise weld, and a
+// frame of a road the Randomizer twists (so it is rebuilt every frame).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "lofting/randomizer.h"
+#include "lofting/seam_weld.h"
+#include "platform/core/engine.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_file.h"
+#include "platform/render/mesh_filter.h"
+#include "spline/spline_former.h"
+
+namespace tarmac {
+namespace {
+
+// A road segment of 25 x 20 = 500 vertices: a cambered surface 8 wide, 4 long along +z.
+std::shared_ptr<Mesh> Segment500() {
+  constexpr int kAcross = 25, kAlong = 20;
+  auto mesh = std::make_shared<Mesh>();
+  std::vector<Vector3> v, n;
+  std::vector<Vector4> t;
+  std::vector<Vector2> uv;
+  std::vector<int> tri;
+  for (int z = 0; z < kAlong; ++z)
+    for (int x = 0; x < kAcross; ++x) {
+      const float px = -4 + 8.0f * x / (kAcross - 1);
+      v.push_back({px, 0.1f * std::cos(px * 0.4f), 4.0f * z / (kAlong - 1)});
+      n.push_back(Vector3::Normalize({0.04f * std::sin(px * 0.4f), 1, 0}));
+      t.push_back({1, 0, 0, 1});
+      uv.push_back({static_cast<float>(x) / (kAcross - 1), static_cast<float>(z) / (kAlong - 1)});
+    }
+  for (int z = 0; z + 1 < kAlong; ++z)
+    for (int x = 0; x + 1 < kAcross; ++x) {
+      const int i = z * kAcross + x;
+      tri.insert(tri.end(), {i, i + kAcross, i + 1, i + 1, i + kAcross, i + kAcross + 1});
+    }
+  mesh->SetVertices(std::move(v));
+  mesh->SetNormals(std::move(n));
+  mesh->SetTangents(std::move(t));
+  mesh->SetUV(std::move(uv));
+  mesh->SetTriangles(std::move(tri));
+  return mesh;
+}
+
+// A closed, rolling loop of `count` nodes about 750 m round, so that 200 copies of a 4 m
+// segment keep close to their own length.
+std::vector<Vector3> Loop(int count) {
+  std::vector<Vector3> nodes;
+  for (int i = 0; i < count; ++i) {
+    const float a = 2 * Mathf::kPi * i / count;
+    nodes.push_back({140 * std::cos(a), 6 * std::sin(3 * a), 95 * std::sin(a) + 18 * std::sin(2 * a)});
+  }
+  nodes.push_back(nodes.front());
+  return nodes;
+}
+
+// A looped road on its own object: `groups` lofting groups splitting the loop evenly, each into
+// the object's display component, `segments` copies in all.
+SplineFormer* BuildRoad(Engine& engine, std::shared_ptr<Mesh> segment, int segments, int groups, bool collider) {
+  engine.BeginBatch();
+  auto* spline = engine.CreateGameObject("Road")->AddComponent<SplineFormer>();
+  spline->Loop = true;
+  for (Vector3 p : Loop(12)) spline->AddNodeImmediately()->transform().SetPosition(p);
+  spline->SegmentsNumber = segments;
+  spline->LoftingGroups.clear();
+  for (int g = 0; g < groups; ++g) {
+    GameObject* part = engine.CreateGameObject("Part " + std::to_string(g), &spline->transform());
+    auto group = std::make_shared<LoftingGroup>();
+    group->SegmentMesh = segment;
+    group->MeshFilter = part->AddComponent<MeshFilter>();
+    if (collider) group->MeshCollider = part->AddComponent<MeshCollider>();
+    group->SmoothNormals = true;
+    group->StartPosition = static_cast<float>(g) / groups;
+    group->EndPosition = static_cast<float>(g + 1) / groups;
+    spline->LoftingGroups.push_back(group);
+  }
+  engine.EndBatch();
+  return spline;
+}
+
+// 200 copies of a 500-vertex segment, welded with smooth normals: 100,000 vertices. The copies
+// of one group stay within 65535 vertices, so the road is two groups of 100 copies.
+void BM_LoftRebuild200x500(benchmark::State& state) {
+  Engine engine;
+  SplineFormer* road = BuildRoad(engine, Segment500(), 200, 2, false);
+  for (auto _ : state) {
+    road->InvalidateMesh();
+    road->TryToRebuildMesh();
+  }
+  int vertices = 0;
+  for (auto& g : road->LoftingGroups) vertices += g->ResultMesh->vertexCount();
+  state.counters["vertices"] = vertices;
+  state.SetItemsProcessed(state.iterations() * vertices);
+}
+BENCHMARK(BM_LoftRebuild200x500)->Unit(benchmark::kMillisecond);
+
+// The 99 seams of one group of 100 unwelded copies, welded again from the same start each time
+// (the copying back is not timed).
+struct Seams {
+  Seams() {
+    SplineFormer* road = BuildRoad(engine, Segment500(), 200, 2, false);
+    LoftingGroup& group = *road->LoftingGroups[0];
+    group.Weld = group.SmoothNormals = false;
+    road->InvalidateMesh();
+    road->TryToRebuildMesh();
+    for (auto& copy : group.ResultSegments) {
+      pristine.push_back(*copy);
+      pristine.back().vertices = std::make_shared<std::vector<Vector3>>(*copy->vertices);
+      pristine.back().normals = std::make_shared<std::vector<Vector3>>(*copy->normals);
+      work.push_back(pristine.back());
+      work.back().vertices = std::make_shared<std::vector<Vector3>>(*copy->vertices);
+      work.back().normals = std::make_shared<std::vector<Vector3>>(*copy->normals);
+    }
+  }
+  void Reset() {
+    for (std::size_t j = 0; j < work.size(); ++j) {
+      *work[j].vertices = *pristine[j].vertices;
+      *work[j].normals = *pristine[j].normals;
+    }
+  }
+  Engine engine;
+  std::vector<ManagedMesh> pristine, work;
+  const WeldOptions options{true, true, 0.01f};
+};
+
+void BM_WeldSeams(benchmark::State& state) {
+  Seams seams;
+  SeamWelder welder;
+  for (auto _ : state) {
+    state.PauseTiming();
+    seams.Reset();
+    state.ResumeTiming();
+    for (std::size_t j = 1; j < seams.work.size(); ++j) welder.Weld(seams.options, seams.work[j - 1], seams.work[j]);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(seams.work.size() - 1));
+}
+// The machine's clock wanders; with repetitions the fastest run is the fairest to compare.
+double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
+BENCHMARK(BM_WeldSeams)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+
+// The pairwise reference on the same seams.
+void BM_WeldSeamsAllPairs(benchmark::State& state) {
+  Seams seams;
+  for (auto _ : state) {
+    state.PauseTiming();
+    seams.Reset();
+    state.ResumeTiming();
+    for (std::size_t j = 1; j < seams.work.size(); ++j) WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(seams.work.size() - 1));
+}
+BENCHMARK(BM_WeldSeamsAllPairs)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+
+// A whole engine frame of a road the Randomizer twists: the sample's road segment, 80 copies
+// round a loop, shown and collided with; the rebuilt mesh also rebuilds the collision shape.
+void BM_RandomizerRoadFrame(benchmark::State& state) {
+  Engine engine;
+  Physics::Of(engine);
+  std::string error;
+  auto segment = LoadMeshFile(std::string(TARMAC_SOURCE_DIR) + "/content/meshes/road_segment.obj", &error);
+  if (!segment) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  SplineFormer* road = BuildRoad(engine, segment, 80, 1, true);
+  road->FirstGroup().ProcessOriginTangents = false;
+  road->gameObject().AddComponent<Randomizer>();
+  for (int i = 0; i < 3; ++i) engine.Step(1.0 / 60);
+  for (auto _ : state) engine.Step(1.0 / 60);
+  state.counters["vertices"] = road->FirstGroup().ResultMesh->vertexCount();
+}
+BENCHMARK(BM_RandomizerRoadFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarmac
