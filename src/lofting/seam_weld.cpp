@@ -69,12 +69,13 @@ void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
   }
 }
 
-int SeamWelder::Axis(float coordinate, int axis) const {
-  const float c = (coordinate - origin_[axis]) * inverseCell_;
+int SeamWelder::Clamped(float c, int axis) const {
   if (!(c > 0)) return 0;
   const int top = dims_[axis] - 1;
   return c >= static_cast<float>(top) ? top : static_cast<int>(c);
 }
+
+int SeamWelder::Axis(float coordinate, int axis) const { return Clamped((coordinate - origin_[axis]) * inverseCell_, axis); }
 
 int SeamWelder::CellOf(Vector3 p) const { return (Axis(p.z, 2) * dims_[1] + Axis(p.y, 1)) * dims_[0] + Axis(p.x, 0); }
 
@@ -236,9 +237,8 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
     int from[3], to[3];
     const float c[3] = {(p.x - origin_.x) * inverseCell_, (p.y - origin_.y) * inverseCell_, (p.z - origin_.z) * inverseCell_};
     for (int d = 0; d < 3; ++d) {
-      const float low = c[d] - reachCells, high = c[d] + reachCells;
-      from[d] = low > 0 ? std::min(static_cast<int>(low), dims_[d] - 1) : 0;
-      to[d] = high > 0 ? std::min(static_cast<int>(high), dims_[d] - 1) : 0;
+      from[d] = Clamped(c[d] - reachCells, d);
+      to[d] = Clamped(c[d] + reachCells, d);
     }
     candidates_.clear();
     for (int z = from[2]; z <= to[2]; ++z)

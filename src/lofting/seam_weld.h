@@ -4,7 +4,9 @@
 // welding distance moves b's vertex onto a's and blends the two normals. SeamWelder gets the
 // same result without comparing all pairs: a grid over b finds the close ones, and they are
 // visited in the order the pairwise loop meets them, so every move and every normal blend
-// happens as it would there. WeldSeamAllPairs is that pairwise loop, kept as the reference.
+// happens as it would there. Before the grid, a line from one copy's middle to the other's
+// sorts out the vertices too far along it to meet anything: of two neighbouring copies only
+// their ends are left. WeldSeamAllPairs is that pairwise loop, kept as the reference.
 #include <vector>
 
 #include "lofting/managed_mesh.h"
@@ -29,14 +31,15 @@ class SeamWelder {
   void Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
 
  private:
-  // The cell index along one axis of a grid coordinate, kept inside the grid.
+  // The cell index along one axis of a position in cells, kept inside the grid: points that
+  // move out of it are filed in its border cells, and the queries near them look there.
+  int Clamped(float cells, int axis) const;
   int Axis(float coordinate, int axis) const;
   int CellOf(Vector3 p) const;
   void Insert(int k, int cell);
   void Remove(int k);
 
-  // The grid covers a's positions (which never leave their box: b's vertices only ever move onto
-  // them) widened by the welding distance; b's vertices outside it can never match.
+  // The grid covers b's vertices that are left, widened by the welding distance.
   Vector3 origin_;
   float inverseCell_ = 1;
   int dims_[3] = {1, 1, 1};

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "lofting/lofting_group.h"
 #include "platform/core/game_object.h"
