@@ -1,9 +1,11 @@
 #include "app/command_line.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/cars_table.h"
 #include "app/demo.h"
 #include "app/headless_run.h"
 #include "app/run_options.h"
@@ -13,7 +15,7 @@ namespace tarmac::app {
 namespace {
 
 const char* const kUsage =
-    "usage: tarmac [play [options]] | run SCENE [options] | demo\n"
+    "usage: tarmac [play [options]] | run SCENE [options] | demo | cars [CAR.json ...]\n"
     "  run options: --build FILE --frames N --dt S --fixed-dt S --input FILE --dump FILE\n"
     "               --dump-frames all|last|3,10,200 --screenshot FILE --size WxH --data-dir DIR --seed N\n";
 
@@ -26,6 +28,7 @@ int Main(int argc, char** argv) {
   try {
     if (command == "run") return RunHeadless(ParseRunOptions(args, true), argv[0]);
     if (command == "demo") return RunDemo(argv[0]);
+    if (command == "cars") return RunCarsTable(args, std::cout);
     if (command == "help" || command == "--help" || command == "-h") {
       std::fputs(kUsage, stdout);
       return 0;

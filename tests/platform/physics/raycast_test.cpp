@@ -48,6 +48,20 @@ TEST_F(RaycastTest, HitsOnlyMaskedLayersAtTheRightDistance) {
   }
 }
 
+TEST_F(RaycastTest, LargeRotatedBoxIsHitExactlyFarFromItsCentre) {
+  GameObject* ground = Box("Ground", {0, -0.5f, 0}, {4000, 1, 4000}, 0, 6);
+  ground->transform().SetRotation(Quaternion::Euler(0, 30, 0));
+  Run(0.02f);
+  for (float z : {0.0f, 300.0f, 1500.0f}) {
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0.3f, 0.6f, z}, Vector3::down(), hit, 5, 1 << 6)) << z;
+    EXPECT_NEAR(hit.distance, 0.6f, 1e-4f) << z;
+    EXPECT_TRUE(test::Near(hit.normal, Vector3::up(), 1e-5f)) << z;
+  }
+  // A ray starting inside a collider does not hit it.
+  EXPECT_FALSE(physics.Raycast({0, -0.5f, 0}, Vector3::down(), 5, 1 << 6));
+}
+
 TEST_F(RaycastTest, ZeroDirectionAndNoLengthHitNothing) {
   EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 0}));
   EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 0));

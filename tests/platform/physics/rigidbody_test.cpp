@@ -115,6 +115,13 @@ TEST_F(RigidbodyTest, KinematicBodyTravelsToItsTargetAndPushes) {
   EXPECT_NEAR(pusher->transform().position().z, 4, 1e-3f);
   EXPECT_NEAR(rb->velocity.z, 2, 0.05f) << "the move's speed: 0.04 m per 0.02 s";
   EXPECT_GT(crate->transform().position().z, 4.5f) << "the crate was pushed ahead";
+
+  // A turn is spread over the step the same way: 9 degrees in 0.02 s is 7.85 rad/s about up.
+  rb->MoveRotation(Quaternion::Euler(0, 9, 0));
+  Run(0.02f);
+  EXPECT_NEAR(pusher->transform().eulerAngles().y, 9, 1e-3f);
+  EXPECT_NEAR(rb->angularVelocity.y, 9 * Mathf::kDeg2Rad / 0.02f, 0.01f);
+  EXPECT_NEAR(rb->velocity.magnitude(), 0, 1e-3f) << "it stays where it is";
 }
 
 TEST_F(RigidbodyTest, DragSlowsAndGravityCanBeOff) {

@@ -1,52 +1,11 @@
+#include "platform/physics/mesh_collider.h"
+
 #include <cmath>
 #include <string>
 
-#include "platform/core/engine.h"
-#include "platform/physics/box_collider.h"
-#include "platform/physics/mesh_collider.h"
-#include "platform/physics/physics.h"
-#include "platform/physics/physics_world.h"
-#include "platform/physics/sphere_collider.h"
+#include "platform/core/game_object.h"
 
 namespace tarmac {
-
-void Collider::Describe(TypeInfo<Collider>& t) { t.Field("isTrigger", &Collider::isTrigger); }
-
-void Collider::OnEnable() { Physics::Of(engine()).world().Add(*this); }
-
-void Collider::OnDisable() {
-  if (auto* p = engine().GetSystem<Physics>()) p->world().Remove(*this);
-}
-
-Rigidbody* Collider::attachedRigidbody() const { return entry_ && entry_->owner ? entry_->owner->rb : nullptr; }
-
-void BoxCollider::Describe(TypeInfo<BoxCollider>& t) {
-  t.Base<Collider>().Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
-}
-TARMAC_REGISTER(BoxCollider)
-
-ColliderShape BoxCollider::Shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Box;
-  s.center = center;
-  s.size = size;
-  s.isTrigger = isTrigger;
-  return s;
-}
-
-void SphereCollider::Describe(TypeInfo<SphereCollider>& t) {
-  t.Base<Collider>().Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
-}
-TARMAC_REGISTER(SphereCollider)
-
-ColliderShape SphereCollider::Shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Sphere;
-  s.center = center;
-  s.radius = radius;
-  s.isTrigger = isTrigger;
-  return s;
-}
 
 void MeshCollider::Describe(TypeInfo<MeshCollider>& t) { t.Base<Collider>(); }
 TARMAC_REGISTER(MeshCollider)
