@@ -6,11 +6,17 @@
 
 namespace tarmac {
 
+EnumDescription DescribeEnum(CameraClearFlags*) {
+  return {{{"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}}};
+}
+
 void Camera::Describe(TypeInfo<Camera>& t) {
   t.Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("backgroundColor", &Camera::backgroundColor);
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("cullingMask", &Camera::cullingMask);
 }
 TARMAC_REGISTER(Camera)
 
@@ -45,7 +51,8 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
   Ray r = ScreenPointToRay(screen);
   Vector3 fwd = transform().forward();
   float along = Vector3::Dot(r.direction, fwd);
-  return r.GetPoint(along != 0 ? screen.z / along : 0);
+  // The ray starts on the near plane, while z counts from the camera itself.
+  return r.GetPoint(along != 0 ? (screen.z - nearClipPlane) / along : 0);
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const {

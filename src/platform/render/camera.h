@@ -11,12 +11,19 @@ struct Ray {
   Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+// What a camera clears before it draws: the colour and depth, only the depth (to draw on top
+// of an earlier camera's picture), or nothing.
+enum class CameraClearFlags { SolidColor = 2, Depth = 3, Nothing = 4 };
+EnumDescription DescribeEnum(CameraClearFlags*);
+
 class Camera : public Behaviour {
  public:
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+  int cullingMask = -1;  // bit n set: objects on layer n are drawn
 
   static Camera* main(Engine& engine);
 

@@ -1,0 +1,61 @@
+#pragma once
+// AudioMixer: the engine system that plays every sounding AudioSource through one SDL audio
+// device, mixing their voices (volume, pitch as playback speed, looping) into stereo float.
+// Without a sound device the game runs silent: the mixer logs that once and moves the voices on
+// by the frame time, so sources still finish when their clips would have.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
+
+namespace tarmac {
+
+class AudioSource;
+
+class AudioMixer : public EngineSystem {
+ public:
+  static constexpr int kRate = 44100;
+
+  // `openDevice` false keeps it silent from the start (tests that mix by hand).
+  AudioMixer(Engine& engine, bool openDevice);
+  ~AudioMixer() override;
+
+  // The engine's mixer, added (and its device opened) on first use.
+  static AudioMixer& Of(Engine& engine);
+
+  float masterVolume = 1;
+
+  // Starts `clip` for `source` from its beginning, replacing what that source was playing;
+  // one-shots play over it and are not stopped by Stop.
+  void Play(AudioSource& source, std::shared_ptr<AudioClip> clip, bool oneShot, float volume);
+  void Stop(AudioSource& source);
+  bool IsPlaying(const AudioSource& source) const;
+
+  // Adds `frames` stereo frames of every voice into `out` (zeroed first) and moves them on.
+  void Mix(float* out, int frames);
+  bool hasDevice() const { return device_ != 0; }
+  int voiceCount() const;
+
+  void EndFrame() override;
+  void ComponentRemoved(Component& c) override;
+
+ private:
+  struct Voice {
+    std::uint64_t source = 0;
+    std::shared_ptr<AudioClip> clip;
+    double position = 0;  // in clip frames
+    float volume = 1, pitch = 1;
+    bool loop = false, oneShot = false, done = false;
+  };
+  void Advance(Voice& v, double frames) const;
+
+  Engine& engine_;
+  std::uint32_t device_ = 0;
+  mutable std::mutex lock_;
+  std::vector<Voice> voices_;
+};
+
+}  // namespace tarmac

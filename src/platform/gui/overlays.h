@@ -1,0 +1,11 @@
+#pragma once
+// The overlay layers every renderer that shows the game gets, in drawing order: the UI, then
+// the immediate-mode GUI with the developer overlay. Adding them twice does nothing.
+namespace tarmac {
+
+class Engine;
+class Renderer;
+
+void InstallOverlays(Engine& engine, Renderer& renderer);
+
+}  // namespace tarmac

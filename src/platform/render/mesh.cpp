@@ -1,0 +1,98 @@
+#include "platform/render/mesh.h"
+
+#include <string>
+
+namespace tarmac {
+
+void Mesh::Describe(TypeInfo<Mesh>& t) {
+  t.Field("name", &Mesh::name)
+      .Field("hideFlags", &Mesh::hideFlags)
+      .Field("vertices", &Mesh::vertices_)
+      .Field("normals", &Mesh::normals_)
+      .Field("uv", &Mesh::uv_)
+      .Field("tangents", &Mesh::tangents_)
+      .Field("colors", &Mesh::colors_)
+      .Field("triangles", &Mesh::triangles_);
+}
+
+void Mesh::SetVertices(std::vector<Vector3> v) {
+  vertices_ = std::move(v);
+  RecalculateBounds();
+  ++version_;
+}
+
+void Mesh::SetNormals(std::vector<Vector3> n) {
+  normals_ = std::move(n);
+  ++version_;
+}
+
+void Mesh::SetUV(std::vector<Vector2> uv) {
+  uv_ = std::move(uv);
+  ++version_;
+}
+
+void Mesh::SetTangents(std::vector<Vector4> t) {
+  tangents_ = std::move(t);
+  ++version_;
+}
+
+void Mesh::SetColors(std::vector<Color> c) {
+  colors_ = std::move(c);
+  ++version_;
+}
+
+void Mesh::SetTriangles(std::vector<int> t) {
+  if (t.size() % 3 != 0)
+    throw InvalidArgumentError("mesh '" + name + "': " + std::to_string(t.size()) +
+                               " triangle indices is not a multiple of 3");
+  for (int i : t)
+    if (i < 0 || i >= vertexCount())
+      throw InvalidArgumentError("mesh '" + name + "': triangle index " + std::to_string(i) + " is outside its " +
+                                 std::to_string(vertexCount()) + " vertices");
+  triangles_ = std::move(t);
+  ++version_;
+}
+
+void Mesh::Clear() {
+  vertices_.clear();
+  normals_.clear();
+  uv_.clear();
+  tangents_.clear();
+  colors_.clear();
+  triangles_.clear();
+  bounds_ = {};
+  ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices_.empty()) {
+    bounds_ = {};
+    return;
+  }
+  Vector3 lo = vertices_.front(), hi = lo;
+  for (const Vector3& v : vertices_) {
+    lo = Vector3::Min(lo, v);
+    hi = Vector3::Max(hi, v);
+  }
+  bounds_.SetMinMax(lo, hi);
+}
+
+void Mesh::RecalculateNormals() {
+  std::vector<Vector3> n(vertices_.size());
+  for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+    auto a = static_cast<std::size_t>(triangles_[i]);
+    auto b = static_cast<std::size_t>(triangles_[i + 1]);
+    auto c = static_cast<std::size_t>(triangles_[i + 2]);
+    if (a >= n.size() || b >= n.size() || c >= n.size()) continue;
+    // Clockwise from the front in a left-handed frame: (b-a) x (c-a) points out of the front.
+    Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+    n[a] += face;
+    n[b] += face;
+    n[c] += face;
+  }
+  for (Vector3& v : n) v = v.sqrMagnitude() > 0 ? Vector3::Normalize(v) : Vector3::up();
+  normals_ = std::move(n);
+  ++version_;
+}
+
+}  // namespace tarmac

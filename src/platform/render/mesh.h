@@ -1,0 +1,64 @@
+#pragma once
+// Mesh: triangles with per-vertex positions, normals, texture coordinates, tangents and colours,
+// shared by MeshFilters. Setters bump `version`, so the renderer uploads a mesh again only after
+// it changed; MarkDynamic tells it the mesh is rewritten often.
+#include <string>
+#include <vector>
+
+#include "platform/core/asset.h"
+#include "platform/core/reflection.h"
+
+namespace tarmac {
+
+class Mesh : public Asset {
+ public:
+  std::string name;
+  int hideFlags = 0;
+
+  const std::vector<Vector3>& vertices() const { return vertices_; }
+  const std::vector<Vector3>& normals() const { return normals_; }
+  const std::vector<Vector2>& uv() const { return uv_; }
+  const std::vector<Vector4>& tangents() const { return tangents_; }
+  const std::vector<Color>& colors() const { return colors_; }
+  // Three vertex indices per triangle, clockwise seen from the front.
+  const std::vector<int>& triangles() const { return triangles_; }
+  const Bounds& bounds() const { return bounds_; }
+  int vertexCount() const { return static_cast<int>(vertices_.size()); }
+
+  // Setting the vertices recomputes the bounds; the other arrays must match their count to be
+  // drawn (a shorter normal, uv or colour array is ignored, as if absent).
+  void SetVertices(std::vector<Vector3> v);
+  void SetNormals(std::vector<Vector3> n);
+  void SetUV(std::vector<Vector2> uv);
+  void SetTangents(std::vector<Vector4> t);
+  void SetColors(std::vector<Color> c);
+  // Throws InvalidArgumentError for a count not a multiple of three or an index out of range.
+  void SetTriangles(std::vector<int> t);
+  void SetBounds(const Bounds& b) { bounds_ = b; }
+  void Clear();
+
+  void RecalculateBounds();
+  // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
+  void RecalculateNormals();
+
+  void MarkDynamic() { dynamic_ = true; }
+  bool isDynamic() const { return dynamic_; }
+  unsigned version() const { return version_; }
+  // For code that wrote the arrays through reflection: the next draw uploads them again.
+  void MarkChanged() { ++version_; }
+
+  static void Describe(TypeInfo<Mesh>& t);
+
+ private:
+  std::vector<Vector3> vertices_;
+  std::vector<Vector3> normals_;
+  std::vector<Vector2> uv_;
+  std::vector<Vector4> tangents_;
+  std::vector<Color> colors_;
+  std::vector<int> triangles_;
+  Bounds bounds_;
+  bool dynamic_ = false;
+  unsigned version_ = 1;
+};
+
+}  // namespace tarmac

@@ -1,0 +1,10 @@
+#include "platform/render/mesh_renderer.h"
+
+namespace tarmac {
+
+void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) {
+  t.Field("color", &MeshRenderer::color).Field("texture", &MeshRenderer::texture).Field("lit", &MeshRenderer::lit);
+}
+TARMAC_REGISTER(MeshRenderer)
+
+}  // namespace tarmac

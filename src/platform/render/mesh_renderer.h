@@ -1,0 +1,21 @@
+#pragma once
+// MeshRenderer: draws its object's MeshFilter mesh with a simple material: a colour, optionally
+// multiplied by a texture, unlit or lit by the scene's directional light and ambient colour.
+// A colour with alpha below 1 is drawn blended, after the opaque objects.
+#include <memory>
+
+#include "platform/core/component.h"
+#include "platform/render/texture.h"
+
+namespace tarmac {
+
+class MeshRenderer : public Behaviour {
+ public:
+  Color color = Color::white();
+  std::shared_ptr<Texture> texture;
+  bool lit = true;
+
+  static void Describe(TypeInfo<MeshRenderer>& t);
+};
+
+}  // namespace tarmac

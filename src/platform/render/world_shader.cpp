@@ -1,0 +1,86 @@
+#include "platform/render/world_shader.h"
+
+#include "platform/render/gl.h"
+#include "platform/render/mesh_cache.h"
+
+namespace tarmac {
+
+namespace {
+
+// Attribute locations are kAttribPosition, kAttribNormal, kAttribUV and kAttribColor.
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModelView;
+uniform mat4 uProjection;
+uniform mat3 uNormalMatrix;
+uniform vec3 uCurve;  // _CurvatureX, _CurvatureY, _Dist
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vec4 p = uModelView * vec4(aPosition, 1.0);
+  float d = max(0.0, p.z - max(uCurve.z, 0.0));
+  p.x += uCurve.x * d * d;
+  p.y += uCurve.y * d * d;
+  gl_Position = uProjection * p;
+  vNormal = uNormalMatrix * aNormal;
+  vUV = aUV;
+  vColor = aColor;
+}
+)";
+
+// Textures keep their rows from the top while uv v runs up from the bottom.
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform bool uLit;
+uniform vec3 uLightDirection;  // towards the light, in view space
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uAlphaCutoff;
+out vec4 fragColor;
+void main() {
+  vec4 c = uColor * vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
+  if (c.a < uAlphaCutoff) discard;
+  if (uLit) {
+    float len = length(vNormal);
+    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
+  }
+  fragColor = c;
+}
+)";
+
+}  // namespace
+
+bool WorldShader::Build(std::string* error) {
+  program = gl::BuildProgram(kVertex, kFragment, error);
+  if (!program) return false;
+  auto at = [&](const char* n) { return glGetUniformLocation(program, n); };
+  modelView = at("uModelView");
+  projection = at("uProjection");
+  normalMatrix = at("uNormalMatrix");
+  curve = at("uCurve");
+  color = at("uColor");
+  texture = at("uTexture");
+  lit = at("uLit");
+  lightDirection = at("uLightDirection");
+  lightColor = at("uLightColor");
+  ambient = at("uAmbient");
+  alphaCutoff = at("uAlphaCutoff");
+  return true;
+}
+
+void WorldShader::Release() {
+  if (program) glDeleteProgram(program);
+  program = 0;
+}
+
+}  // namespace tarmac

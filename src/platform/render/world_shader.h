@@ -1,0 +1,19 @@
+#pragma once
+// The world shader: meshes, lines and debug shapes in the camera's view, bent by the curved
+// world (curved_world.h), coloured by a material colour times vertex colour times texture, and
+// optionally lit by one directional light plus ambient.
+#include <string>
+
+namespace tarmac {
+
+struct WorldShader {
+  unsigned program = 0;
+  int modelView = -1, projection = -1, normalMatrix = -1, curve = -1;
+  int color = -1, texture = -1, lit = -1, lightDirection = -1, lightColor = -1, ambient = -1, alphaCutoff = -1;
+
+  // False with `error` set when the driver rejects the sources.
+  bool Build(std::string* error);
+  void Release();
+};
+
+}  // namespace tarmac

@@ -1,0 +1,169 @@
+// Meshes: the built-in primitives, bounds and normals, change tracking, and OBJ files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/errors.h"
+#include "platform/render/builtin_mesh.h"
+#include "platform/render/mesh_file.h"
+
+namespace tarmac {
+namespace {
+
+// A triangle's front, from its clockwise winding.
+Vector3 FaceNormal(const Mesh& m, std::size_t i) {
+  auto v = [&](std::size_t k) { return m.vertices()[static_cast<std::size_t>(m.triangles()[i + k])]; };
+  return Vector3::Cross(v(1) - v(0), v(2) - v(0));
+}
+
+struct PrimitiveCase {
+  const char* name;
+  int vertices;
+  Vector3 size;
+};
+
+class BuiltinMeshTest : public ::testing::TestWithParam<PrimitiveCase> {};
+
+TEST_P(BuiltinMeshTest, HasItsSizeAndEveryFaceWoundToMatchItsNormals) {
+  const PrimitiveCase& c = GetParam();
+  auto mesh = BuiltinMesh(std::string("@") + c.name);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh, BuiltinMesh(c.name)) << "one shared instance";
+  EXPECT_EQ(mesh->vertexCount(), c.vertices);
+  EXPECT_NEAR(mesh->bounds().size().x, c.size.x, 1e-4);
+  EXPECT_NEAR(mesh->bounds().size().y, c.size.y, 1e-4);
+  EXPECT_NEAR(mesh->bounds().size().z, c.size.z, 1e-4);
+  ASSERT_EQ(mesh->normals().size(), mesh->vertices().size());
+  ASSERT_EQ(mesh->uv().size(), mesh->vertices().size());
+  // A face wound the wrong way would be culled when seen from outside.
+  for (std::size_t i = 0; i < mesh->triangles().size(); i += 3) {
+    Vector3 face = FaceNormal(*mesh, i);
+    Vector3 stored = mesh->normals()[static_cast<std::size_t>(mesh->triangles()[i])];
+    EXPECT_GT(Vector3::Dot(face, stored), 0) << c.name << " triangle " << i / 3;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Primitives, BuiltinMeshTest,
+                         ::testing::Values(PrimitiveCase{"cube", 24, {1, 1, 1}}, PrimitiveCase{"sphere", 17 * 25, {1, 1, 1}},
+                                           PrimitiveCase{"plane", 121, {10, 0, 10}}, PrimitiveCase{"quad", 4, {1, 1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BuiltinMesh, UnknownNameIsNull) {
+  EXPECT_EQ(BuiltinMesh("@teapot"), nullptr);
+  EXPECT_EQ(BuiltinMesh(""), nullptr);
+}
+
+TEST(Mesh, SettersBumpTheVersionAndVerticesMoveTheBounds) {
+  Mesh m;
+  unsigned v0 = m.version();
+  m.SetVertices({{0, 0, 0}, {2, 0, 0}, {0, 4, -2}});
+  EXPECT_GT(m.version(), v0);
+  EXPECT_EQ(m.bounds().center, (Vector3{1, 2, -1}));
+  EXPECT_EQ(m.bounds().extents, (Vector3{1, 2, 1}));
+  unsigned v1 = m.version();
+  m.SetTriangles({0, 1, 2});
+  m.SetColors({Color::red(), Color::red(), Color::red()});
+  EXPECT_GT(m.version(), v1);
+  m.Clear();
+  EXPECT_EQ(m.vertexCount(), 0);
+  EXPECT_TRUE(m.triangles().empty());
+}
+
+TEST(Mesh, BadTrianglesAreRefused) {
+  Mesh m;
+  m.name = "road";
+  m.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  EXPECT_THROW(m.SetTriangles({0, 1}), InvalidArgumentError);
+  try {
+    m.SetTriangles({0, 1, 3});
+    FAIL();
+  } catch (const InvalidArgumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("road"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("index 3"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Mesh, RecalculatedNormalsFaceTheFrontOfClockwiseTriangles) {
+  Mesh m;
+  // Seen from -z (the default camera's side): up, then right is clockwise.
+  m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+  m.SetTriangles({0, 1, 2, 2, 1, 3});
+  m.RecalculateNormals();
+  ASSERT_EQ(m.normals().size(), 4u);
+  for (Vector3 n : m.normals()) {
+    EXPECT_NEAR(n.z, -1, 1e-5);
+    EXPECT_NEAR(n.magnitude(), 1, 1e-5);
+  }
+}
+
+TEST(MeshFile, ReadsAnObjQuadMirroredIntoTheEngineFrame) {
+  // A unit square facing +z in the file's right-handed frame (counter-clockwise from +z), with
+  // a negative index on the last corner.
+  const char* text =
+      "# square\n"
+      "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+      "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+      "vn 0 0 1\n"
+      "f 1/1/1 2/2/1 3/3/1 -1/4/1\n";
+  std::string error;
+  auto m = ParseObjMesh(text, "square.obj", &error);
+  ASSERT_NE(m, nullptr) << error;
+  EXPECT_EQ(m->vertexCount(), 4);
+  EXPECT_EQ(m->triangles().size(), 6u);
+  EXPECT_EQ(m->bounds().min(), (Vector3{-1, 0, 0})) << "x is mirrored";
+  ASSERT_EQ(m->uv().size(), 4u);
+  for (std::size_t i = 0; i < m->triangles().size(); i += 3) {
+    Vector3 face = FaceNormal(*m, i);
+    EXPECT_GT(face.z, 0) << "the face still fronts +z, as its normal says";
+    EXPECT_NEAR(m->normals()[static_cast<std::size_t>(m->triangles()[i])].z, 1, 1e-6);
+  }
+}
+
+TEST(MeshFile, NormalsAreMadeWhenTheFileHasNone) {
+  std::string error;
+  auto m = ParseObjMesh("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "tri.obj", &error);
+  ASSERT_NE(m, nullptr) << error;
+  ASSERT_EQ(m->normals().size(), 3u);
+  EXPECT_NEAR(m->normals()[0].z, 1, 1e-6);
+  EXPECT_TRUE(m->uv().empty());
+}
+
+struct BadObj {
+  const char* text;
+  const char* message;
+};
+
+class MeshFileErrorTest : public ::testing::TestWithParam<BadObj> {};
+
+TEST_P(MeshFileErrorTest, SaysWhatAndWhere) {
+  std::string error;
+  EXPECT_EQ(ParseObjMesh(GetParam().text, "bad.obj", &error), nullptr);
+  EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, MeshFileErrorTest,
+    ::testing::Values(BadObj{"v 0 0\n", "bad.obj:1: expected three numbers"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nf 1 2 7\n", "bad.obj:3: face corner '7'"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nf 1 2\n", "at least three corners"},
+                      BadObj{"v 0 0 0\n", "no faces"}));
+
+TEST(MeshFile, MissingFileIsAnErrorNamingIt) {
+  std::string error;
+  EXPECT_EQ(LoadMeshFile("no/such/mesh.obj", &error), nullptr);
+  EXPECT_NE(error.find("no/such/mesh.obj"), std::string::npos) << error;
+}
+
+TEST(MeshFile, ShippedMeshesLoad) {
+  std::string error;
+  auto m = LoadMeshFile(std::string(TARMAC_SOURCE_DIR) + "/content/meshes/ramp.obj", &error);
+  ASSERT_NE(m, nullptr) << error;
+  EXPECT_GT(m->triangles().size(), 0u);
+  for (std::size_t i = 0; i < m->triangles().size(); i += 3)
+    EXPECT_GT(Vector3::Dot(FaceNormal(*m, i), m->normals()[static_cast<std::size_t>(m->triangles()[i])]), 0)
+        << "triangle " << i / 3;
+  EXPECT_EQ(m->path.substr(m->path.size() - 8), "ramp.obj");
+}
+
+}  // namespace
+}  // namespace tarmac
