@@ -11,6 +11,7 @@
 #include "platform/core/reflection_json.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/asset_loaders.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace tarmac::app {
@@ -25,18 +26,21 @@ constexpr float kTopSpeedTime = 90;  // seconds of full throttle to find the top
 // Object paths inside the template, from its root.
 class TemplateRefs final : public RefResolver {
  public:
-  explicit TemplateRefs(GameObject& root) : root_(root) {}
+  TemplateRefs(GameObject& root, std::filesystem::path dir) : root_(root), dir_(std::move(dir)) {}
   GameObject* FindObject(std::string_view path) override {
     if (path.empty()) return &root_;
     Transform* t = root_.transform().Find(path);
     return t ? &t->gameObject() : nullptr;
   }
-  std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index) override {
-    throw std::runtime_error("assets cannot be loaded here ('@" + std::string(path) + "')");
+  // Meshes and other assets the template names, relative to the template's own folder.
+  std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index type) override {
+    const std::string name(path);
+    return tarmac::LoadAsset(type, name, (dir_ / name).lexically_normal().string());
   }
 
  private:
   GameObject& root_;
+  std::filesystem::path dir_;
 };
 
 struct PendingFields {
@@ -148,7 +152,7 @@ GameObject* SpawnCarTemplate(Engine& engine, const std::string& path, Vector3 po
   try {
     GameObject* root = MakeObject(engine, j, nullptr, path + ":", fields);
     root->transform().SetPosition(position);
-    TemplateRefs refs(*root);
+    TemplateRefs refs(*root, std::filesystem::path(path).parent_path());
     for (const PendingFields& p : fields) SetFields(p, refs);
     engine.EndBatch();
     return root;
