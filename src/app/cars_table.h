@@ -13,10 +13,9 @@ namespace tarmac::app {
 // was driven, 1 when one could not be read (the error names the file and what was wrong).
 int RunCarsTable(const std::vector<std::string>& carTemplatePaths, std::ostream& out);
 
-// Makes the object tree of a car template at a position, with its components and fields,
-// references resolved by path from the template's root. Component types this build does not
-// know (drawing ones, headless) are left out. Throws std::runtime_error naming the file, the
-// object and the field when the file cannot be used; nothing is left in the scene then.
+// Places a copy of a car template at a position. Throws std::runtime_error (SceneLoadError)
+// naming the file, the object and the field when the file cannot be used; nothing is left in
+// the scene then.
 GameObject* SpawnCarTemplate(Engine& engine, const std::string& path, Vector3 position);
 
 // What one drive measured.

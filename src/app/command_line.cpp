@@ -9,6 +9,7 @@
 #include "app/demo.h"
 #include "app/headless_run.h"
 #include "app/run_options.h"
+#include "app/windowed_play.h"
 
 namespace tarmac::app {
 
@@ -33,10 +34,7 @@ int Main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (command == "play") {
-      std::fprintf(stderr, "tarmac: this build has no window yet; try: tarmac demo\n");
-      return 2;
-    }
+    if (command == "play") return PlayInWindow(ParseRunOptions(args, false), argv[0]);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "tarmac: %s\n", e.what());
     return 2;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/render/offscreen_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui_event_system.h"
@@ -48,8 +49,8 @@ void LoadFirstScene(Engine& engine, const RunOptions& options) {
 }
 
 bool TakeScreenshot(Engine& engine, const RunOptions& options, std::string* error) {
-  (void)engine;
-  *error = "screenshots need the renderer, which this build does not have yet (" + options.screenshotFile + ")";
+  if (RenderScreenshot(engine, options.screenshotFile, options.width, options.height, error)) return true;
+  *error = "screenshot " + options.screenshotFile + " failed: " + *error;
   return false;
 }
 

@@ -87,6 +87,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool needsScene
       o.dataDir = value();
     } else if (a == "--seed") {
       o.seed = Number<unsigned>(a, value());
+      o.seedGiven = true;
     } else if (a == "--debug-shapes") {
       o.debugShapes = true;
     } else if (!a.empty() && a[0] == '-') {

@@ -28,6 +28,7 @@ struct RunOptions {
   int height = 720;
   std::string dataDir;               // empty: the user's data folder
   unsigned seed = 1;
+  bool seedGiven = false;
   bool debugShapes = false;
   bool echoLog = false;  // print log lines as they are written (the demo)
 

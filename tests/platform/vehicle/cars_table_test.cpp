@@ -51,14 +51,14 @@ TEST(CarTemplate, BadFilesAreRefusedNamingWhereAndLeaveNothing) {
   };
   const Case cases[] = {
       {"{ \"name\": ", "not valid JSON"},
-      {R"({"name": "C", "components": [{"type": "Rigidbody", "mas": 3}]})", "/C Rigidbody: no field named 'mas'"},
+      {R"({"name": "C", "components": [{"type": "Rigidbody", "mas": 3}]})", "object 'C': field 'Rigidbody.mas': unknown field of Rigidbody"},
       {R"({"name": "C", "components": [{"type": "Rigidbody", "mass": "heavy"}]})",
-       "/C Rigidbody.mass: expected a number, got a string"},
+       "object 'C': field 'Rigidbody.mass': expected a number, got a string"},
       {R"({"name": "C", "components": [{"type": "VehicleController", "wheelFrontLeft": "Wheels/Nope"}]})",
        "no object at path 'Wheels/Nope'"},
       {R"({"name": "C", "components": [{"type": "VehicleController", "speedValue": 3}]})",
-       "'speedValue' exists only at run time"},
-      {R"({"name": "C", "position": [1, 2]})", "/C: 'position' must be [x, y, z]"},
+       "field 'VehicleController.speedValue': exists only at run time"},
+      {R"({"name": "C", "position": [1, 2]})", "object 'C': field 'position': expected [x, y, z]"},
   };
   for (const Case& c : cases) {
     auto path = (dir / "bad.json").string();
@@ -75,7 +75,7 @@ TEST(CarTemplate, BadFilesAreRefusedNamingWhereAndLeaveNothing) {
   }
   std::ostringstream out;
   EXPECT_EQ(RunCarsTable({(dir / "missing.json").string()}, out), 1);
-  EXPECT_NE(out.str().find("missing.json: cannot be opened"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("missing.json: cannot be read"), std::string::npos) << out.str();
 }
 
 TEST(CarsTable, DrivesTheCarAndPrintsItsFigures) {

@@ -1,0 +1,41 @@
+#include "app/windowed_play.h"
+
+#include <cstdio>
+#include <random>
+
+#include "app/game_setup.h"
+#include "platform/window/window.h"
+
+namespace tarmac::app {
+
+int PlayInWindow(const RunOptions& options, const std::string& executable) {
+  Engine engine;
+  auto refuse = [](const std::string& message) {
+    std::fprintf(stderr, "tarmac: %s\n", message.c_str());
+    return 2;
+  };
+  try {
+    SetUpEngine(engine, options, executable);
+  } catch (const std::exception& e) {
+    return refuse(e.what());
+  }
+  // A played game draws new random numbers each time unless a seed is asked for.
+  if (!options.seedGiven) engine.random.Seed(std::random_device{}());
+  engine.log.echo = true;
+
+  std::string error;
+  WindowOptions windowOptions;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
+  auto window = Window::Open(engine, windowOptions, &error);
+  if (!window) return refuse("cannot open the game window: " + error);
+  try {
+    LoadFirstScene(engine, options);
+  } catch (const std::exception& e) {
+    return refuse(e.what());
+  }
+  window->Run();
+  return 0;
+}
+
+}  // namespace tarmac::app

@@ -1,0 +1,96 @@
+#include "spline/spline_former.h"
+
+#include "platform/core/debug_draw.h"
+#include "platform/core/game_object.h"
+
+namespace tarmac {
+
+void SplineFormer::Awake() {
+  Initialize();
+  _needRebuildMesh = true;
+}
+
+void SplineFormer::OnEnable() {
+  Initialize();
+  _needRebuildMesh = true;
+}
+
+void SplineFormer::Update() {
+  if (_needAddNode) {
+    _needAddNode = false;
+    AddNodeImmediately();
+  }
+  TryToRebuildMesh();
+}
+
+void SplineFormer::Initialize() {
+  if (!VisualOptions) VisualOptions = std::make_shared<VisualOptionsContainer>();
+  if (!WaypointsModule) WaypointsModule = std::make_shared<tarmac::WaypointsModule>();
+}
+
+void SplineFormer::TryToRebuildMesh() {
+  if (!_needRebuildMesh) return;
+  // Cleared first: an invalidation raised by the repair leaves it set for the next frame.
+  _needRebuildMesh = false;
+  Fix();
+  FullMeshRebuild();
+}
+
+void SplineFormer::Fix() { RefreshNodesValues(); }
+
+void SplineFormer::FullMeshRebuild() {
+  RecalculateValues();
+  RebuildAllGroups();
+  if (!WaypointsModule) throw MissingReferenceError("spline '" + gameObject().Path() + "' has no WaypointsModule");
+  WaypointsModule->RecalculateWaypoints(*this);
+}
+
+void SplineFormer::RebuildAllGroups() {}
+
+SplineFormer::VisualOptionsContainer& SplineFormer::Visual() const {
+  if (!VisualOptions) throw MissingReferenceError("spline '" + gameObject().Path() + "' has no VisualOptions");
+  return *VisualOptions;
+}
+
+void SplineFormer::OnDrawGizmos(DebugDraw& debug) {
+  const auto& options = Visual();
+  if (options.ShowNodeLinks) {
+    debug.color = Color::white();
+    for (std::size_t i = 0; i + 1 < Nodes.size(); ++i) {
+      debug.DrawLine(Nodes[i]->transform().position(), Nodes[i + 1]->transform().position());
+    }
+  }
+  // The segment path (ShowSegmentsPath) is drawn with the lofting side's segment count.
+  debug.color = Color::green();
+  if (WaypointsModule) WaypointsModule->DrawGizmos(debug);
+}
+
+void SplineFormer::VisualOptionsContainer::Describe(TypeInfo<VisualOptionsContainer>& t) {
+  t.Field("NodeSize", &VisualOptionsContainer::NodeSize)
+      .Field("ShowTangentNodes", &VisualOptionsContainer::ShowTangentNodes)
+      .Field("ShowTangents", &VisualOptionsContainer::ShowTangents)
+      .Field("ShowNodeLinks", &VisualOptionsContainer::ShowNodeLinks)
+      .Field("ShowSegmentsPath", &VisualOptionsContainer::ShowSegmentsPath);
+}
+
+void SplineFormer::Describe(TypeInfo<SplineFormer>& t) {
+  t.Field("Coefficient", &SplineFormer::Coefficient)
+      .Field("Loop", &SplineFormer::Loop)
+      .Field("Nodes", &SplineFormer::Nodes)
+      .Field("EndTangentsMode", &SplineFormer::EndTangentsMode)
+      .Field("VisualOptions", &SplineFormer::VisualOptions)
+      .Field("WaypointsModule", &SplineFormer::WaypointsModule)
+      .RuntimeField("_needAddNode", &SplineFormer::_needAddNode)
+      .RuntimeField("_needRebuildMesh", &SplineFormer::_needRebuildMesh)
+      .RuntimeField("_splineLength", &SplineFormer::_splineLength)
+      .RuntimeField("_endNode", &SplineFormer::_endNode)
+      .RuntimeField("_startNode", &SplineFormer::_startNode)
+      .Handler("AddNewNode", &SplineFormer::AddNewNode)
+      .Handler("InvalidateMesh", &SplineFormer::InvalidateMesh);
+}
+
+EnumDescription DescribeEnum(SplineFormer::EndTangentsModes*) { return {{{"Clamp", 0}, {"Balanced", 1}}}; }
+
+TARMAC_REGISTER(SplineFormer)
+
+}  // namespace tarmac

@@ -1,0 +1,97 @@
+// The text forms of the path records, and the fixed-point numbers inside them.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "waypoints/fixed_point_text.h"
+#include "waypoints/path_fixture.h"
+
+namespace tarmac {
+namespace {
+
+std::shared_ptr<Waypoint> Numbered(int n) {
+  auto w = std::make_shared<Waypoint>();
+  w->Number = n;
+  return w;
+}
+
+TEST(WaypointRecords, PairTextForms) {
+  auto four = Numbered(4), five = Numbered(5), seven = Numbered(7);
+  EXPECT_EQ(WaypointPair(four, five).ToString(), "{4;5}");
+  EXPECT_EQ(WaypointPair(seven, nullptr).ToString(), "{7;null}");
+  EXPECT_EQ(WaypointPair(nullptr, five).ToString(), "{null;5}");
+  EXPECT_EQ(WaypointPair().ToString(), "{null;null}");
+  EXPECT_EQ(four->ToString(), "4");
+}
+
+TEST(WaypointRecords, TheAllZeroIntersectionText) {
+  EXPECT_EQ(PathIntersectionData().ToString(),
+            "Waypoints:{null;null}\n"
+            "ClosestWaypoint:null\n"
+            "PathDistance:0.00\n"
+            "DistanceToPath:0.00\n"
+            "Projection:(0.0, 0.0, 0.0)\n"
+            "VectorToPath:(0.0, 0.0, 0.0)\n"
+            "PathDirection:(0.0, 0.0, 0.0)");
+}
+
+TEST(WaypointRecords, AQueryResultText) {
+  test::PathScene scene(test::ThreeWaypoints());
+  EXPECT_EQ(scene.module().GetPathIntersectionData({12, 3, 0}, nullptr, {}).ToString(),
+            "Waypoints:{1;2}\n"
+            "ClosestWaypoint:1\n"
+            "PathDistance:12.00\n"
+            "DistanceToPath:3.00\n"
+            "Projection:(2.0, 0.0, 0.0)\n"
+            "VectorToPath:(0.0, -3.0, 0.0)\n"
+            "PathDirection:(10.0, 0.0, 0.0)");
+}
+
+struct FixedCase {
+  float value;
+  int decimals;
+  const char* text;
+};
+
+TEST(WaypointRecords, FixedPointNumbers) {
+  for (const FixedCase& c : {FixedCase{0, 2, "0.00"}, FixedCase{12, 2, "12.00"}, FixedCase{3.14159f, 2, "3.14"},
+                             FixedCase{0.125f, 2, "0.13"}, FixedCase{-0.125f, 2, "-0.13"}, FixedCase{0.25f, 1, "0.3"},
+                             FixedCase{2.675f, 2, "2.67"},  // the float lies just below 2.675
+                             FixedCase{-3, 1, "-3.0"}, FixedCase{-0.04f, 1, "0.0"}, FixedCase{-0.0f, 1, "0.0"},
+                             FixedCase{0.05f, 1, "0.1"}, FixedCase{123456.7f, 1, "123456.7"}, FixedCase{1e20f, 1, "100000002004087734272.0"},
+                             FixedCase{INFINITY, 2, "Infinity"}, FixedCase{-INFINITY, 1, "-Infinity"}, FixedCase{NAN, 2, "NaN"},
+                             FixedCase{7.5f, 0, "8"}}) {
+    EXPECT_EQ(FixedPoint(c.value, c.decimals), c.text) << c.value;
+  }
+  EXPECT_EQ(VectorText({1.25f, -0.5f, 100}), "(1.3, -0.5, 100.0)");
+}
+
+TEST(WaypointRecords, GetClosestAndDistanceBetween) {
+  auto behind = Numbered(1), inFront = Numbered(2);
+  behind->Position = {0, 0, 0};
+  inFront->Position = {4, 0, 3};
+  WaypointPair pair(behind, inFront);
+  EXPECT_FLOAT_EQ(pair.DistanceBetween(), 5);
+  EXPECT_EQ(pair.GetClosest({1, 0, 0}), behind);
+  EXPECT_EQ(pair.GetClosest({2, 0, 1.5f}), inFront);  // a tie goes to InFront
+  EXPECT_EQ(WaypointPair(nullptr, inFront).GetClosest({0, 0, 0}), inFront);
+  EXPECT_EQ(WaypointPair(behind, nullptr).GetClosest({9, 9, 9}), behind);
+  EXPECT_THROW(WaypointPair(behind, nullptr).DistanceBetween(), MissingReferenceError);
+}
+
+TEST(WaypointRecords, LinksDoNotKeepTheirTargetAlive) {
+  auto a = Numbered(0);
+  auto b = Numbered(1);
+  a->Next = b;
+  b->Previous = a;
+  EXPECT_EQ(a->Next.ToString(), "1");
+  std::weak_ptr<Waypoint> watch = b;
+  b.reset();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(a->Next);
+  EXPECT_EQ(a->Next.ToString(), "null");
+  EXPECT_THROW((void)a->Next->Number, MissingReferenceError);
+}
+
+}  // namespace
+}  // namespace tarmac
