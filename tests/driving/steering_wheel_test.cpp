@@ -154,22 +154,24 @@ TEST_F(SteeringWheelTest, EventsWithoutAPointerPositionAreIgnored) {
 
 struct SpinBackCase {
   const char* name;
-  std::vector<float> path;         // how the wheel was turned before release
+  float from;                      // the turn at release
   std::vector<float> perFrame;     // rotation after each frame of 0.02 s
 };
 
 TEST_F(SteeringWheelTest, ReleasedTheWheelSpinsBackTenDegreesAFrameAtFiveHundredPerSecond) {
   const SpinBackCase cases[] = {
-      {"from 90", {90}, {80, 70, 60, 50, 40, 30, 20, 10, 0}},
+      {"from 90", 90, {80, 70, 60, 50, 40, 30, 20, 10, 0}},
       // -7 + 10 = 3, then 3 - 10 = -7, which is within one step: 0 in the first frame.
-      {"from -7", {-7}, {0}},
+      {"from -7", -7, {0}},
+      {"from -25", -25, {-15, 0}},  // -5 is within one step
+      {"released unturned", 0, {0}},
   };
   for (const SpinBackCase& c : cases) {
     SCOPED_TRACE(c.name);
     wheel->rotation = 0;
     TurnAboutViewAxis(*wheelObject, 0);
-    Turn(0, c.path);
-    wheel->rotation = c.path.front();  // exactly, free of the finger's rounding
+    Turn(0, {c.from});
+    wheel->rotation = c.from;  // exactly, free of the finger's rounding
     wheel->OnDragEnd();
     ASSERT_TRUE(back->enabled());
     for (std::size_t f = 0; f < c.perFrame.size(); ++f) {

@@ -95,6 +95,13 @@ TEST_F(VehicleCameraControlsTest, ResetWorksOnlyOnceTheCoolDownHasRunOut) {
   EXPECT_LT(vc->myRigidbody->velocity.y, vy) << "no second push: gravity only";
 
   int frames = 1;
+  while (vc->restTime > kDt * 1.5 && frames < 500) {
+    engine.Step(kDt);
+    ++frames;
+  }
+  const float nearlyDone = vc->restTime;
+  vc->RestCar();  // about a frame short of the end: still refused
+  EXPECT_EQ(vc->restTime, nearlyDone);
   while (vc->restTime != 0 && frames < 500) {
     engine.Step(kDt);
     ++frames;

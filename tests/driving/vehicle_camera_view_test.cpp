@@ -116,6 +116,11 @@ TEST_F(VehicleCameraViewTest, AFixedViewpointTakesItsPositionAtOnceAndItsRotatio
   vc->CameraSwitch();  // the top view, pitched 45 down
   vc->CarAccelForward(1);
   const Transform& top = *vc->Viewpoints()[1];
+  const float startGap = Quaternion::Angle(cam().rotation(), top.rotation());
+  ASSERT_GT(startGap, 10);
+  engine.Step(kDt);
+  // A tenth of the way each frame (frame time x 5), not at once.
+  EXPECT_NEAR(Quaternion::Angle(cam().rotation(), top.rotation()), startGap * 0.9f, startGap * 0.02f);
   float lastGap = Quaternion::Angle(cam().rotation(), top.rotation());
   for (int i = 0; i < 60; ++i) {
     engine.Step(kDt);
