@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignmentTest,
                                            AlignCase{TextAlignment::MiddleCenter, 1, 1},
                                            AlignCase{TextAlignment::LowerLeft, 0, 2},
                                            AlignCase{TextAlignment::LowerCenter, 1, 2},
-                                           AlignCase{TextAlignment::MiddleRight, 2, 1}));
+                                           AlignCase{TextAlignment::MiddleRight, 2, 1}),
+                         [](const auto& info) { return *DescribeEnum(static_cast<TextAlignment*>(nullptr)).NameOf(static_cast<int>(info.param.alignment)); });
 
 TEST(ButtonTint, PressedIsDarkerThanHighlightedIsDarkerThanNormal) {
   Engine engine;
