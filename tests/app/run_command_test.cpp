@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "support/run_tarmac.h"
@@ -89,6 +90,23 @@ TEST_F(RunCommandTest, ScreenshotOfTheRenderSampleIsAPngOfTheSizeAsked) {
   EXPECT_EQ(be32(20), 180);
 }
 
+TEST_F(RunCommandTest, ACorruptProgressStoreIsMovedAsideAndTheRunGoesOn) {
+  std::string store = dir.Write("data/progress.db", std::string(4096, '\x5a'));
+  std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 50 } } ])");
+  std::string dump = dir.Path("d.jsonl");
+  Result r = RunTarmac("run 0 --input " + script + " --dump " + dump + Common(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find(store), std::string::npos) << r.err;
+  auto frames = ReadDump(dump);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0]["prefs"]["Total_Coin"], 50);
+  int movedAside = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path("data")))
+    if (e.path().filename().string().rfind("progress.db.corrupt-", 0) == 0) ++movedAside;
+  EXPECT_EQ(movedAside, 1);
+}
+
 struct Refusal {
   const char* what;
   std::string args;       // after "run"
@@ -113,6 +131,9 @@ TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLin
       {"missing handler", demo, R"([ { "frame": 0, "call": "Spinner/DemoSpinner.Slower" } ])", "", "DemoSpinner has no handler Slower"},
       {"missing field", demo, R"([ { "frame": 0, "set": "Spinner/DemoSpinner.spin", "value": 1 } ])", "", "DemoSpinner has no field named spin"},
       {"unknown action", demo, R"([ { "frame": 0, "clik": "Spinner" } ])", "", "unknown action 'clik'"},
+      {"missing mesh file", "", "", R"({ "objects": [ { "name": "Rock",
+          "components": [ { "type": "MeshFilter", "mesh": "@meshes/nothing.obj" } ] } ] })",
+       "scene.json: object 'Rock': field 'MeshFilter.mesh': "},
       {"missing static", demo, R"([ { "frame": 0, "set": "Nobody.flag", "value": 1 } ])", "", "no type named Nobody"},
   };
   for (const auto& c : cases) {

@@ -69,8 +69,9 @@ Canvas2D::Command& Canvas2D::CommandFor(unsigned texture, const Rect2D& clip) {
   return commands_.back();
 }
 
-void Canvas2D::Triangles(const Vertex2D* vertices, int vertexCount, const std::uint32_t* indices, int indexCount,
-                         unsigned texture, const Rect2D& clip) {
+template <class Index>
+void Canvas2D::AddTriangles(const Vertex2D* vertices, int vertexCount, const Index* indices, int indexCount,
+                            unsigned texture, const Rect2D& clip) {
   if (vertexCount <= 0 || indexCount <= 0 || clip.width <= 0 || clip.height <= 0) return;
   Command& cmd = CommandFor(texture, clip);
   const auto base = static_cast<std::uint32_t>(vertices_.size());
@@ -79,14 +80,14 @@ void Canvas2D::Triangles(const Vertex2D* vertices, int vertexCount, const std::u
   cmd.count += static_cast<std::uint32_t>(indexCount);
 }
 
+void Canvas2D::Triangles(const Vertex2D* vertices, int vertexCount, const std::uint32_t* indices, int indexCount,
+                         unsigned texture, const Rect2D& clip) {
+  AddTriangles(vertices, vertexCount, indices, indexCount, texture, clip);
+}
+
 void Canvas2D::Triangles(const Vertex2D* vertices, int vertexCount, const std::uint16_t* indices, int indexCount,
                          unsigned texture, const Rect2D& clip) {
-  if (vertexCount <= 0 || indexCount <= 0 || clip.width <= 0 || clip.height <= 0) return;
-  Command& cmd = CommandFor(texture, clip);
-  const auto base = static_cast<std::uint32_t>(vertices_.size());
-  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-  for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
-  cmd.count += static_cast<std::uint32_t>(indexCount);
+  AddTriangles(vertices, vertexCount, indices, indexCount, texture, clip);
 }
 
 std::uint32_t Canvas2D::Vertices(const Vertex2D* vertices, int vertexCount) {

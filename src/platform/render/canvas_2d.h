@@ -63,6 +63,9 @@ class Canvas2D {
     std::uint32_t count = 0;
   };
   Command& CommandFor(unsigned texture, const Rect2D& clip);
+  template <class Index>
+  void AddTriangles(const Vertex2D* vertices, int vertexCount, const Index* indices, int indexCount, unsigned texture,
+                    const Rect2D& clip);
   bool EnsureGpu();
 
   int width_ = 0, height_ = 0;

@@ -126,18 +126,26 @@ GearboxSettings VehicleController::Settings() const {
   return s;
 }
 
+void VehicleController::PublishGear() {
+  gearNumber = std::max(gearbox_.gear, 0);
+  inNeutral = gearbox_.gear == 0;
+}
+
+int VehicleController::GearFromFields() const {
+  if (gearNumber <= 0) return inNeutral ? 0 : -1;
+  return std::min(gearNumber, static_cast<int>(gearRatios.size()));
+}
+
 void VehicleController::ShiftUp() {
-  gearbox_.gear = std::clamp(gearNumber, -1, static_cast<int>(gearRatios.size()));
+  gearbox_.gear = GearFromFields();
   gearbox_.ShiftUp(Settings());
-  gearNumber = gearbox_.gear;
-  inNeutral = gearNumber == 0;
+  PublishGear();
 }
 
 void VehicleController::ShiftDown() {
-  gearbox_.gear = std::clamp(gearNumber, -1, static_cast<int>(gearRatios.size()));
+  gearbox_.gear = GearFromFields();
   gearbox_.ShiftDown(Settings());
-  gearNumber = gearbox_.gear;
-  inNeutral = gearNumber == 0;
+  PublishGear();
 }
 
 bool VehicleController::WheelOnGround(int wheel) const {
@@ -246,7 +254,7 @@ void VehicleController::BeforePhysicsStep(float dt) {
   // Gearbox and engine.
   GearboxSettings settings = Settings();
   Pedals pedals{Mathf::Clamp01(forwardThrottle), Mathf::Clamp01(reverseThrottle)};
-  if (!automaticGearbox) gearbox_.gear = std::clamp(gearNumber, -1, gearbox_.topGear(settings));
+  if (!automaticGearbox) gearbox_.gear = GearFromFields();
   DriveCommand drive = automaticGearbox ? gearbox_.Automatic(settings, pedals, speed, dt)
                                         : gearbox_.Manual(settings, pedals, dt);
   const float ratio = gearbox_.OverallRatio(settings);
@@ -336,8 +344,7 @@ void VehicleController::AfterPhysicsStep(float dt) {
   const Vector3 origin = chassis.position();
   const Quaternion q = chassis.rotation();
   speedValue = Vector3::Dot(FromBullet(body.getLinearVelocity()), q * Vector3::forward()) * kMsToKmh;
-  gearNumber = gearbox_.gear;
-  inNeutral = gearNumber == 0;
+  PublishGear();
 
   for (int i = 0; i < 4; ++i) {
     Wheel& w = wheels_[i];

@@ -40,7 +40,9 @@ class VehicleController final : public Behaviour, public PhysicsStepListener {
 
   // --- state, written each physics step ---
   float speedValue = 0;        // km/h along the car's forward axis; negative rolling backwards
-  int gearNumber = 0;          // -1 reverse, 0 neutral, 1..gearRatios.size()
+  // Forward gears 1..gearRatios.size(); 0 in reverse and in neutral, told apart by inNeutral
+  // (the driving display shows gear 0 as reverse unless the box is in neutral).
+  int gearNumber = 0;
   bool inNeutral = true;
   float engineRpm = 0;
   float shiftPowerLevel = 100;  // the boost reserve, 0..100
@@ -131,6 +133,9 @@ class VehicleController final : public Behaviour, public PhysicsStepListener {
   bool FindWheels();
   bool EnsureRig(Rigidbody& rb);
   GearboxSettings Settings() const;
+  // The gearbox's gear (-1 reverse, 0 neutral) as gearNumber and inNeutral show it, and back.
+  void PublishGear();
+  int GearFromFields() const;
   void ReportOnce(const std::string& message);
 
   Physics* physics_ = nullptr;

@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignmentTest,
                                            AlignCase{TextAlignment::MiddleCenter, 1, 1},
                                            AlignCase{TextAlignment::LowerLeft, 0, 2},
                                            AlignCase{TextAlignment::LowerCenter, 1, 2},
-                                           AlignCase{TextAlignment::MiddleRight, 2, 1}));
+                                           AlignCase{TextAlignment::MiddleRight, 2, 1}),
+                         [](const auto& info) { return *DescribeEnum(static_cast<TextAlignment*>(nullptr)).NameOf(static_cast<int>(info.param.alignment)); });
 
 TEST(ButtonTint, PressedIsDarkerThanHighlightedIsDarkerThanNormal) {
   Engine engine;
@@ -291,6 +292,37 @@ TEST_F(UiDrawTest, ThinLettersOfSmallTextStayVisible) {
     for (int x = 530; x < 750; ++x) strongest = std::max<int>(strongest, img.At(x, y).g);
   // Shrunk from the 64 pixel bake the strokes of this text peak near 130.
   EXPECT_GT(strongest, 150);
+}
+
+}  // namespace
+}  // namespace tarmac
+
+namespace tarmac {
+namespace {
+
+class UiTransformDrawTest : public UiDrawTest {};
+
+TEST_F(UiTransformDrawTest, TurnAndScaleOfAnElementAndItsParentsApplyAboutTheirPivots) {
+  // A needle 400 wide and 40 tall at the centre of a 1280x720 frame.
+  GameObject* dial = Element("Dial", &canvas->transform(), {0.5f, 0.5f}, {}, {40, 40});
+  GameObject* needle = Element("Needle", &dial->transform(), {0.5f, 0.5f}, {}, {400, 40});
+  ImageOn(needle, Color::green());
+  Rect2D upright = Extent(Capture(1280, 720), {0, 255, 0, 255});
+  EXPECT_NEAR(upright.width, 400, 1);
+  EXPECT_NEAR(upright.height, 40, 1);
+
+  dial->transform().SetLocalEulerAngles({0, 0, 90});  // the parent's turn carries the child
+  Rect2D turned = Extent(Capture(1280, 720), {0, 255, 0, 255});
+  EXPECT_NEAR(turned.width, 40, 1);
+  EXPECT_NEAR(turned.height, 400, 1);
+  EXPECT_NEAR(turned.x + turned.width / 2, 640, 1);
+
+  dial->transform().SetLocalEulerAngles({0, 0, 0});
+  needle->GetComponent<RectTransform>()->pivot = {0, 0.5f};  // scaled from its left end
+  needle->transform().SetLocalScale({0.5f, 1, 1});
+  Rect2D scaled = Extent(Capture(1280, 720), {0, 255, 0, 255});
+  EXPECT_NEAR(scaled.width, 200, 1);
+  EXPECT_NEAR(scaled.x, upright.x + 200, 1) << "the pivot moved the rect to start at the centre";
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(VehicleTest, ReachesAHundredInAFewSeconds) {
 TEST_F(VehicleTest, ReversesFromRest) {
   Inputs(0, 0, 1);
   Drive(3);
-  EXPECT_EQ(car->gearNumber, -1);
+  EXPECT_EQ(car->gearNumber, 0) << "reverse reads as gear 0, out of neutral";
   EXPECT_FALSE(car->inNeutral);
   EXPECT_LT(car->speedValue, -10);
   EXPECT_LT(body().position().z, -3);
@@ -84,12 +84,13 @@ TEST_F(VehicleTest, BrakesToAStopWithoutReversing) {
   EXPECT_LT(t, 4);
   EXPECT_GT(distance, 20) << "no wall: the tyres' grip limits it";
   EXPECT_LT(distance, 45);
-  EXPECT_GE(car->gearNumber, -1);
+  EXPECT_GE(car->gearNumber, 0);
   // Held on, the pedal now reverses; released, the car rests in neutral.
   Inputs(0, 0, 0);
   Drive(2);
   EXPECT_NEAR(car->speedValue, 0, 1);
   EXPECT_EQ(car->gearNumber, 0);
+  EXPECT_TRUE(car->inNeutral);
 }
 
 TEST_F(VehicleTest, HandbrakeLocksTheRearAndHoldsTheCar) {
@@ -226,8 +227,13 @@ TEST_F(VehicleTest, ManualGearboxKeepsTheDriversGear) {
   Drive(4);
   EXPECT_NEAR(car->speedValue, 0, 0.5f);
   EXPECT_EQ(car->gearNumber, 2);
-  for (int i = 0; i < 3; ++i) car->ShiftDown();
-  EXPECT_EQ(car->gearNumber, -1);
+  car->ShiftDown();
+  car->ShiftDown();
+  EXPECT_EQ(car->gearNumber, 0);
+  EXPECT_TRUE(car->inNeutral);
+  car->ShiftDown();
+  EXPECT_EQ(car->gearNumber, 0);
+  EXPECT_FALSE(car->inNeutral) << "in reverse";
   Inputs(0, 1, 0);
   Drive(2);
   EXPECT_LT(car->speedValue, -5);
