@@ -100,7 +100,8 @@ ManagedMesh ManagedMesh::Combine(const std::vector<std::shared_ptr<ManagedMesh>>
     outVertices->insert(outVertices->end(), segment->vertices->begin(), segment->vertices->end());
     const std::size_t from = outTriangles->size();
     outTriangles->insert(outTriangles->end(), segment->triangles->begin(), segment->triangles->end());
-    for (std::size_t i = from; i < outTriangles->size(); ++i) (*outTriangles)[i] += vertexOffset;
+    int* indices = outTriangles->data();
+    for (std::size_t i = from, end = outTriangles->size(); i < end; ++i) indices[i] += vertexOffset;
     outUv->insert(outUv->end(), segment->uv->begin(), segment->uv->end());
     outNormals->insert(outNormals->end(), segment->normals->begin(), segment->normals->end());
     outTangents->insert(outTangents->end(), segment->tangents->begin(), segment->tangents->end());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -167,15 +168,21 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
   // a finite number (a finite one needs finite coordinates), which every test below turns away.
   along_.resize(static_cast<std::size_t>(countA));
   float alongLoA = INFINITY, alongHiA = -INFINITY, sizeA = 0;
-  for (int i = 0; i < countA; ++i) {
-    const Vector3 p = va[static_cast<std::size_t>(i)];
-    const float t = Vector3::Dot(p, line);
-    along_[static_cast<std::size_t>(i)] = t;
-    if (!std::isfinite(t)) continue;
-    alongLoA = t < alongLoA ? t : alongLoA;
-    alongHiA = t > alongHiA ? t : alongHiA;
-    const float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z);
-    sizeA = size > sizeA ? size : sizeA;
+  {
+    // Without branches: the loop runs several vertices at a time. A place that is not finite
+    // neither widens the range nor counts for the size.
+    const Vector3* points = va.data();
+    float* along = along_.data();
+    for (int i = 0; i < countA; ++i) {
+      const Vector3 p = points[i];
+      const float t = p.x * line.x + p.y * line.y + p.z * line.z;
+      along[i] = t;
+      const bool finite = std::fabs(t) <= std::numeric_limits<float>::max();
+      const float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z);
+      alongLoA = finite && t < alongLoA ? t : alongLoA;
+      alongHiA = finite && t > alongHiA ? t : alongHiA;
+      sizeA = finite && size > sizeA ? size : sizeA;
+    }
   }
   if (!(alongLoA <= alongHiA)) return;
   // Two points within reach differ along the line by at most the reach, give or take the

@@ -80,7 +80,7 @@ void SplineFormer::CombineSegments(const std::shared_ptr<Mesh>& mesh, const std:
   mesh->SetUV(std::move(*combined.uv));
   mesh->SetNormals(std::move(*combined.normals));
   mesh->SetTangents(std::move(*combined.tangents));
-  mesh->RecalculateBounds();
+  // The bounds were recalculated from these vertices when they were set; nothing since moved them.
 }
 
 }  // namespace tarmac
