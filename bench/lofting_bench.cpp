@@ -151,7 +151,8 @@ void BM_WeldSeamsAllPairs(benchmark::State& state) {
     state.PauseTiming();
     seams.Reset();
     state.ResumeTiming();
-    for (std::size_t j = 1; j < seams.work.size(); ++j) WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
+    for (std::size_t j = 1; j < seams.work.size(); ++j)
+      WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long>(seams.work.size() - 1));
 }

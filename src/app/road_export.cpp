@@ -15,8 +15,7 @@ namespace tarmac::app {
 
 namespace {
 
-const char* const kUsage =
-    "usage: tarmac road export SCENE --object NAME [--group N] [--format obj|gltf] [--out DIR]";
+const char* const kUsage = "usage: tarmac road export SCENE --object NAME [--group N] [--format obj|gltf] [--out DIR]";
 
 // Ends the export with exit status 2 and its one line.
 class ExportError : public std::runtime_error {
@@ -34,8 +33,9 @@ struct ExportOptions {
 
 ExportOptions Parse(const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "export") {
-    throw ExportError(std::string(args.empty() ? "road needs a subcommand" : "unknown road subcommand '" + args[0] + "'") +
-                      "; " + kUsage);
+    throw ExportError(
+        std::string(args.empty() ? "road needs a subcommand" : "unknown road subcommand '" + args[0] + "'") + "; " +
+        kUsage);
   }
   ExportOptions o;
   for (std::size_t i = 1; i < args.size(); ++i) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lofting/managed_mesh.h"
-#include "platform/core/reflection.h"
 #include "platform/core/ref.h"
+#include "platform/core/reflection.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/render/mesh_filter.h"
 

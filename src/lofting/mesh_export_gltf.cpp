@@ -15,7 +15,8 @@ namespace {
 
 // Appends the bytes of `values` to the buffer and describes them with a view and an accessor.
 template <class T>
-int AddAccessor(tinygltf::Model& model, const std::vector<T>& values, int componentType, int type, int count, int target) {
+int AddAccessor(tinygltf::Model& model, const std::vector<T>& values, int componentType, int type, int count,
+                int target) {
   tinygltf::Buffer& buffer = model.buffers.front();
   const std::size_t offset = buffer.data.size();
   const std::size_t bytes = values.size() * sizeof(T);
@@ -73,16 +74,16 @@ bool WriteGltfFile(const Mesh& mesh, const std::string& path, std::string& error
     std::vector<float> normals;
     normals.reserve(vertices.size() * 3);
     for (const Vector3& n : mesh.normals()) normals.insert(normals.end(), {-n.x, n.y, n.z});
-    primitive.attributes["NORMAL"] = AddAccessor(model, normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count,
-                                                 TINYGLTF_TARGET_ARRAY_BUFFER);
+    primitive.attributes["NORMAL"] = AddAccessor(model, normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
+                                                 count, TINYGLTF_TARGET_ARRAY_BUFFER);
   }
   if (mesh.uv().size() == vertices.size()) {
     // glTF counts texture rows from the top of the image.
     std::vector<float> uv;
     uv.reserve(vertices.size() * 2);
     for (const Vector2& t : mesh.uv()) uv.insert(uv.end(), {t.x, 1.0f - t.y});
-    primitive.attributes["TEXCOORD_0"] = AddAccessor(model, uv, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, count,
-                                                     TINYGLTF_TARGET_ARRAY_BUFFER);
+    primitive.attributes["TEXCOORD_0"] =
+        AddAccessor(model, uv, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, count, TINYGLTF_TARGET_ARRAY_BUFFER);
   }
 
   const std::vector<int>& triangles = mesh.triangles();

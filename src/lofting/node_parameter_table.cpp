@@ -30,8 +30,9 @@ NodeParameterTable::NodeParameterTable(const SplineFormer& spline) {
 float NodeParameterTable::GetNodeT(float fullT, int& index) const {
   const float d = splineLength_ * fullT;
   auto holds = [d](const Segment& s) { return d < s.endDistance; };
-  auto found = sorted_ ? std::partition_point(segments_.begin(), segments_.end(), [&](const Segment& s) { return !holds(s); })
-                       : std::find_if(segments_.begin(), segments_.end(), holds);
+  auto found =
+      sorted_ ? std::partition_point(segments_.begin(), segments_.end(), [&](const Segment& s) { return !holds(s); })
+              : std::find_if(segments_.begin(), segments_.end(), holds);
   if (found == segments_.end()) {
     index = lastIndex_;
     return 1;

@@ -22,7 +22,8 @@ void ProceduralSpline::OnEditedAtRunTime() {
 void ProceduralSpline::UpdateNodes() {
   if (!_sf) _sf = gameObject().GetComponent<SplineFormer>();
   if (!_sf) {
-    throw MissingReferenceError("ProceduralSpline on '" + gameObject().Path() + "' needs a SplineFormer on the same object");
+    throw MissingReferenceError("ProceduralSpline on '" + gameObject().Path() +
+                                "' needs a SplineFormer on the same object");
   }
   SplineFormer& spline = *_sf;
   while (static_cast<long long>(spline.Nodes.size()) > _nodesNumber) {

@@ -65,7 +65,8 @@ void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
   const int countB = static_cast<int>(vb.size());
   for (int i = 0; i < countA; ++i) {
     for (int k = 0; k < countB; ++k) {
-      if (SquaredDistance(va[static_cast<std::size_t>(i)], vb[static_cast<std::size_t>(k)]) < r2) Join(options, a, i, b, k);
+      if (SquaredDistance(va[static_cast<std::size_t>(i)], vb[static_cast<std::size_t>(k)]) < r2)
+        Join(options, a, i, b, k);
     }
   }
 }
@@ -76,7 +77,9 @@ int SeamWelder::Clamped(float c, int axis) const {
   return c >= static_cast<float>(top) ? top : static_cast<int>(c);
 }
 
-int SeamWelder::Axis(float coordinate, int axis) const { return Clamped((coordinate - origin_[axis]) * inverseCell_, axis); }
+int SeamWelder::Axis(float coordinate, int axis) const {
+  return Clamped((coordinate - origin_[axis]) * inverseCell_, axis);
+}
 
 int SeamWelder::CellOf(Vector3 p) const { return (Axis(p.z, 2) * dims_[1] + Axis(p.y, 1)) * dims_[0] + Axis(p.x, 0); }
 
@@ -158,8 +161,9 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
       sum[0] += v[i].x, sum[1] += v[i].y, sum[2] += v[i].z;
       ++n;
     }
-    return n > 0 ? Vector3{static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n)}
-                 : Vector3();
+    return n > 0
+               ? Vector3{static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n)}
+               : Vector3();
   };
   Vector3 line = Vector3::Normalize(middle(vb) - middle(va));
   if (line == Vector3()) line = Vector3::right();  // one place (or one copy): any line will do
@@ -221,7 +225,8 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
   inverseCell_ = static_cast<float>(1.0 / cell);
   origin_ = {gridBox.lo[0], gridBox.lo[1], gridBox.lo[2]};
   for (int d = 0; d < 3; ++d) dims_[d] = static_cast<int>(cellsAlong(d));
-  head_.assign(static_cast<std::size_t>(dims_[0]) * static_cast<std::size_t>(dims_[1]) * static_cast<std::size_t>(dims_[2]), -1);
+  head_.assign(
+      static_cast<std::size_t>(dims_[0]) * static_cast<std::size_t>(dims_[1]) * static_cast<std::size_t>(dims_[2]), -1);
   next_.resize(static_cast<std::size_t>(countB));
   cellOf_.resize(static_cast<std::size_t>(countB));
   // From the last, so each cell lists its vertices in increasing order.
@@ -242,7 +247,8 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
     const Vector3 p = va[static_cast<std::size_t>(i)];
     if (!nearB.Holds(p)) continue;
     int from[3], to[3];
-    const float c[3] = {(p.x - origin_.x) * inverseCell_, (p.y - origin_.y) * inverseCell_, (p.z - origin_.z) * inverseCell_};
+    const float c[3] = {(p.x - origin_.x) * inverseCell_, (p.y - origin_.y) * inverseCell_,
+                        (p.z - origin_.z) * inverseCell_};
     for (int d = 0; d < 3; ++d) {
       from[d] = Clamped(c[d] - reachCells, d);
       to[d] = Clamped(c[d] + reachCells, d);

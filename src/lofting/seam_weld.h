@@ -15,8 +15,8 @@
 namespace tarmac {
 
 struct WeldOptions {
-  bool weld = true;            // move b's vertex onto a's
-  bool smoothNormals = false;  // blend the normals of matched vertices facing the same way
+  bool weld = true;               // move b's vertex onto a's
+  bool smoothNormals = false;     // blend the normals of matched vertices facing the same way
   float weldingDistance = 0.01f;  // its sign does not matter
 };
 
@@ -43,9 +43,9 @@ class SeamWelder {
   Vector3 origin_;
   float inverseCell_ = 1;
   int dims_[3] = {1, 1, 1};
-  std::vector<int> head_;       // first vertex of b in each cell, or -1
+  std::vector<int> head_;  // first vertex of b in each cell, or -1
   std::vector<int> next_;
-  std::vector<int> cellOf_;     // -1 for vertices of b outside the grid
+  std::vector<int> cellOf_;  // -1 for vertices of b outside the grid
   std::vector<int> candidates_;
   std::vector<float> along_;  // each of a's vertices' place along the seam's line
 };

@@ -41,7 +41,8 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
   nodes_.reserve(spline.Nodes.size());
   for (std::size_t i = 0; i < spline.Nodes.size(); ++i) {
     const SplineNode* node = spline.Nodes[i].Get();
-    if (!node) throw MissingReferenceError("node " + std::to_string(i) + " of '" + spline.gameObject().Path() + "' is not set");
+    if (!node)
+      throw MissingReferenceError("node " + std::to_string(i) + " of '" + spline.gameObject().Path() + "' is not set");
     nodes_.push_back({node->LocalPosition(), node->LeftP(), node->RightP(), node->AdditionalLoftAngle});
   }
   sources_.reserve(3);
@@ -130,7 +131,8 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   const Quaternion toCurve = Quaternion::LookRotation(forward, ups[up]) * fromSegment_[up];
   frame.turn = Turn(Quaternion::AngleAxis(roll + (loftAngle_ + nodeRoll), forward) * toCurve);
   frame.origin = a.position;
-  frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position, b.leftP - a.position, chord, t);
+  frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position,
+                                                    b.leftP - a.position, chord, t);
   return frame;
 }
 
@@ -142,9 +144,10 @@ std::string SegmentDeformer::GroupName() const {
 }
 
 void SegmentDeformer::OutOfChannel(const char* channel, std::size_t k, std::size_t size, int j) const {
-  throw ArgumentOutOfRangeError("copy " + std::to_string(j) + " of " + GroupName() + ": vertex " + std::to_string(k) + " has no " + channel + " in its source mesh, which has " +
-                                std::to_string(size) + " " + channel + "s; turn ProcessOrigin" +
-                                (channel[0] == 'n' ? "Normals" : "Tangents") + " off or give the mesh one per vertex");
+  throw ArgumentOutOfRangeError("copy " + std::to_string(j) + " of " + GroupName() + ": vertex " + std::to_string(k) +
+                                " has no " + channel + " in its source mesh, which has " + std::to_string(size) + " " +
+                                channel + "s; turn ProcessOrigin" + (channel[0] == 'n' ? "Normals" : "Tangents") +
+                                " off or give the mesh one per vertex");
 }
 
 void SegmentDeformer::BuildCopy(int j, bool& flipNext) {

@@ -39,9 +39,9 @@ class SegmentDeformer {
   // The per-rebuild view of one source piece.
   struct Source {
     const ManagedMesh* mesh = nullptr;
-    std::vector<Vector3> offsets;      // scaled across-axis offset of each vertex
-    std::vector<int> section;          // index into `fractions` of each vertex
-    std::vector<float> fractions;      // the distinct fractions along the segment
+    std::vector<Vector3> offsets;  // scaled across-axis offset of each vertex
+    std::vector<int> section;      // index into `fractions` of each vertex
+    std::vector<float> fractions;  // the distinct fractions along the segment
   };
   // A rotation as its three columns: the images of the axes. Turning many vectors by one
   // rotation is cheaper so than through the quaternion.

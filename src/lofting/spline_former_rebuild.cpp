@@ -43,11 +43,14 @@ void SplineFormer::RebuildMesh(LoftingGroup& group) {
   const bool join = group.SmoothNormals || group.Weld;
   SeamWelder welder;
   for (std::size_t j = 0; j < copies.size(); ++j) {
-    if (!copies[j]) throw MissingReferenceError("copy " + std::to_string(j) + " of a lofting group of '" + gameObject().Path() + "' is not set");
+    if (!copies[j])
+      throw MissingReferenceError("copy " + std::to_string(j) + " of a lofting group of '" + gameObject().Path() +
+                                  "' is not set");
     if (group.RecalculateNormals) copies[j]->RecalculateNormals();
     if (j > 0 && join) welder.Weld(OptionsOf(group), *copies[j - 1], *copies[j]);
     if (j == 0 && Loop && join) {
-      if (!copies.back()) throw MissingReferenceError("the last copy of a lofting group of '" + gameObject().Path() + "' is not set");
+      if (!copies.back())
+        throw MissingReferenceError("the last copy of a lofting group of '" + gameObject().Path() + "' is not set");
       welder.Weld(OptionsOf(group), *copies.back(), *copies[0]);
     }
   }
@@ -70,7 +73,8 @@ void SplineFormer::WeldAndSmooth(const LoftingGroup& group, ManagedMesh& meshA, 
   welder.Weld(OptionsOf(group), meshA, meshB);
 }
 
-void SplineFormer::CombineSegments(const std::shared_ptr<Mesh>& mesh, const std::vector<std::shared_ptr<ManagedMesh>>& resultSegments) {
+void SplineFormer::CombineSegments(const std::shared_ptr<Mesh>& mesh,
+                                   const std::vector<std::shared_ptr<ManagedMesh>>& resultSegments) {
   ManagedMesh combined = ManagedMesh::Combine(resultSegments);
   if (!IsSet(mesh)) throw MissingReferenceError("CombineSegments needs a mesh to fill, which is not set");
   // The combined arrays belong to this call alone: they are moved into the mesh, not copied.

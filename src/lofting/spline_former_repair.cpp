@@ -28,7 +28,8 @@ int TruncatedSegments(float intervalLength, int segmentsNumber) {
 void SplineFormer::Fix() {
   RefreshNodesValues();
   if (LoftDirection.sqrMagnitude() < 0.1f) LoftDirection = Vector3::forward();
-  SegmentScale = {std::fmax(SegmentScale.x, 0.001f), std::fmax(SegmentScale.y, 0.001f), std::fmax(SegmentScale.z, 0.001f)};
+  SegmentScale = {std::fmax(SegmentScale.x, 0.001f), std::fmax(SegmentScale.y, 0.001f),
+                  std::fmax(SegmentScale.z, 0.001f)};
 
   RemoveForeignNodes();
   if (Nodes.empty()) {
@@ -60,16 +61,15 @@ void SplineFormer::Fix() {
       chosen->MarkDynamic();
       group.ResultMesh = std::move(chosen);
     }
-    group.ActiveSegmentsNumber = ClampSegments(SegmentsNumber, 1, TruncatedSegments(group.IntervalLength(), SegmentsNumber));
+    group.ActiveSegmentsNumber =
+        ClampSegments(SegmentsNumber, 1, TruncatedSegments(group.IntervalLength(), SegmentsNumber));
     group.Fix();
   }
 }
 
 void SplineFormer::RemoveForeignNodes() {
   std::size_t before = Nodes.size();
-  std::erase_if(Nodes, [this](const Ref<SplineNode>& node) {
-    return !node || node->SplineFormer.Get() != this;
-  });
+  std::erase_if(Nodes, [this](const Ref<SplineNode>& node) { return !node || node->SplineFormer.Get() != this; });
   const std::size_t removed = before - Nodes.size();
   if (removed == 0) return;
   engine().log.Info("Removed: " + std::to_string(removed) + " nodes");

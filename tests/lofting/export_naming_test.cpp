@@ -72,7 +72,8 @@ TEST(ExportNameParts, TheCounterRisesByOnePerName) {
 
 TEST(ExportNameParts, CleanFileNameReplacesEveryInvalidCharacter) {
   std::string all(InvalidFileNameChars().begin(), InvalidFileNameChars().end());
-  EXPECT_EQ(SplineFormer::ExportOptionsContainer::CleanFileName("a" + all + "b"), "a" + std::string(all.size(), '_') + "b");
+  EXPECT_EQ(SplineFormer::ExportOptionsContainer::CleanFileName("a" + all + "b"),
+            "a" + std::string(all.size(), '_') + "b");
   EXPECT_EQ(SplineFormer::ExportOptionsContainer::CleanFileName("../road v1.2-final"), ".._road v1.2-final");
 }
 

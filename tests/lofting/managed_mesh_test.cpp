@@ -1,9 +1,10 @@
 // The lofter's working mesh: reading an engine mesh, clearing, flat normals, combining copies
 // and refilling an engine mesh with them.
+#include "lofting/managed_mesh.h"
+
 #include <gtest/gtest.h>
 
 #include "lofting/lofting_fixture.h"
-#include "lofting/managed_mesh.h"
 
 namespace tarmac {
 namespace {
@@ -63,8 +64,10 @@ TEST(ManagedMesh, FlatNormalsTakeTheLastTriangleOfASharedVertex) {
   m.triangles = std::make_shared<std::vector<int>>(std::vector<int>{0, 1, 2, 1, 3, 2});
   m.normals = std::make_shared<std::vector<Vector3>>(4);
   m.RecalculateNormals();
-  const Vector3 first = Vector3::Normalize(Vector3::Cross(Vector3{1, 0, 0} - Vector3{0, 0, 1}, Vector3{0, 0, 0} - Vector3{0, 0, 1}));
-  const Vector3 second = Vector3::Normalize(Vector3::Cross(Vector3{1, 0, 0} - Vector3{1, 1, 1}, Vector3{0, 0, 1} - Vector3{1, 1, 1}));
+  const Vector3 first =
+      Vector3::Normalize(Vector3::Cross(Vector3{1, 0, 0} - Vector3{0, 0, 1}, Vector3{0, 0, 0} - Vector3{0, 0, 1}));
+  const Vector3 second =
+      Vector3::Normalize(Vector3::Cross(Vector3{1, 0, 0} - Vector3{1, 1, 1}, Vector3{0, 0, 1} - Vector3{1, 1, 1}));
   EXPECT_TRUE(Near(first, {0, 1, 0}));
   EXPECT_TRUE(Near((*m.normals)[0], first));
   EXPECT_TRUE(Near((*m.normals)[1], second));

@@ -142,10 +142,11 @@ TEST(MeshRebuild, ASegmentWithoutTangentsEndsTheRebuild) {
   road.spline->Nodes[1]->transform().SetPosition({0, 3, 10});
   road.spline->InvalidateMesh();
   engine.Step(0.02);
-  EXPECT_EQ(LoggedLine(engine, "copy 1"),
-            "ArgumentOutOfRangeError in SplineFormer.Update on 'Road': copy 1 of lofting group 0 of 'Road': vertex 0 has "
-            "no tangent in its source mesh, which has 0 tangents; turn ProcessOriginTangents off or give the mesh one per "
-            "vertex");
+  EXPECT_EQ(
+      LoggedLine(engine, "copy 1"),
+      "ArgumentOutOfRangeError in SplineFormer.Update on 'Road': copy 1 of lofting group 0 of 'Road': vertex 0 has "
+      "no tangent in its source mesh, which has 0 tangents; turn ProcessOriginTangents off or give the mesh one per "
+      "vertex");
   EXPECT_EQ(road.result().vertices(), before);
   EXPECT_FALSE(RuntimeValue<bool>(*road.spline, "_needRebuildMesh"));
   EXPECT_TRUE(road.copy(0).vertices);

@@ -1,10 +1,11 @@
 // Splines driven from code: the sine-wave node layout and the swinging loft angle.
+#include "lofting/procedural_spline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "lofting/lofting_fixture.h"
-#include "lofting/procedural_spline.h"
 #include "lofting/randomizer.h"
 #include "platform/core/reflection_json.h"
 

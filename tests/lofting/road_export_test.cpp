@@ -34,7 +34,8 @@ TEST_F(RoadExport, GltfReadsBackWithTheVertexCountWritten) {
   const std::shared_ptr<Mesh> road = SampleRoad(engine);
   ASSERT_GT(road->vertexCount(), 1000);
 
-  testing::RunResult r = RunTarmac("road export " + Sample() + " --object Road --format gltf --out " + dir.Path("out"), dir);
+  testing::RunResult r =
+      RunTarmac("road export " + Sample() + " --object Road --format gltf --out " + dir.Path("out"), dir);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string file = dir.Path("out/Road Lg#0 result.gltf");
   ASSERT_TRUE(std::filesystem::exists(file));
@@ -45,7 +46,8 @@ TEST_F(RoadExport, GltfReadsBackWithTheVertexCountWritten) {
   ASSERT_TRUE(loader.LoadASCIIFromFile(&model, &error, &warning, file)) << error;
   ASSERT_EQ(model.meshes.size(), 1u);
   const tinygltf::Primitive& primitive = model.meshes[0].primitives.at(0);
-  const tinygltf::Accessor& positions = model.accessors.at(static_cast<std::size_t>(primitive.attributes.at("POSITION")));
+  const tinygltf::Accessor& positions =
+      model.accessors.at(static_cast<std::size_t>(primitive.attributes.at("POSITION")));
   EXPECT_EQ(positions.count, static_cast<std::size_t>(road->vertexCount()));
   EXPECT_EQ(model.accessors.at(static_cast<std::size_t>(primitive.attributes.at("NORMAL"))).count, positions.count);
   const tinygltf::Accessor& indices = model.accessors.at(static_cast<std::size_t>(primitive.indices));

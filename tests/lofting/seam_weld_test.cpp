@@ -1,12 +1,13 @@
 // Joining the seams between copies: which vertices are welded, how normals are blended, the
 // self seam of a looped single copy, and the grid weld against the pairwise reference.
+#include "lofting/seam_weld.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 
 #include "lofting/lofting_fixture.h"
-#include "lofting/seam_weld.h"
 
 namespace tarmac {
 namespace {
@@ -215,7 +216,8 @@ TEST(SeamWeld, TheGridWeldIsThePairwiseWeldOnRandomRoads) {
       ASSERT_EQ(*fast[j].vertices, *reference[j].vertices) << "copy " << j;
       ASSERT_EQ(*fast[j].normals, *reference[j].normals) << "copy " << j;
       for (std::size_t k = 0; k < fast[j].vertices->size(); ++k) {
-        matched += (*fast[j].vertices)[k] != (*copies[j]->vertices)[k] || (*fast[j].normals)[k] != (*copies[j]->normals)[k];
+        matched +=
+            (*fast[j].vertices)[k] != (*copies[j]->vertices)[k] || (*fast[j].normals)[k] != (*copies[j]->normals)[k];
       }
     }
   }

@@ -133,7 +133,8 @@ TEST(SegmentDeformation, QuadraticSmoothConcentratesTheTurnTowardTheEnd) {
     const Vector3 forward = Vector3::Slerp(Vector3::Normalize(a.RightP() - a.LocalPosition()),
                                            Vector3::Normalize(b.RightP() - b.LocalPosition()), quadratic ? t * t : t);
     // The strip's +x tangent is carried to the right of the forward direction.
-    EXPECT_TRUE(Near((*road.copy(0).tangents)[2].xyz(), Vector3::Normalize(Vector3::Cross(Vector3::up(), forward)), 1e-3f))
+    EXPECT_TRUE(
+        Near((*road.copy(0).tangents)[2].xyz(), Vector3::Normalize(Vector3::Cross(Vector3::up(), forward)), 1e-3f))
         << quadratic;
   }
 }
@@ -141,8 +142,7 @@ TEST(SegmentDeformation, QuadraticSmoothConcentratesTheTurnTowardTheEnd) {
 // Chords of 10 each: flat, flat, rising 6, flat, flat (and falling 6 when `fall`). One copy per
 // interval; the middle cross-section of each copy lies well inside its interval.
 struct Coaster {
-  explicit Coaster(Engine& engine, bool fall = false)
-      : road(engine, Nodes(fall), test::Strip(2), fall ? 6 : 5) {
+  explicit Coaster(Engine& engine, bool fall = false) : road(engine, Nodes(fall), test::Strip(2), fall ? 6 : 5) {
     road.spline->RollerCoasterFix = true;
   }
   static std::vector<Vector3> Nodes(bool fall) {

@@ -157,7 +157,7 @@ TEST(SplineRepair, LoftDirectionAndSegmentScale) {
     Vector3 direction, afterFix, afterRebuild;
   };
   const Case cases[] = {
-      {{0, 0, 0.2f}, {0, 0, 1}, {0, 0, 1}},    // squared length 0.04: reset
+      {{0, 0, 0.2f}, {0, 0, 1}, {0, 0, 1}},     // squared length 0.04: reset
       {{0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 1}},  // kept, normalised by the rebuild
       {{0, 3, 4}, {0, 3, 4}, {0, 0.6f, 0.8f}},
   };
@@ -187,10 +187,12 @@ TEST(SplineRepair, StartAndEndPieces) {
     road.group().EndPiece = test::Strip(3);
     road.Rebuild();
     ASSERT_EQ(road.group().ResultSegments.size(), c.sizes.size());
-    for (std::size_t j = 0; j < c.sizes.size(); ++j) EXPECT_EQ(road.copy(static_cast<int>(j)).vertices->size(), c.sizes[j]) << j;
+    for (std::size_t j = 0; j < c.sizes.size(); ++j)
+      EXPECT_EQ(road.copy(static_cast<int>(j)).vertices->size(), c.sizes[j]) << j;
     // Every piece is stretched to one copy's length, whatever its own length.
     const std::vector<Vector3> ends = road.spline->GetSplinePoints(c.segments + 1);
-    for (int j = 0; j < c.segments; ++j) EXPECT_TRUE(Near(road.copy(j).vertices->back(), ends[j + 1] + Vector3{1, 0, 0})) << j;
+    for (int j = 0; j < c.segments; ++j)
+      EXPECT_TRUE(Near(road.copy(j).vertices->back(), ends[j + 1] + Vector3{1, 0, 0})) << j;
   }
 }
 
