@@ -73,17 +73,22 @@ void WaypointRider::Update() {
   std::shared_ptr<Waypoint> target = SharedTargetOf(*_currentWaypoint);
   if (!target) return;  // the open end of the path in the direction of travel
   Vector3 seg = target->Position - _currentWaypoint->Position;
-
-  // Two waypoints at one place have nothing between them to ride: they are passed at once,
-  // without using any of this frame's travel.
-  for (std::size_t guard = module->Waypoints().size(); seg.sqrMagnitude() == 0 && guard > 0; --guard) {
+  // Moves on to the following segment; false at the open end, where the rider stops on it.
+  auto passTarget = [&] {
     _currentWaypoint = target;
     target = SharedTargetOf(*_currentWaypoint);
     if (!target) {
       _partToNextNode = 1;
-      return;
+      return false;
     }
     seg = target->Position - _currentWaypoint->Position;
+    return true;
+  };
+
+  // Two waypoints at one place have nothing between them to ride: they are passed at once,
+  // without using any of this frame's travel.
+  for (std::size_t guard = module->Waypoints().size(); seg.sqrMagnitude() == 0 && guard > 0; --guard) {
+    if (!passTarget()) return;
   }
   if (seg.sqrMagnitude() == 0) return;  // every waypoint of the path stands at one place
 
@@ -95,13 +100,7 @@ void WaypointRider::Update() {
   }
   _partToNextNode += advance;
   while (_partToNextNode > 1) {
-    _currentWaypoint = target;
-    target = SharedTargetOf(*_currentWaypoint);
-    if (!target) {
-      _partToNextNode = 1;
-      return;
-    }
-    seg = target->Position - _currentWaypoint->Position;
+    if (!passTarget()) return;
     // The overshoot carries over as a fraction of the following segment, not rescaled.
     _partToNextNode -= 1;
   }
