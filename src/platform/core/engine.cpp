@@ -277,9 +277,10 @@ void ForBehavioursOf(Engine& e, GameObject& g, const char* name, F&& f) {
 }  // namespace
 
 void Engine::DeliverContact(GameObject& a, GameObject& b, const Collision& seenByA, const Collision& seenByB) {
-  Ref<GameObject> bRef = &b;
-  ForBehavioursOf(*this, a, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(seenByA); });
-  if (bRef) ForBehavioursOf(*this, b, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(seenByB); });
+  // A callback may destroy either object; each side is told only while both still exist.
+  Ref<GameObject> aRef = &a, bRef = &b;
+  ForBehavioursOf(*this, a, "OnCollisionEnter", [&](Behaviour& x) { if (bRef) x.OnCollisionEnter(seenByA); });
+  if (aRef && bRef) ForBehavioursOf(*this, b, "OnCollisionEnter", [&](Behaviour& x) { if (aRef) x.OnCollisionEnter(seenByB); });
 }
 
 void Engine::DeliverTriggerEnter(GameObject& a, GameObject& b) {

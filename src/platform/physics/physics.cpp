@@ -75,29 +75,18 @@ void Physics::PhysicsStep(float dt) {
 
   std::vector<ContactEvent> events;
   world_->NewContacts(events);
-  // Each side hears of the other; a callback may destroy either, so each is looked up anew.
-  auto tell = [this](const Ref<GameObject>& self, const Ref<GameObject>& other, const ContactEvent& e, bool isA) {
-    GameObject* g = self.Get();
-    GameObject* o = other.Get();
-    if (!g || !o) return;
-    Collision c;
-    c.gameObject = o;
-    c.point = e.point;
-    c.normal = isA ? e.normalOnA : -e.normalOnA;
-    c.relativeVelocity = isA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-    for (auto& comp : std::vector(g->components())) {
-      auto* b = dynamic_cast<Behaviour*>(comp.get());
-      if (!b || !b->isActiveAndEnabled() || !other.IsSet()) continue;
-      if (e.trigger) {
-        engine_.Guard(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*o); });
-      } else {
-        engine_.Guard(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(c); });
-      }
-    }
-  };
+  // Delivered as the input script's trigger action is, to the behaviours of both objects.
   for (const ContactEvent& e : events) {
-    tell(e.a, e.b, e, true);
-    tell(e.b, e.a, e, false);
+    GameObject* a = e.a.Get();
+    GameObject* b = e.b.Get();
+    if (!a || !b) continue;
+    if (e.trigger) {
+      engine_.DeliverTriggerEnter(*a, *b);
+      continue;
+    }
+    const Collision seenByA{b, e.point, e.normalOnA, e.velocityB - e.velocityA};
+    const Collision seenByB{a, e.point, -e.normalOnA, e.velocityA - e.velocityB};
+    engine_.DeliverContact(*a, *b, seenByA, seenByB);
   }
 }
 
