@@ -135,6 +135,23 @@ TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLin
           "components": [ { "type": "MeshFilter", "mesh": "@meshes/nothing.obj" } ] } ] })",
        "scene.json: object 'Rock': field 'MeshFilter.mesh': "},
       {"missing static", demo, R"([ { "frame": 0, "set": "Nobody.flag", "value": 1 } ])", "", "no type named Nobody"},
+      // Wrong types and numbers out of range, in our words with the file and the place.
+      {"number overflow in a scene", "", "", R"({ "objects": [ { "name": "A", "position": [0, 1e400, 0] } ] })",
+       "scene.json: line 1, column 47: the number 1e400 is too large to be read"},
+      {"touch phase not a name", demo, R"([ { "frame": 0, "touches": [ { "phase": 3 } ] } ])", "",
+       "script.json: action 0 (frame 0): touch 0: \"phase\" must be the name of a phase, not 3"},
+      {"touch not an object", demo, R"([ { "frame": 0, "touches": [ 3 ] } ])", "",
+       "script.json: action 0 (frame 0): touch 0: a touch is an object"},
+      {"trigger body not an object", demo, R"([ { "frame": 0, "trigger": "Spinner" } ])", "",
+       "script.json: action 0 (frame 0): trigger takes an object with \"event\", \"object\" and \"other\""},
+      {"trigger object not a path", demo, R"([ { "frame": 0, "trigger": { "event": "enter", "object": 1, "other": "Spinner" } } ])", "",
+       "script.json: action 0 (frame 0): trigger needs \"object\" as a string"},
+      {"pointer event not a name", demo, R"([ { "frame": 0, "pointer": { "event": 1, "target": "Spinner" } } ])", "",
+       "script.json: action 0 (frame 0): pointer \"event\" must be down, drag or end, not 1"},
+      {"stored number beyond 32 bits", demo, R"([ { "frame": 0, "setPref": { "Coins": 4294967296 } } ])", "",
+       "field 'setPref.Coins': 4294967296 is outside the integer range"},
+      {"set number beyond a float", demo, R"([ { "frame": 0, "set": "Spinner/DemoSpinner.degreesPerSecond", "value": 1e39 } ])", "",
+       "field 'degreesPerSecond': 1e+39 is outside the range of a number here"},
   };
   for (const auto& c : cases) {
     std::string args = "run ";
@@ -145,6 +162,7 @@ TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLin
     EXPECT_EQ(r.status, 2) << c.what;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find("json.exception"), std::string::npos) << c.what << ": " << r.err;
   }
 }
 
