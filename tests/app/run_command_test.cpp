@@ -1,5 +1,7 @@
 // `tarmac run` end to end: the real executable on scene files, input scripts and dumps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -106,6 +108,61 @@ TEST_F(RunCommandTest, ACorruptProgressStoreIsMovedAsideAndTheRunGoesOn) {
     if (e.path().filename().string().rfind("progress.db.corrupt-", 0) == 0) ++movedAside;
   EXPECT_EQ(movedAside, 1);
 }
+
+// A progress store that cannot be opened does not stop the game: it plays with its progress in
+// memory, one warning line names the store, and nothing on disk changes.
+struct UnopenableStore {
+  const char* name;
+  void (*make)(const std::string& dataDir);  // puts something in the way of dataDir/progress.db
+  bool needsPermissions;                      // the case means nothing to a user who may write anywhere
+};
+void PrintTo(const UnopenableStore& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+    names.push_back(e.path().string() + (std::filesystem::is_symlink(e.symlink_status()) ? " link" : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class UnopenableStoreTest : public RunCommandTest, public ::testing::WithParamInterface<UnopenableStore> {};
+
+TEST_P(UnopenableStoreTest, TheGamePlaysOnWithProgressInMemory) {
+  const UnopenableStore& c = GetParam();
+  if (c.needsPermissions && geteuid() == 0) GTEST_SKIP() << "permissions do not bind this user";
+  const std::string data = dir.Path("data");
+  std::filesystem::create_directories(data);
+  c.make(data);
+  const std::vector<std::string> before = Listing(data);
+  std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 50 } } ])");
+  std::string dump = dir.Path("d.jsonl");
+  Result r = RunTarmac("run 0 --input " + script + " --dump " + dump + Common(), dir);
+  std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.err.rfind("tarmac: warning: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(data + "/progress.db"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("progress will not be kept"), std::string::npos) << r.err;
+  auto frames = ReadDump(dump);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0]["prefs"]["Total_Coin"], 50) << "kept in memory while the game runs";
+  EXPECT_EQ(Listing(data), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnopenableStoreTest,
+    ::testing::Values(
+        UnopenableStore{"Directory", [](const std::string& d) { std::filesystem::create_directory(d + "/progress.db"); }, false},
+        UnopenableStore{"LinkToNothing",
+                        [](const std::string& d) { std::filesystem::create_symlink(d + "/gone.db", d + "/progress.db"); }, false},
+        UnopenableStore{"Fifo", [](const std::string& d) { mkfifo((d + "/progress.db").c_str(), 0600); }, false},
+        UnopenableStore{"FolderWithoutWritePermission",
+                        [](const std::string& d) {
+                          std::filesystem::permissions(d, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                        },
+                        true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
   const char* what;
