@@ -65,6 +65,18 @@ TEST_F(LevelSelectTest, PickingALevelRecordsItAndLoadsItBehindThePanel) {
   EXPECT_EQ(scenes().ActiveBuildIndex(), 4);
 }
 
+TEST_F(LevelSelectTest, PickingALevelTheBuildListLacksKeepsTheScreen) {
+  scenes().SetBuildList({scenes().BuildList().at(0), scenes().BuildList().at(1), scenes().BuildList().at(2)});
+  scenes().LoadSceneNow(1);
+  engine().Step(kDt);
+  Get<Button>("Canvas/Levels/Level 4").Click();
+  engine().Step(kDt);
+  EXPECT_FALSE(Object("Canvas/LoadingPanel").activeSelf());
+  EXPECT_TRUE(scenes().Loads().empty());
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 1);
+  EXPECT_TRUE(engine().log.Contains("scene move to build index 4 refused: the build list has 3 scenes; staying in this one"));
+}
+
 class RaceObjectsTest : public testing::FlowTest {
  protected:
   void SetUp() override {
