@@ -78,11 +78,11 @@ def _effects(position, yaw, road_width):
     bright = [(1, 0.25, 0.3, 1), (1, 0.85, 0.2, 1), (0.3, 0.8, 1, 1), (0.5, 1, 0.4, 1), (1, 0.5, 0.9, 1)]
     gold = [(1, 0.82, 0.2, 1), (1, 0.7, 0.1, 1), (1, 0.95, 0.5, 1)]
     return group("Finish Effects", [
-        _confetti("Finish Flash", (0, 0.5, 0), (road_width, 5, 1.5), [(1, 1, 0.85, 1), (1, 0.9, 0.4, 1)], 40, seed=5),
-        _confetti("Confetti Left", (-half, 1, 4), (3, 6, 6), bright, 45, seed=1),
-        _confetti("Confetti Right", (half, 1, 4), (3, 6, 6), bright, 45, seed=2),
-        _confetti("Coin Shower", (0, 0.5, 7), (road_width, 5, 4), gold, 50, seed=3),
-        _confetti("Unlock Burst", (0, 0.3, 7), (5, 4, 5), bright + gold, 60, seed=4),
+        _confetti("Finish Flash", (0, 0.5, 0), (road_width, 5, 1.5), [(1, 1, 0.85, 1), (1, 0.9, 0.4, 1)], 24, seed=5),
+        _confetti("Confetti Left", (-half, 1, 4), (3, 6, 6), bright, 28, seed=1),
+        _confetti("Confetti Right", (half, 1, 4), (3, 6, 6), bright, 28, seed=2),
+        _confetti("Coin Shower", (0, 0.5, 7), (road_width, 5, 4), gold, 30, seed=3),
+        _confetti("Unlock Burst", (0, 0.3, 7), (5, 4, 5), bright + gold, 36, seed=4),
     ], position=position, rotation=(0, yaw, 0))
 
 
