@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "platform/render/camera.h"
@@ -389,7 +390,10 @@ void Engine::CompactLists() {
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
 }
 
-void Engine::Step(double dt) {
+void Engine::Step(double wallDt) {
+  time.unscaledDeltaTime = static_cast<float>(wallDt);
+  if (!(time.timeScale >= 0) || !std::isfinite(time.timeScale)) time.timeScale = 1;
+  const double dt = wallDt * time.timeScale;
   time.deltaTime = static_cast<float>(dt);
   log.frame = time.frameCount;
   stepping_ = true;
@@ -420,6 +424,7 @@ void Engine::Step(double dt) {
   retiredScenes_.clear();
   stepping_ = false;
   time.time += dt;
+  time.unscaledTime += wallDt;
   ++time.frameCount;
 }
 
