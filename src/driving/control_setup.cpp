@@ -42,7 +42,7 @@ void Control_Setup::Update() {
   const bool touch = c == ControlScheme::Wheel || c == ControlScheme::Buttons || c == ControlScheme::Tilt;
   Show(wheelControls, c == ControlScheme::Wheel);
   Show(buttonControls, c == ControlScheme::Buttons);
-  Show(pedalControls, touch);
+  for (const Ref<GameObject>& pedal : pedalControls) Show(pedal, touch);
   Enable(steeringButtons.Get(), c == ControlScheme::Buttons);
   Enable(tiltSteering.Get(), c == ControlScheme::Tilt);
 

@@ -5,6 +5,8 @@
 // accelerometer (the wheel stands in when the device has none); keyboard and gamepad clear the
 // screen of the touch controls, pedals included. The steering sensitivity narrows the wheel's
 // turn to full lock and speeds up the buttons and the tilt.
+#include <vector>
+
 #include "driving/steering_buttons.h"
 #include "driving/steering_wheel.h"
 #include "driving/tilt_steering.h"
@@ -16,7 +18,7 @@ class Control_Setup : public Behaviour {
  public:
   Ref<GameObject> wheelControls;   // the on-screen wheel
   Ref<GameObject> buttonControls;  // the left and right steering buttons
-  Ref<GameObject> pedalControls;   // accelerator, brake, handbrake, shift
+  std::vector<Ref<GameObject>> pedalControls;  // accelerator, brake, handbrake, shift
   Ref<SteeringWheel> steeringWheel;
   Ref<Steering_Buttons> steeringButtons;
   Ref<Tilt_Steering> tiltSteering;

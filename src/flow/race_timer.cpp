@@ -37,6 +37,10 @@ void Race_Timer::OnCollisionEnter(const Collision& collision) {
   if (collision.gameObject && collision.gameObject->CompareTag("Vehicle")) Stop_Timer();
 }
 
+void Race_Timer::OnTriggerEnter(GameObject& other) {
+  if (other.CompareTag("Vehicle")) Stop_Timer();
+}
+
 void Race_Timer::Stop_Timer() {
   if (stopped_) return;
   stopped_ = true;

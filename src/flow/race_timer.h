@@ -1,6 +1,6 @@
 #pragma once
 // Race_Timer: times a race from the race start to the player's car (tag "Vehicle") touching the
-// finish, in game time, so a paused race stops the clock. It sits on the finish object, beside
+// finish (a contact, or an entry when the finish is a trigger), in game time, so a paused race stops the clock. It sits on the finish object, beside
 // whatever runs the finish sequence, and keeps the level's best time (BestTimes): at the finish
 // it shows the time, and the "new best" badge when the time beat the stored one. The HUD's timer
 // text follows the clock every frame; the best-time text shows the time to beat.
@@ -26,6 +26,7 @@ class Race_Timer : public Behaviour {
   void Start() override;
   void Update() override;
   void OnCollisionEnter(const Collision& collision) override;
+  void OnTriggerEnter(GameObject& other) override;
   // Stops the clock and keeps the time if it is a new best; later calls do nothing.
   void Stop_Timer();
 
