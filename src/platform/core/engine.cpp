@@ -337,7 +337,8 @@ void Engine::RunPendingStarts() {
 
 void Engine::RunFixedSteps() {
   const float fdt = time.fixedDeltaTime;
-  if (fdt <= 0) return;
+  // A paused game owes no steps, not even the one due at this very moment.
+  if (fdt <= 0 || time.timeScale == 0) return;
   int steps = 0;
   while (time.fixedTime <= time.time + kTimeTolerance && steps < kMaxFixedStepsPerFrame) {
     float frameDt = time.deltaTime;

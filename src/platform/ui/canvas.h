@@ -16,8 +16,10 @@ EnumDescription DescribeEnum(ScreenMatchMode*);
 class Canvas : public Behaviour {
  public:
   Vector2 referenceResolution{1280, 720};
-  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-  float matchWidthOrHeight = 0.5f;  // 0 matches the width, 1 the height; clamped when used
+  // Expand unless a scene asks otherwise: a layout made for the reference screen stays whole on
+  // every other one.
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
+  float matchWidthOrHeight = 0.5f;  // MatchWidthOrHeight: 0 the width, 1 the height; clamped
   int sortingOrder = 0;             // canvases with a higher order are drawn over lower ones
 
   // Screen pixels per canvas unit for the engine's current screen size.

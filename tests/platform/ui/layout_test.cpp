@@ -43,6 +43,7 @@ TEST(CanvasTest, ScaleFactorBlendsWidthAndHeightLogarithmically) {
   };
   Engine engine;
   auto* canvas = engine.CreateGameObject("Canvas")->AddComponent<Canvas>();
+  canvas->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   for (const auto& c : cases) {
     engine.screen = {static_cast<int>(c.width), static_cast<int>(c.height)};
     canvas->matchWidthOrHeight = c.match;
