@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/test_drive.json: a flat ground with a few crates and a wall, one car,
+"""Writes content/scenes/test_drive.json: a flat ground with a few crates and a wall, the car
+the player races (any of the ten),
 the race HUD, the pause and settings panels, and a finish line far ahead that stops the timer.
 
     python3 tools/scenes/test_drive.py
@@ -50,7 +51,7 @@ def main():
     camera = {"name": CAMERA, "tag": "MainCamera", "position": [0, 3, -6], "rotation": [20, 0, 0], "components": [
         {"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.55, 0.7, 0.9, 1]},
         {"type": "VehicleCamera", "Race_info_Panel": race_hud.RACE_INFO_PATH, "StartPoint": "StartPoint",
-         "Car_prefab": ["@../cars/car_00.json"], "lineOfSightMask": 512, "CarUI": race_hud.car_ui("Canvas")},
+         "Car_prefab": ["@../cars/car_%02d.json" % i for i in range(10)], "lineOfSightMask": 512, "CarUI": race_hud.car_ui("Canvas")},
         {"type": "KeyboardDriving"},
     ]}
     canvas = ui.canvas("Canvas", race_hud.canvas_children("Canvas", CAMERA, title="Test drive", pause_menu="Pause Menu") + [

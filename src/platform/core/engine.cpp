@@ -391,7 +391,7 @@ void Engine::CompactLists() {
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
 }
 
-void Engine::Step(double wallDt) {
+void Engine::Step(double wallDt, const std::function<void()>& feedInput) {
   time.unscaledDeltaTime = static_cast<float>(wallDt);
   if (!(time.timeScale >= 0) || !std::isfinite(time.timeScale)) time.timeScale = 1;
   const double dt = wallDt * time.timeScale;
@@ -399,6 +399,14 @@ void Engine::Step(double wallDt) {
   log.frame = time.frameCount;
   stepping_ = true;
   frameDt_ = dt;
+  if (feedInput) {
+    try {
+      feedInput();
+    } catch (...) {
+      stepping_ = false;
+      throw;
+    }
+  }
   ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   RunPendingStarts();

@@ -80,7 +80,10 @@ class Engine {
   void SetPrefs(std::unique_ptr<Prefs> prefs);
 
   // Runs one frame of `wallDt` wall-clock seconds; game time moves by wallDt * time.timeScale.
-  void Step(double wallDt);
+  // `feedInput`, when given, runs first inside the frame, before the systems read the input, so
+  // what it does belongs to this frame exactly as a device's event would (a headless run's
+  // script). If it throws, the frame does not run.
+  void Step(double wallDt, const std::function<void()>& feedInput = {});
   // Index of the frame now running, or of the last one when called between frames.
   long CurrentFrame() const { return stepping_ ? time.frameCount : time.frameCount - 1; }
 
