@@ -389,7 +389,29 @@ void Engine::CompactLists() {
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
 }
 
+bool Engine::GameHeld() const {
+  for (auto& s : systems_)
+    if (s->HoldsGame()) return true;
+  return false;
+}
+
+void Engine::StepHeld(double dt) {
+  time.deltaTime = 0;
+  log.frame = time.frameCount;
+  stepping_ = true;
+  frameDt_ = 0;
+  ForEachSystem([&](EngineSystem& s) { s.HeldFrame(dt); });
+  RenderCameras();
+  input.EndFrame();
+  stepping_ = false;
+  ++time.frameCount;
+}
+
 void Engine::Step(double dt) {
+  if (GameHeld()) {
+    StepHeld(dt);
+    return;
+  }
   time.deltaTime = static_cast<float>(dt);
   log.frame = time.frameCount;
   stepping_ = true;

@@ -49,6 +49,11 @@ class EngineSystem {
   virtual void PresentFrame() {}
   // A component is about to be removed (its object destroyed, or the component itself).
   virtual void ComponentRemoved(Component&) {}
+  // While a system holds the game (a full-screen ad is up), a frame runs only every system's
+  // HeldFrame and the drawing: game time, fixed steps, behaviours, scheduled calls and the UI
+  // stand still. `dt` is the frame's own time, which the holder may count down with.
+  virtual bool HoldsGame() const { return false; }
+  virtual void HeldFrame(double dt) {}
 };
 
 class Engine {
@@ -71,8 +76,9 @@ class Engine {
   Prefs& prefs();
   void SetPrefs(std::unique_ptr<Prefs> prefs);
 
-  // Runs one frame of `dt` seconds.
+  // Runs one frame of `dt` seconds (a held frame while a system holds the game).
   void Step(double dt);
+  bool GameHeld() const;
   // Index of the frame now running, or of the last one when called between frames.
   long CurrentFrame() const { return stepping_ ? time.frameCount : time.frameCount - 1; }
 
@@ -173,6 +179,7 @@ class Engine {
   void RunPendingStarts();
   void RunFixedSteps();
   void RenderCameras();
+  void StepHeld(double dt);
   void RemoveDestroyed();
   void RemoveNow(GameObject& g, bool callbacks = true);
   void RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks);
