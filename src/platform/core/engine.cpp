@@ -395,11 +395,19 @@ bool Engine::GameHeld() const {
   return false;
 }
 
-void Engine::StepHeld(double dt) {
+void Engine::StepHeld(double dt, const std::function<void()>& feedInput) {
   time.deltaTime = 0;
   log.frame = time.frameCount;
   stepping_ = true;
   frameDt_ = 0;
+  if (feedInput) {
+    try {
+      feedInput();
+    } catch (...) {
+      stepping_ = false;
+      throw;
+    }
+  }
   ForEachSystem([&](EngineSystem& s) { s.HeldFrame(dt); });
   RenderCameras();
   input.EndFrame();
@@ -407,15 +415,23 @@ void Engine::StepHeld(double dt) {
   ++time.frameCount;
 }
 
-void Engine::Step(double dt) {
+void Engine::Step(double dt, const std::function<void()>& feedInput) {
   if (GameHeld()) {
-    StepHeld(dt);
+    StepHeld(dt, feedInput);
     return;
   }
   time.deltaTime = static_cast<float>(dt);
   log.frame = time.frameCount;
   stepping_ = true;
   frameDt_ = dt;
+  if (feedInput) {
+    try {
+      feedInput();
+    } catch (...) {
+      stepping_ = false;
+      throw;
+    }
+  }
   ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   RunPendingStarts();

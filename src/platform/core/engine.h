@@ -76,8 +76,11 @@ class Engine {
   Prefs& prefs();
   void SetPrefs(std::unique_ptr<Prefs> prefs);
 
-  // Runs one frame of `dt` seconds (a held frame while a system holds the game).
-  void Step(double dt);
+  // Runs one frame of `dt` seconds. `feedInput`, when given, runs first inside the frame, before
+  // the systems read the input, so what it does belongs to this frame exactly as a device's
+  // event would (a headless run's script). If it throws, the frame does not run.
+  void Step(double dt, const std::function<void()>& feedInput = {});
+  // While a system holds the game (a full-screen ad), frames run held (see EngineSystem).
   bool GameHeld() const;
   // Index of the frame now running, or of the last one when called between frames.
   long CurrentFrame() const { return stepping_ ? time.frameCount : time.frameCount - 1; }
@@ -179,7 +182,7 @@ class Engine {
   void RunPendingStarts();
   void RunFixedSteps();
   void RenderCameras();
-  void StepHeld(double dt);
+  void StepHeld(double dt, const std::function<void()>& feedInput);
   void RemoveDestroyed();
   void RemoveNow(GameObject& g, bool callbacks = true);
   void RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks);
