@@ -123,6 +123,13 @@ void InputScript::Apply(long frame, Engine& engine) const {
       throw ScriptError(where + ": object '" + g.Path() + "' has no component " + type);
     };
     try {
+      // A full-screen ad covers the game's UI: a click or pointer event meets the ad, as in the
+      // window, and the game never sees it.
+      if ((a.kind == "click" || a.kind == "pointer") && engine.GameHeld()) {
+        engine.log.Info("input script: the " + a.kind + " of action " + std::to_string(a.number) +
+                        " met the full-screen ad, not the game");
+        continue;
+      }
       if (a.kind == "setPref") {
         if (!a.body.is_object()) throw ScriptError(where + ": setPref takes an object of keys and values");
         for (auto& [key, value] : a.body.items()) {
