@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the car templates content/cars/car_00.json ... car_09.json from car_specs.py.
+"""Writes the car templates content/cars/car_00.json ... car_09.json from car_specs.py, and
+their meshes into content/meshes/cars/ (each body by material, and the shared wheel).
 
 Run from anywhere: python3 tools/cars/make_cars.py. The output is committed; run it again after
 changing a car and commit what changed.
@@ -11,10 +12,21 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from car_meshes import build_body, build_rim, build_tyre  # noqa: E402
 from car_specs import CARS  # noqa: E402
+from geometry import write_obj  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CARS_DIR = os.path.join(ROOT, "content", "cars")
+MESH_DIR = os.path.join(ROOT, "content", "meshes", "cars")
+MESH_REF = "@../meshes/cars/"
+
+GLASS = (0.2, 0.26, 0.34)
+DARK = (0.05, 0.05, 0.06)
+TYRE = (0.08, 0.08, 0.09)
+HEADLIGHT = (1.0, 0.97, 0.86)
+TAILLIGHT = (0.9, 0.05, 0.04)
+RIM_SPOKES = [5, 6, 10]
 
 GRAVITY = 9.81
 WHEEL_NAMES = ["FrontLeft", "FrontRight", "RearLeft", "RearRight"]
@@ -49,25 +61,46 @@ def part(name, mesh, color, position=(0, 0, 0), scale=None, rotation=None, lit=T
     return obj
 
 
+def mesh_name(car, material):
+    return "car_%02d_%s.obj" % (car.index, material)
+
+
 def body_parts(car):
-    b, p = car.body, car.paint
-    lower = b.ride_height
-    belt = lower + (b.height - lower) * 0.5
-    return [
-        part("Body", "@cube", p.body, (0, (lower + belt) / 2, 0), (b.width, belt - lower, b.length)),
-        part("Cabin", "@cube", (0.12, 0.14, 0.18), (0, (belt + b.height) / 2, -b.length * 0.06),
-             (b.width * 0.84, b.height - belt, b.length * 0.48)),
+    """One child per material under "Body"; the lights are unlit so they glow."""
+    p = car.paint
+    parts = [
+        ("Paint", "paint", p.body, True),
+        ("Trim", "trim", p.trim, True),
+        ("Glass", "glass", GLASS, True),
+        ("Details", "dark", DARK, True),
+        ("Headlights", "head", HEADLIGHT, False),
+        ("TailLights", "tail", TAILLIGHT, False),
     ]
+    return [{
+        "name": "Body",
+        "children": [part(name, MESH_REF + mesh_name(car, material), color, lit=lit)
+                     for name, material, color, lit in parts],
+    }]
+
+
+def rim_name(car):
+    return "wheel_rim_%d.obj" % RIM_SPOKES[car.index % len(RIM_SPOKES)]
 
 
 def wheel(car, name, x, z):
     b, t = car.body, car.tuning
     rest_y = b.wheel_radius - static_compression(t)
     d = b.wheel_radius * 2
+    # The wheel mesh faces +x; the left side's is turned round to face out.
+    turn = [0, 180, 0] if x < 0 else None
+    size = (b.tyre_width, d, d)
     return {
         "name": name,
         "position": rounded((x, rest_y, z)),
-        "children": [part("Tyre", "@cube", (0.07, 0.07, 0.08), scale=(b.tyre_width, d, d))],
+        "children": [
+            part("Tyre", MESH_REF + "wheel_tyre.obj", TYRE, scale=size, rotation=turn),
+            part("Rim", MESH_REF + rim_name(car), car.paint.rim, scale=size, rotation=turn),
+        ],
     }
 
 
@@ -183,7 +216,29 @@ def to_json(value, indent=0):
     return json.dumps(value)
 
 
+def write_meshes():
+    os.makedirs(MESH_DIR, exist_ok=True)
+    written = []
+    path = os.path.join(MESH_DIR, "wheel_tyre.obj")
+    write_obj(build_tyre(), path, "A tyre 1 wide and 1 across, turning about x; made by tools/cars")
+    written.append(path)
+    for spokes in RIM_SPOKES:
+        path = os.path.join(MESH_DIR, "wheel_rim_%d.obj" % spokes)
+        write_obj(build_rim(spokes), path, "A %d-spoke rim for the 1-wide tyre, face towards +x; made by tools/cars" % spokes)
+        written.append(path)
+    for car in CARS:
+        parts = build_body(car.body)
+        for material in ("paint", "trim", "glass", "dark", "head", "tail"):
+            path = os.path.join(MESH_DIR, mesh_name(car, material))
+            write_obj(getattr(parts, material), path,
+                      "%s, %s of the %s body; made by tools/cars" % (car.title, material, car.body.kind))
+            written.append(path)
+    return written
+
+
 def main():
+    for path in write_meshes():
+        print("wrote", os.path.relpath(path, ROOT))
     os.makedirs(CARS_DIR, exist_ok=True)
     for car in CARS:
         path = os.path.join(CARS_DIR, "car_%02d.json" % car.index)
