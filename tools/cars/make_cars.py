@@ -27,6 +27,10 @@ TYRE = (0.08, 0.08, 0.09)
 HEADLIGHT = (1.0, 0.97, 0.86)
 TAILLIGHT = (0.9, 0.05, 0.04)
 RIM_SPOKES = [5, 6, 10]
+SOUND_REF = "@../sounds/"
+# The engine clip sounds at this rpm; a higher figure makes a deeper engine at the same revs.
+ENGINE_VOICE_RPM = {"hatchback": 2700, "sedan": 2900, "pickup": 3500, "coupe": 2900, "muscle": 3800,
+                    "rally": 2800, "gt": 3100, "roadster": 2700, "wedge": 2800, "prototype": 2500}
 
 GRAVITY = 9.81
 WHEEL_NAMES = ["FrontLeft", "FrontRight", "RearLeft", "RearRight"]
@@ -172,6 +176,33 @@ def vehicle_controller(car):
     }
 
 
+def sound_sources():
+    """The car's voices: the engine loop, the skid loop and one for crashes and gear clunks."""
+    def source(name, clip, loop, play, volume):
+        c = {"type": "AudioSource", "volume": volume, "pitch": 1, "loop": loop, "playOnAwake": play, "bus": "Effects"}
+        if clip:
+            c["clip"] = SOUND_REF + clip
+        return {"name": name, "components": [c]}
+    return {"name": "Sounds", "children": [
+        source("Engine", "engine_loop.wav", True, True, 0.4),
+        source("Skid", "tyre_skid.wav", True, False, 0),
+        source("Effects", None, False, False, 1),
+    ]}
+
+
+def sound_behaviours(car):
+    return [
+        {"type": "EngineSound", "engineSource": "Sounds/Engine", "effectsSource": "Sounds/Effects",
+         "gearChangeClip": SOUND_REF + "gear_change.wav", "clipRpm": ENGINE_VOICE_RPM[car.body.kind],
+         "minPitch": 0.3, "maxPitch": 3.6, "idleVolume": 0.3, "fullVolume": 0.9, "responseTime": 0.05,
+         "gearChangeVolume": 0.6},
+        {"type": "TyreSkidSound", "skidSource": "Sounds/Skid", "skidThreshold": 0.25, "minSpeed": 8, "fullSpeed": 40,
+         "hardBrake": 0.6, "maxVolume": 0.8, "fadeTime": 0.12},
+        {"type": "ImpactSound", "source": "Sounds/Effects", "impactClip": SOUND_REF + "impact.wav",
+         "minImpactSpeed": 1.5, "fullImpactSpeed": 12, "minInterval": 0.2, "maxVolume": 1},
+    ]
+
+
 def template(car):
     b, t = car.body, car.tuning
     collider_bottom = b.ride_height + 0.05
@@ -196,8 +227,8 @@ def template(car):
                 "size": rounded((b.width, b.height - collider_bottom, b.length)),
             },
             vehicle_controller(car),
-        ],
-        "children": body_parts(car) + [wheels(car), camera_views(car)],
+        ] + sound_behaviours(car),
+        "children": body_parts(car) + [wheels(car), camera_views(car), sound_sources()],
     }
 
 

@@ -15,6 +15,19 @@ void Callback(void* self, Uint8* stream, int bytes) {
 }
 }  // namespace
 
+float AudioMixer::musicVolume = 1;
+float AudioMixer::effectsVolume = 1;
+
+void AudioMixer::Describe(TypeInfo<AudioMixer>& t) {
+  t.Static("musicVolume", &AudioMixer::musicVolume).Static("effectsVolume", &AudioMixer::effectsVolume);
+}
+TARMAC_REGISTER(AudioMixer)
+
+float AudioMixer::BusVolume(AudioBus bus) {
+  float v = bus == AudioBus::Music ? musicVolume : effectsVolume;
+  return v > 0 ? std::min(v, 1.0f) : 0.0f;  // NaN is silence too
+}
+
 AudioMixer::AudioMixer(Engine& engine, bool openDevice) : engine_(engine) {
   if (!openDevice) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -55,14 +68,21 @@ void AudioMixer::Play(AudioSource& source, std::shared_ptr<AudioClip> clip, bool
   if (!oneShot)
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source == id && !v.oneShot; }),
                   voices_.end());
+  TakeBusVolumes();
   Voice v;
   v.source = id;
   v.clip = std::move(clip);
   v.volume = source.volume * volume;
   v.pitch = source.pitch;
+  v.bus = source.bus;
   v.loop = !oneShot && source.loop;
   v.oneShot = oneShot;
   voices_.push_back(std::move(v));
+}
+
+void AudioMixer::TakeBusVolumes() {
+  busGain_[0] = BusVolume(AudioBus::Effects);
+  busGain_[1] = BusVolume(AudioBus::Music);
 }
 
 void AudioMixer::Stop(AudioSource& source) {
@@ -109,7 +129,7 @@ void AudioMixer::Mix(float* out, int frames) {
     }
     // Pitch is playback speed; the clip's own rate is resampled to the device's.
     const double step = static_cast<double>(std::max(0.0f, v.pitch)) * c.frequency / kRate;
-    const float gain = v.volume * masterVolume;
+    const float gain = v.volume * masterVolume * busGain_[v.bus == AudioBus::Music ? 1 : 0];
     for (int f = 0; f < frames && !v.done; ++f) {
       const int i0 = static_cast<int>(v.position);
       const int i1 = i0 + 1 < n ? i0 + 1 : (v.loop ? 0 : i0);
@@ -129,6 +149,7 @@ void AudioMixer::EndFrame() {
   // Sources' settings reach their voices once a frame; finished voices go.
   std::vector<AudioSource*> sources = engine_.FindObjectsOfType<AudioSource>(true);
   std::lock_guard guard(lock_);
+  TakeBusVolumes();
   if (!device_) {
     for (Voice& v : voices_)
       if (!v.done && v.clip)
@@ -140,6 +161,7 @@ void AudioMixer::EndFrame() {
       if (s->InstanceId() == v.source) {
         v.volume = s->volume;
         v.pitch = s->pitch;
+        v.bus = s->bus;
         v.loop = s->loop;
       }
   }

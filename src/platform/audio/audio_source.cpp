@@ -5,12 +5,15 @@
 
 namespace tarmac {
 
+EnumDescription DescribeEnum(AudioBus*) { return {{{"Effects", 0}, {"Music", 1}}}; }
+
 void AudioSource::Describe(TypeInfo<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip)
       .Field("volume", &AudioSource::volume)
       .Field("pitch", &AudioSource::pitch)
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Field("bus", &AudioSource::bus)
       .RuntimeField("isPlaying", &AudioSource::playing_)
       .Handler("Play", &AudioSource::Play)
       .Handler("Stop", &AudioSource::Stop);

@@ -1,12 +1,17 @@
 #pragma once
 // AudioSource: plays a clip on its object: once or looping, at a volume and a pitch (1 is the
-// clip's own speed). With playOnAwake it starts by itself when the object comes to life.
+// clip's own speed), through the effects or the music bus of the mixer. With playOnAwake it
+// starts by itself when the object comes to life.
 #include <memory>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 
 namespace tarmac {
+
+// The mixer's two volume controls: music (menu tunes) and effects (everything else).
+enum class AudioBus { Effects, Music };
+EnumDescription DescribeEnum(AudioBus*);
 
 class AudioSource : public Behaviour {
  public:
@@ -15,6 +20,7 @@ class AudioSource : public Behaviour {
   float pitch = 1;
   bool loop = false;
   bool playOnAwake = true;
+  AudioBus bus = AudioBus::Effects;
 
   void Play();
   void Stop();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/cars_table.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -62,6 +63,7 @@ TEST_P(CarHandling, StaysOnItsWheels) {
   const auto [carIndex, manoeuvreIndex] = GetParam();
   const Manoeuvre& m = kManoeuvres[manoeuvreIndex];
   Engine engine;
+  engine.AddSystem(std::make_unique<AudioMixer>(engine, false));
   engine.time.fixedDeltaTime = kStep;
   GameObject* ground = engine.CreateGameObject("Ground");
   ground->transform().SetPosition({0, -0.5f, 0});
