@@ -15,19 +15,6 @@ void Callback(void* self, Uint8* stream, int bytes) {
 }
 }  // namespace
 
-float AudioMixer::musicVolume = 1;
-float AudioMixer::effectsVolume = 1;
-
-void AudioMixer::Describe(TypeInfo<AudioMixer>& t) {
-  t.Static("musicVolume", &AudioMixer::musicVolume).Static("effectsVolume", &AudioMixer::effectsVolume);
-}
-TARMAC_REGISTER(AudioMixer)
-
-float AudioMixer::BusVolume(AudioBus bus) {
-  float v = bus == AudioBus::Music ? musicVolume : effectsVolume;
-  return v > 0 ? std::min(v, 1.0f) : 0.0f;  // NaN is silence too
-}
-
 AudioMixer::AudioMixer(Engine& engine, bool openDevice) : engine_(engine) {
   if (!openDevice) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -68,21 +55,25 @@ void AudioMixer::Play(AudioSource& source, std::shared_ptr<AudioClip> clip, bool
   if (!oneShot)
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source == id && !v.oneShot; }),
                   voices_.end());
-  TakeBusVolumes();
   Voice v;
   v.source = id;
   v.clip = std::move(clip);
   v.volume = source.volume * volume;
-  v.pitch = source.pitch;
   v.bus = source.bus;
+  v.pitch = source.pitch;
   v.loop = !oneShot && source.loop;
   v.oneShot = oneShot;
   voices_.push_back(std::move(v));
 }
 
-void AudioMixer::TakeBusVolumes() {
-  busGain_[0] = BusVolume(AudioBus::Effects);
-  busGain_[1] = BusVolume(AudioBus::Music);
+void AudioMixer::SetBusVolume(AudioBus bus, float volume) {
+  std::lock_guard guard(lock_);
+  busVolumes_[static_cast<int>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+
+float AudioMixer::BusVolume(AudioBus bus) const {
+  std::lock_guard guard(lock_);
+  return busVolumes_[static_cast<int>(bus)];
 }
 
 void AudioMixer::Stop(AudioSource& source) {
@@ -129,7 +120,7 @@ void AudioMixer::Mix(float* out, int frames) {
     }
     // Pitch is playback speed; the clip's own rate is resampled to the device's.
     const double step = static_cast<double>(std::max(0.0f, v.pitch)) * c.frequency / kRate;
-    const float gain = v.volume * masterVolume * busGain_[v.bus == AudioBus::Music ? 1 : 0];
+    const float gain = v.volume * busVolumes_[static_cast<int>(v.bus)] * masterVolume;
     for (int f = 0; f < frames && !v.done; ++f) {
       const int i0 = static_cast<int>(v.position);
       const int i1 = i0 + 1 < n ? i0 + 1 : (v.loop ? 0 : i0);
@@ -149,7 +140,6 @@ void AudioMixer::EndFrame() {
   // Sources' settings reach their voices once a frame; finished voices go.
   std::vector<AudioSource*> sources = engine_.FindObjectsOfType<AudioSource>(true);
   std::lock_guard guard(lock_);
-  TakeBusVolumes();
   if (!device_) {
     for (Voice& v : voices_)
       if (!v.done && v.clip)
@@ -160,8 +150,8 @@ void AudioMixer::EndFrame() {
     for (AudioSource* s : sources)
       if (s->InstanceId() == v.source) {
         v.volume = s->volume;
-        v.pitch = s->pitch;
         v.bus = s->bus;
+        v.pitch = s->pitch;
         v.loop = s->loop;
       }
   }

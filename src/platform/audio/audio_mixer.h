@@ -3,11 +3,6 @@
 // device, mixing their voices (volume, pitch as playback speed, looping) into stereo float.
 // Without a sound device the game runs silent: the mixer logs that once and moves the voices on
 // by the frame time, so sources still finish when their clips would have.
-//
-// Every voice goes through one of two buses, music or effects, whose volumes the player sets
-// (the settings screen writes them; they are reflected as "AudioMixer.musicVolume" and
-// "AudioMixer.effectsVolume"). They belong to the program, not to one engine: a scene change
-// keeps them.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,6 +13,8 @@
 #include "platform/core/engine.h"
 
 namespace tarmac {
+
+class AudioSource;
 
 class AudioMixer : public EngineSystem {
  public:
@@ -31,12 +28,10 @@ class AudioMixer : public EngineSystem {
   static AudioMixer& Of(Engine& engine);
 
   float masterVolume = 1;
-  // 0 silent .. 1 full; values outside are taken as the nearer end.
-  static float musicVolume;
-  static float effectsVolume;
-  static float BusVolume(AudioBus bus);
-
-  static void Describe(TypeInfo<AudioMixer>& t);
+  // Volume of every source on a bus, 0 to 1 (clamped), applied over the source's own volume;
+  // a change is heard from the next mixed sound on.
+  void SetBusVolume(AudioBus bus, float volume);
+  float BusVolume(AudioBus bus) const;
 
   // Starts `clip` for `source` from its beginning, replacing what that source was playing;
   // one-shots play over it and are not stopped by Stop.
@@ -44,8 +39,7 @@ class AudioMixer : public EngineSystem {
   void Stop(AudioSource& source);
   bool IsPlaying(const AudioSource& source) const;
 
-  // Adds `frames` stereo frames of every voice into `out` (zeroed first) and moves them on;
-  // the bus volumes are those taken at the last Play or frame end.
+  // Adds `frames` stereo frames of every voice into `out` (zeroed first) and moves them on.
   void Mix(float* out, int frames);
   bool hasDevice() const { return device_ != 0; }
   int voiceCount() const;
@@ -63,15 +57,12 @@ class AudioMixer : public EngineSystem {
     bool loop = false, oneShot = false, done = false;
   };
   void Advance(Voice& v, double frames) const;
-  // The device mixes on its own thread: it reads the bus volumes as the main thread last took
-  // them (at each Play and at the end of each frame), under the lock.
-  void TakeBusVolumes();
 
   Engine& engine_;
   std::uint32_t device_ = 0;
   mutable std::mutex lock_;
   std::vector<Voice> voices_;
-  float busGain_[2] = {1, 1};  // effects, music
+  float busVolumes_[kAudioBusCount] = {1, 1};
 };
 
 }  // namespace tarmac

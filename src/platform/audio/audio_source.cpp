@@ -9,11 +9,11 @@ EnumDescription DescribeEnum(AudioBus*) { return {{{"Effects", 0}, {"Music", 1}}
 
 void AudioSource::Describe(TypeInfo<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip)
+      .Field("bus", &AudioSource::bus)
       .Field("volume", &AudioSource::volume)
       .Field("pitch", &AudioSource::pitch)
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
-      .Field("bus", &AudioSource::bus)
       .RuntimeField("isPlaying", &AudioSource::playing_)
       .Handler("Play", &AudioSource::Play)
       .Handler("Stop", &AudioSource::Stop);

@@ -1,7 +1,6 @@
 #pragma once
 // AudioSource: plays a clip on its object: once or looping, at a volume and a pitch (1 is the
-// clip's own speed), through the effects or the music bus of the mixer. With playOnAwake it
-// starts by itself when the object comes to life.
+// clip's own speed). With playOnAwake it starts by itself when the object comes to life.
 #include <memory>
 
 #include "platform/audio/audio_clip.h"
@@ -9,18 +8,20 @@
 
 namespace tarmac {
 
-// The mixer's two volume controls: music (menu tunes) and effects (everything else).
+// The mixer's groups of sources, each with its own volume: the player sets music and effects
+// apart.
 enum class AudioBus { Effects, Music };
+inline constexpr int kAudioBusCount = 2;
 EnumDescription DescribeEnum(AudioBus*);
 
 class AudioSource : public Behaviour {
  public:
   std::shared_ptr<AudioClip> clip;
+  AudioBus bus = AudioBus::Effects;
   float volume = 1;
   float pitch = 1;
   bool loop = false;
   bool playOnAwake = true;
-  AudioBus bus = AudioBus::Effects;
 
   void Play();
   void Stop();

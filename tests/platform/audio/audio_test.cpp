@@ -81,6 +81,28 @@ TEST_F(MixerTest, VoicesAddUpScaledByVolumeIntoBothChannels) {
   for (float s : Mix(10)) EXPECT_EQ(s, 0);
 }
 
+struct BusCase {
+  const char* what;
+  float musicVolume, effectsVolume, expected;
+};
+
+// A music source of 0.4 and an effects source of 0.2, both at full source volume.
+TEST_F(MixerTest, EachBusScalesOnlyItsOwnSources) {
+  const BusCase cases[] = {
+      {"both full", 1, 1, 0.6f},        {"music muted", 0, 1, 0.2f},     {"effects halved", 1, 0.5f, 0.5f},
+      {"both muted", 0, 0, 0},          {"above one is one", 3, 1, 0.6f}, {"below zero is zero", -1, 1, 0.2f},
+  };
+  AudioSource* music = Source(Constant(0.4f, 1000), true);
+  music->bus = AudioBus::Music;
+  music->Play();
+  Source(Constant(0.2f, 1000), true)->Play();
+  for (const auto& c : cases) {
+    mixer->SetBusVolume(AudioBus::Music, c.musicVolume);
+    mixer->SetBusVolume(AudioBus::Effects, c.effectsVolume);
+    for (float s : Mix(5)) EXPECT_NEAR(s, c.expected, 1e-6) << c.what;
+  }
+}
+
 TEST_F(MixerTest, AClipEndsUnlessItLoops) {
   AudioSource* once = Source(Constant(0.25f, 100));
   once->Play();
@@ -145,52 +167,6 @@ TEST_F(MixerTest, PlayOnAwakeStartsAndDisablingStops) {
   EXPECT_TRUE(s->isPlaying());
   s->SetEnabled(false);
   EXPECT_FALSE(s->isPlaying());
-}
-
-// The player's two volume settings: each scales only its own bus, is clamped to 0..1, reaches
-// voices already playing at the end of the frame, and is reachable by name for a settings screen.
-class BusVolumeTest : public MixerTest {
- protected:
-  void TearDown() override { AudioMixer::musicVolume = AudioMixer::effectsVolume = 1; }
-};
-
-TEST_F(BusVolumeTest, EachBusScalesItsOwnVoices) {
-  struct Case {
-    const char* name;
-    float music, effects;
-    float heardMusic, heardEffects;  // what a full-scale voice on each bus comes out at
-  };
-  const Case cases[] = {
-      {"both full", 1, 1, 1, 1},
-      {"music halved", 0.5f, 1, 0.5f, 1},
-      {"effects off", 1, 0, 1, 0},
-      {"above full is full", 1.7f, 0.25f, 1, 0.25f},
-      {"below silent is silent", -0.3f, 0.8f, 0, 0.8f},
-  };
-  AudioSource* tune = Source(Constant(0.4f, 100000), true);
-  tune->bus = AudioBus::Music;
-  AudioSource* crash = Source(Constant(0.2f, 100000), true);
-  tune->Play();
-  crash->Play();
-  for (const Case& c : cases) {
-    AudioMixer::musicVolume = c.music;
-    AudioMixer::effectsVolume = c.effects;
-    engine.Step(0);  // the frame end hands the new volumes to the mixing
-    auto out = Mix(4);
-    EXPECT_NEAR(out[0], 0.4f * c.heardMusic + 0.2f * c.heardEffects, 1e-6) << c.name;
-  }
-}
-
-TEST_F(BusVolumeTest, AreSetByNameAndShownAmongTheStatics) {
-  const TypeDescription* mixerType = TypeRegistry::Find("AudioMixer");
-  ASSERT_NE(mixerType, nullptr);
-  for (const char* name : {"musicVolume", "effectsVolume"}) {
-    const StaticDesc* s = mixerType->FindStatic(name);
-    ASSERT_NE(s, nullptr) << name;
-    *static_cast<float*>(s->address) = 0.25f;
-  }
-  EXPECT_EQ(AudioMixer::musicVolume, 0.25f);
-  EXPECT_EQ(AudioMixer::effectsVolume, 0.25f);
 }
 
 TEST_F(MixerTest, PlayWithoutAClipSaysSo) {
