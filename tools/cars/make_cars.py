@@ -25,7 +25,8 @@ GLASS = (0.2, 0.26, 0.34)
 DARK = (0.05, 0.05, 0.06)
 TYRE = (0.08, 0.08, 0.09)
 HEADLIGHT = (1.0, 0.97, 0.86)
-TAILLIGHT = (0.9, 0.05, 0.04)
+TAILLIGHT = (0.55, 0.03, 0.03)  # dim; BrakeLights brightens them
+BRAKE_LIGHT = (1.0, 0.12, 0.08)
 RIM_SPOKES = [5, 6, 10]
 SOUND_REF = "@../sounds/"
 # The engine clip sounds at this rpm; a higher figure makes a deeper engine at the same revs.
@@ -198,6 +199,8 @@ def sound_behaviours(car):
          "gearChangeVolume": 0.6},
         {"type": "TyreSkidSound", "skidSource": "Sounds/Skid", "skidThreshold": 0.25, "minSpeed": 8, "fullSpeed": 40,
          "hardBrake": 0.6, "maxVolume": 0.8, "fadeTime": 0.12},
+        {"type": "BrakeLights", "lights": "Body/TailLights", "offColor": rgba(TAILLIGHT), "onColor": rgba(BRAKE_LIGHT),
+         "brakeThreshold": 0.05},
         {"type": "ImpactSound", "source": "Sounds/Effects", "impactClip": SOUND_REF + "impact.wav",
          "minImpactSpeed": 1.5, "fullImpactSpeed": 12, "minInterval": 0.2, "maxVolume": 1},
     ]
