@@ -6,6 +6,7 @@ Run from anywhere: python3 tools/cars/make_cars.py. The output is committed; run
 changing a car and commit what changed.
 """
 
+import argparse
 import json
 import os
 import sys
@@ -17,8 +18,7 @@ from car_specs import CARS  # noqa: E402
 from geometry import write_obj  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-CARS_DIR = os.path.join(ROOT, "content", "cars")
-MESH_DIR = os.path.join(ROOT, "content", "meshes", "cars")
+CONTENT = os.path.join(ROOT, "content")
 MESH_REF = "@../meshes/cars/"
 
 GLASS = (0.2, 0.26, 0.34)
@@ -250,20 +250,21 @@ def to_json(value, indent=0):
     return json.dumps(value)
 
 
-def write_meshes():
-    os.makedirs(MESH_DIR, exist_ok=True)
+def write_meshes(content):
+    mesh_dir = os.path.join(content, "meshes", "cars")
+    os.makedirs(mesh_dir, exist_ok=True)
     written = []
-    path = os.path.join(MESH_DIR, "wheel_tyre.obj")
+    path = os.path.join(mesh_dir, "wheel_tyre.obj")
     write_obj(build_tyre(), path, "A tyre 1 wide and 1 across, turning about x; made by tools/cars")
     written.append(path)
     for spokes in RIM_SPOKES:
-        path = os.path.join(MESH_DIR, "wheel_rim_%d.obj" % spokes)
+        path = os.path.join(mesh_dir, "wheel_rim_%d.obj" % spokes)
         write_obj(build_rim(spokes), path, "A %d-spoke rim for the 1-wide tyre, face towards +x; made by tools/cars" % spokes)
         written.append(path)
     for car in CARS:
         parts = build_body(car.body)
         for material in ("paint", "trim", "glass", "dark", "head", "tail"):
-            path = os.path.join(MESH_DIR, mesh_name(car, material))
+            path = os.path.join(mesh_dir, mesh_name(car, material))
             write_obj(getattr(parts, material), path,
                       "%s, %s of the %s body; made by tools/cars" % (car.title, material, car.body.kind))
             written.append(path)
@@ -271,14 +272,18 @@ def write_meshes():
 
 
 def main():
-    for path in write_meshes():
-        print("wrote", os.path.relpath(path, ROOT))
-    os.makedirs(CARS_DIR, exist_ok=True)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--content", default=CONTENT, help="the content folder to write into (default: the repository's)")
+    content = parser.parse_args().content
+    for path in write_meshes(content):
+        print("wrote", os.path.relpath(path, content))
+    cars_dir = os.path.join(content, "cars")
+    os.makedirs(cars_dir, exist_ok=True)
     for car in CARS:
-        path = os.path.join(CARS_DIR, "car_%02d.json" % car.index)
+        path = os.path.join(cars_dir, "car_%02d.json" % car.index)
         with open(path, "w", encoding="utf-8") as f:
             f.write(to_json(template(car)) + "\n")
-        print("wrote", os.path.relpath(path, ROOT))
+        print("wrote", os.path.relpath(path, content))
 
 
 if __name__ == "__main__":

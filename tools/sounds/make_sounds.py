@@ -15,6 +15,7 @@ Everything is made from sines, simple waves and seeded noise, so running this ag
 same files. Run: python3 tools/sounds/make_sounds.py
 """
 
+import argparse
 import math
 import os
 import random
@@ -243,7 +244,18 @@ def menu_music(rng):
     out = [0.0] * n
     at = lambda beats: int(round(beats * beat * RATE))  # noqa: E731
 
-    def tone(hz, seconds, shape, gain, decay=None):
+    made = {}
+
+    def tone(hz, seconds, shape, gain, decay=None, cutoff=None):
+        # The same note comes back bar after bar: it is made once.
+        key = (hz, seconds, shape, gain, decay, cutoff)
+        if key not in made:
+            made[key] = _tone(hz, seconds, shape, gain, decay)
+            if cutoff:
+                made[key] = one_pole(made[key], cutoff)
+        return made[key]
+
+    def _tone(hz, seconds, shape, gain, decay):
         m = int(seconds * RATE)
         res = []
         for i in range(m):
@@ -285,14 +297,15 @@ def menu_music(rng):
         # Bass: root on eighths, an octave jump on the off-beats.
         for k in range(8):
             hz = note_hz(root) * (2 if k % 2 else 1)
-            mix_into(out, one_pole(tone(hz, beat * 0.45, "square", 0.3), 900), at(b0 + k * 0.5), wrap=True)
+            mix_into(out, tone(hz, beat * 0.45, "square", 0.3, cutoff=900), at(b0 + k * 0.5), wrap=True)
         # Chords: a soft stab on each beat.
         for k in range(4):
             for name in triad:
                 mix_into(out, tone(note_hz(name), beat * 0.8, "triangle", 0.09, decay=0.35), at(b0 + k), wrap=True)
         # Lead: an arpeggio in eighths.
         for k, name in enumerate(lead[bar]):
-            mix_into(out, one_pole(tone(note_hz(name), beat * 0.42, "saw", 0.12, decay=0.3), 3000), at(b0 + k * 0.5), wrap=True)
+            mix_into(out, tone(note_hz(name), beat * 0.42, "saw", 0.12, decay=0.3, cutoff=3000), at(b0 + k * 0.5),
+                     wrap=True)
     return normalise(out, 0.8)
 
 
@@ -317,12 +330,15 @@ def write_wav(path, samples):
 
 
 def main():
-    os.makedirs(OUT_DIR, exist_ok=True)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=OUT_DIR, help="the folder to write into (default: content/sounds)")
+    out = parser.parse_args().out
+    os.makedirs(out, exist_ok=True)
     for name, make in SOUNDS:
         rng = random.Random(name)  # each sound its own seeded noise, whatever order they are made in
-        path = os.path.join(OUT_DIR, name + ".wav")
+        path = os.path.join(out, name + ".wav")
         write_wav(path, make(rng))
-        print("wrote", os.path.relpath(path, ROOT))
+        print("wrote", os.path.relpath(path, out))
 
 
 if __name__ == "__main__":
