@@ -70,7 +70,7 @@ def _ui(car_count):
                 {"type": "Image", "color": WHITE, "sprite": "@../textures/coin.png", "raycastTarget": False}),
         label("Amount", "0", 36, rect((0, 0), (1, 1), (30, 0), (-76, 0)), GOLD, "MiddleRight"),
     ])
-    buy_panel = element("Buy Panel", rect((0.5, 0), None, (0, 200), (420, 150)), image((0.07, 0.08, 0.12, 0.9)),
+    buy_panel = element("Buy Panel", rect((1, 0), None, (-230, 150), (380, 150)), image((0.07, 0.08, 0.12, 0.9)),
                         active=False, children=[
         label("Caption", "Price", 24, rect((0.5, 1), None, (-70, -32), (200, 40)), (0.8, 0.82, 0.9, 1)),
         element("Price Icon", rect((0.5, 1), None, (20, -32), (34, 34)),
