@@ -6,7 +6,9 @@ visible parts (meshes and their renderers), so it stands still and never takes p
 import glob
 import json
 import os
+import sys
 
+import json_out
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CARS = os.path.join(ROOT, "content", "cars")
 MODELS = os.path.join(ROOT, "content", "templates", "car_models")
@@ -44,17 +46,14 @@ def display_model(car_file, name=None):
 
 def write_model_templates():
     """Writes one display-model template per car; returns their paths relative to content/."""
-    os.makedirs(MODELS, exist_ok=True)
     paths = []
     for car_file in car_files():
         out = os.path.join(MODELS, os.path.basename(car_file))
-        with open(out, "w") as f:
-            json.dump(display_model(car_file), f, indent=1)
-            f.write("\n")
+        json_out.emit(out, display_model(car_file))
         paths.append(os.path.relpath(out, os.path.join(ROOT, "content")))
     return paths
 
 
 if __name__ == "__main__":
-    for p in write_model_templates():
-        print(p)
+    write_model_templates()
+    sys.exit(json_out.finish())

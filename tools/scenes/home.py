@@ -5,10 +5,11 @@ with the car index (car 0 is free). The view orbits the turntable (Car_Select on
 whose child is the main camera). The UI has previous/next, buy (with the price) and race
 buttons, the coin balance and the loading panel.
 """
-import json
 import os
+import sys
 
 import car_models
+import json_out
 from panel_parts import (GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect,
                          shape)
 
@@ -113,7 +114,5 @@ def home_scene():
 
 
 if __name__ == "__main__":
-    with open(OUT, "w") as f:
-        json.dump(home_scene(), f, indent=1)
-        f.write("\n")
-    print(os.path.relpath(OUT, ROOT))
+    json_out.emit(OUT, home_scene())
+    sys.exit(json_out.finish())
