@@ -12,7 +12,7 @@ import math
 
 import car_models
 from panel_parts import (GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect,
-                         shape, text_part)
+                         shape)
 
 RACE_UI = "Canvas"
 COINS_PER_RACE = 10  # coin items of the Collect button; each one credits 50
@@ -96,7 +96,7 @@ def _coin_counter():
                    ])
 
 
-def _move_buttons(prefix):
+def _move_buttons():
     """Restart and Home, in the bottom corners of a panel."""
     return [
         button("Restart", "Restart", rect((0, 0), None, (130, 70), (200, 64)), [binding("Finish", FINISH + "Restart")],
@@ -146,7 +146,7 @@ def _panels(level_name):
     return element("Finish Panel", rect((0, 0), (1, 1), (0, 0), (0, 0)), image((0, 0, 0, 0.25), raycast=False),
                    active=False, children=[
         label("Title", level_name, 30, rect((0, 1), None, (200, -50), (360, 50)), WHITE, "MiddleLeft"),
-        _coin_counter(), victory, coin_panel, claim_panel, unlocked_panel] + _move_buttons(PANEL))
+        _coin_counter(), victory, coin_panel, claim_panel, unlocked_panel] + _move_buttons())
 
 
 def _finish_canvas(level_name):

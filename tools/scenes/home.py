@@ -10,8 +10,7 @@ import sys
 
 import car_models
 import json_out
-from panel_parts import (GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect,
-                         shape)
+from panel_parts import GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect, shape
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "content", "scenes", "home.json")
@@ -65,7 +64,7 @@ def _turntable(cars):
     ])
 
 
-def _ui(car_count):
+def _ui():
     coins = element("Coins", rect((1, 1), None, (-160, -60), (260, 70)), image((0.06, 0.07, 0.1, 0.85)), children=[
         element("Icon", rect((0, 0.5), None, (38, 0), (52, 52)),
                 {"type": "Image", "color": WHITE, "sprite": "@../textures/coin.png", "raycastTarget": False}),
@@ -110,7 +109,7 @@ def home_scene():
                                       "backgroundColor": [0.1, 0.11, 0.13, 1]}]}]}
     sun = {"name": "Key Light", "rotation": [55, 35, 0],
            "components": [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}]}
-    return {"objects": [rig, sun, _hall(), _turntable(cars), _ui(len(cars))]}
+    return {"objects": [rig, sun, _hall(), _turntable(cars), _ui()]}
 
 
 if __name__ == "__main__":
