@@ -188,7 +188,7 @@ def finish_objects(position, yaw_degrees, road_width, level_name):
              "After_Finish_camera": "Finish/Finish Camera"}],
         "children": _line(road_width) + [
             group("Claim Spot", [shape("Pad", "@sphere", (0, 0.03, 0), (4.6, 0.06, 4.6), (0.95, 0.8, 0.25, 1))],
-                  position=claim_local, rotation=(0, 215, 0), active=False),
+                  position=claim_local, rotation=(0, 15, 0), active=False),  # front toward the finish camera
             {"name": "Finish Camera", "active": False, "position": list(camera_local),
              "rotation": _look(camera_local, (0, -0.8, claim_local[2])),
              "components": [{"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.35, 0.55, 0.8, 1]}]},
