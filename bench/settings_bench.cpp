@@ -39,7 +39,25 @@ void BM_ReadAllSettings(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllSettings);
 
-void BM_TestDriveFrame(benchmark::State& state) {
+// What the behaviours pay each frame while nothing is written.
+void BM_CurrentSettingsUnchanged(benchmark::State& state) {
+  const std::string dir = TempStoreDir();
+  if (dir.empty()) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  {
+    Engine engine;
+    engine.SetPrefs(Prefs::Open(dir + "/progress.db"));
+    GameSettings{}.Write(engine.prefs());
+    for (auto _ : state) benchmark::DoNotOptimize(GameSettings::Current(engine));
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_CurrentSettingsUnchanged);
+
+void BM_TestDriveFrameWithScreens(benchmark::State& state) {
   const std::string dir = TempStoreDir();
   if (dir.empty()) {
     state.SkipWithError("no temporary directory");
@@ -55,7 +73,7 @@ void BM_TestDriveFrame(benchmark::State& state) {
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
-BENCHMARK(BM_TestDriveFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TestDriveFrameWithScreens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarmac

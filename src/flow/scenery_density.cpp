@@ -22,7 +22,7 @@ bool Scenery_Density::Keeps(int index, float share) {
 }
 
 void Scenery_Density::Update() {
-  const float share = GameSettings::Read(engine().prefs(), engine().log).SceneryDensity();
+  const float share = GameSettings::Current(engine()).SceneryDensity();
   if (share == density && !firstApply_) return;
   firstApply_ = false;
   density = share;
