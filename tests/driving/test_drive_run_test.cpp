@@ -151,6 +151,11 @@ TEST(TestDriveRunTest, EscapePausesAndTheButtonsSchemeSteersWithButtons) {
   EXPECT_EQ(Field(object(steered, "HUD"), "Control_Setup", "scheme"), 1);
   EXPECT_FLOAT_EQ(steered["statics"]["SteeringWheel.axis"].get<float>(), 1.0f) << "held right reaches full lock";
   EXPECT_FLOAT_EQ(Field(object(steered, "Car 0"), "VehicleController", "steerInput").get<float>(), 1.0f);
+
+  // The rev bar fills with the engine speed while the car pulls.
+  const float revs = Field(object(steered, "HUD"), "Hud_Instruments", "revFraction").get<float>();
+  EXPECT_GT(revs, 0.05f);
+  EXPECT_FLOAT_EQ(object(steered, "Canvas/Rev Bar/Fill")["scale"][0].get<float>(), revs);
 }
 
 }  // namespace
