@@ -106,7 +106,8 @@ TEST(TestDriveRunTest, HoldingTheAcceleratorDrivesTheCarAndTheWheelSteersIt) {
   EXPECT_EQ(Field(object(at(360), "Canvas/SteeringWheel"), "SteeringWheel", "rotation"), 0);
 }
 
-// Escape pauses the drive: the car, the game time and the race clock stand still in the dump
+// Escape pauses the drive, and so does the window losing the focus: the car, the game time and
+// the race clock stand still in the dump
 // while the frames go on; Resume carries on (a change of the time scale counts from the next
 // frame's time, so frame 203 is the first that must show the car moved on). The controls setting, stored before the run, puts
 // the left and right buttons on screen in place of the wheel, and they steer.
@@ -118,15 +119,16 @@ TEST(TestDriveRunTest, EscapePausesAndTheButtonsSchemeSteersWithButtons) {
     { "frame": 75, "pointer": { "event": "down", "target": "Canvas/Accelerator", "position": [1160, 150] } },
     { "frame": 150, "key": "Escape" },
     { "frame": 200, "click": "Canvas/Pause/Card/Resume" },
-    { "frame": 210, "pointer": { "event": "down", "target": "Canvas/Steer Buttons/Right", "position": [300, 140] } }
+    { "frame": 210, "pointer": { "event": "down", "target": "Canvas/Steer Buttons/Right", "position": [300, 140] } },
+    { "frame": 262, "focus": false }
   ])");
   std::string dump = dir.Path("dump.jsonl");
-  auto r = testing::RunTarmac("run " + kScene + " --frames 261 --input " + script + " --dump " + dump +
-                                  " --dump-frames 151,152,199,203,260" + testing::IsolatedRun(dir),
+  auto r = testing::RunTarmac("run " + kScene + " --frames 264 --input " + script + " --dump " + dump +
+                                  " --dump-frames 151,152,199,203,260,263" + testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;
   auto frames = testing::ReadDump(dump);
-  ASSERT_EQ(frames.size(), 5u);
+  ASSERT_EQ(frames.size(), 6u);
   auto object = [](const json& f, const std::string& path) -> const json& {
     const json* o = testing::FindObject(f, path);
     if (!o) throw std::runtime_error("no " + path + " in frame " + f["frame"].dump());
@@ -156,6 +158,9 @@ TEST(TestDriveRunTest, EscapePausesAndTheButtonsSchemeSteersWithButtons) {
   const float revs = Field(object(steered, "HUD"), "Hud_Instruments", "revFraction").get<float>();
   EXPECT_GT(revs, 0.05f);
   EXPECT_FLOAT_EQ(object(steered, "Canvas/Rev Bar/Fill")["scale"][0].get<float>(), revs);
+
+  // The window going to the background pauses the drive.
+  EXPECT_TRUE(Field(object(frames[5], "Pause Menu"), "Pause_Menu", "paused").get<bool>());
 }
 
 }  // namespace
