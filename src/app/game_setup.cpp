@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/ads/offline_ad_network.h"
 #include "platform/render/offscreen_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
@@ -17,6 +18,10 @@ void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& e
   if (options.fixedDt) engine.time.fixedDeltaTime = static_cast<float>(*options.fixedDt);
   engine.screen = {options.width, options.height};
   UiEventSystem::Of(engine);
+  OfflineAdSettings ads;
+  ParseAdFill(options.adsMode, &ads.fill);
+  ads.loadDelay = options.adsDelay;
+  OfflineAdNetwork::Install(engine, ads);
 
   std::string storePath = options.dataDir.empty() ? Prefs::DefaultPath() : Prefs::PathInDir(options.dataDir);
   engine.SetPrefs(Prefs::Open(storePath, [&engine](const std::string& notice) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/offline_ad_network.h"
 #include "platform/core/reflection_json.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/store/prefs.h"
@@ -20,8 +21,8 @@ struct InputScript::Action {
 
 namespace {
 
-const char* const kKinds[] = {"setPref", "set",     "click", "call",    "key",  "axis",
-                              "pointer", "touches", "mouse", "trigger", "focus"};
+const char* const kKinds[] = {"setPref", "set",     "click", "call",    "key",   "axis",
+                              "pointer", "touches", "mouse", "trigger", "focus", "ad"};
 
 // Splits "Object/Path/Type.member" into the object path and "Type", "member".
 struct Target {
@@ -94,6 +95,9 @@ InputScript InputScript::Load(const std::string& file) {
     }
     bool stringBody = act.kind == "set" || act.kind == "click" || act.kind == "call" || act.kind == "key";
     if (stringBody && !act.body.is_string()) throw ScriptError(where + ": " + act.kind + " takes a string");
+    if (act.kind == "ad" && !(act.body == "close" || act.body == "finish")) {
+      throw ScriptError(where + ": ad takes \"close\" or \"finish\"");
+    }
     s.actions_.push_back(std::move(act));
   }
   return s;
@@ -200,6 +204,11 @@ void InputScript::Apply(long frame, Engine& engine) const {
         const HandlerDesc* dispatch = trigger.Type().FindHandler("Dispatch");
         if (!dispatch) throw ScriptError(where + ": EventTrigger cannot dispatch events");
         dispatch->call(trigger.Type().self(trigger), trigger, data);
+      } else if (a.kind == "ad") {
+        auto* network = engine.GetSystem<OfflineAdNetwork>();
+        if (!network || !network->FullScreenAd()) throw ScriptError(where + ": no full-screen ad is up to " + a.body.get<std::string>());
+        if (a.body == "close") network->CloseFullScreen();
+        else network->FinishFullScreen();
       } else if (a.kind == "trigger") {
         std::string event = a.body.value("event", "");
         GameObject& first = object(a.body.value("object", ""));

@@ -63,14 +63,14 @@ TEST_F(RunCommandTest, SampleSceneRunsWithAScriptAndTheDumpReadsBack) {
 }
 
 TEST_F(RunCommandTest, ProgressSurvivesBetweenRuns) {
-  std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 1000, "AdsEnabled": "No" } } ])");
+  std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 1000, "Level_index_number": 4 } } ])");
   ASSERT_EQ(RunTarmac("run 0 --input " + script + Common(), dir).status, 0);
   std::string dump = dir.Path("d.jsonl");
   ASSERT_EQ(RunTarmac("run 0 --dump " + dump + Common(), dir).status, 0);
   auto frames = ReadDump(dump);
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0]["prefs"]["Total_Coin"], 1000);
-  EXPECT_EQ(frames[0]["prefs"]["AdsEnabled"], "No");
+  EXPECT_EQ(frames[0]["prefs"]["Level_index_number"], 4);
 }
 
 TEST_F(RunCommandTest, ScreenshotOfTheRenderSampleIsAPngOfTheSizeAsked) {

@@ -35,7 +35,8 @@ TEST(TestDriveRunTest, HoldingTheAcceleratorDrivesTheCarAndTheWheelSteersIt) {
   const std::vector<int> dumped = {60, 70, 74, 100, 150, 200, 250, 260, 330, 360};
   std::string frameList;
   for (int f : dumped) frameList += (frameList.empty() ? "" : ",") + std::to_string(f);
-  auto r = testing::RunTarmac("run " + kScene + " --frames 361 --input " + script + " --dump " + dump +
+  // No ad ever fills: an interstitial would hold the drive after OK (the ads have their own run).
+  auto r = testing::RunTarmac("run " + kScene + " --frames 361 --ads none --input " + script + " --dump " + dump +
                                   " --dump-frames " + frameList + testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -123,7 +124,8 @@ TEST(TestDriveRunTest, EscapePausesAndTheButtonsSchemeSteersWithButtons) {
     { "frame": 262, "focus": false }
   ])");
   std::string dump = dir.Path("dump.jsonl");
-  auto r = testing::RunTarmac("run " + kScene + " --frames 264 --input " + script + " --dump " + dump +
+  // No ad fills, so no interstitial holds the drive (or takes the Escape key) after OK.
+  auto r = testing::RunTarmac("run " + kScene + " --frames 264 --ads none --input " + script + " --dump " + dump +
                                   " --dump-frames 151,152,199,203,260,263" + testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;

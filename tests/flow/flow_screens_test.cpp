@@ -112,7 +112,12 @@ class RaceObjectsTest : public testing::FlowTest {
  protected:
   void SetUp() override {
     scenes().LoadSceneNow(3);
+    // The flags alone are under test: the level's ad controller, which clears them, goes.
+    for (auto* ads : engine().FindObjectsOfType<AdsController>()) engine().DestroyImmediate(&ads->gameObject());
+    AdsController::banner_hide = 1;
+    AdsController::adcounter = 0;
     engine().Step(kDt);
+    engine().log.Clear();
     car = engine().CreateGameObject("Player Car");
     car->tag = "Vehicle";
     rock = engine().CreateGameObject("Rock");
