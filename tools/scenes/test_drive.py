@@ -56,13 +56,14 @@ def main():
     ]}
     canvas = ui.canvas("Canvas", race_hud.canvas_children("Canvas", CAMERA, title="Test drive", pause_menu="Pause Menu") + [
         pause_ui.panel("Canvas", "Pause Menu", settings_menu="Settings Menu"),
-        settings_ui.panel("Canvas", "Settings Menu"),
+        settings_ui.panel("Canvas", "Settings Menu", ads_binding=settings_ui.ADS_SWITCH),
         ui.loading_panel("Canvas"),
     ])
     objects = world() + [camera, canvas,
                          race_hud.hud_object("HUD", "Canvas", CAMERA),
                          pause_ui.menu_object("Pause Menu", "Canvas", loading_panel="Canvas/LoadingPanel"),
                          settings_ui.menu_object("Settings Menu", "Canvas"),
+                         settings_ui.ads_link_object(),
                          ui.obj("Scenery Density", [{"type": "Scenery_Density", "scenery": "Scenery"}])]
     ui.write_scene(OUT, objects)
     print("wrote content/scenes/test_drive.json")
