@@ -394,6 +394,7 @@ void Engine::Step(double dt) {
   log.frame = time.frameCount;
   stepping_ = true;
   frameDt_ = dt;
+  if (debug.collect) debug.Clear();
   ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   RunPendingStarts();
@@ -408,7 +409,7 @@ void Engine::Step(double dt) {
   ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 
   if (debug.collect) {
-    debug.Clear();
+    debug.color = Color::white();
     ForEachBehaviour("OnDrawGizmos", [this](Behaviour& b) { b.OnDrawGizmos(debug); });
   }
   RenderCameras();
