@@ -18,22 +18,19 @@ bool Input::Has(const std::vector<std::string>& keys, std::string_view key) {
   return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return SameKey(k, key); });
 }
 
-float* Input::AxisSlot(std::string_view axis, bool screen) {
-  if (axis == "Vertical") return screen ? &screenVertical_ : &vertical_;
-  if (axis == "Horizontal") return screen ? &screenHorizontal_ : &horizontal_;
-  throw InvalidArgumentError("no input axis named '" + std::string(axis) + "' (there are Vertical and Horizontal)");
-}
-
 float Input::GetAxis(std::string_view axis) const {
-  auto* self = const_cast<Input*>(this);
-  const float device = *self->AxisSlot(axis, false), screen = *self->AxisSlot(axis, true);
+  const float device = *AxisSlot(*this, axis, false), screen = *AxisSlot(*this, axis, true);
   return std::fabs(screen) > std::fabs(device) ? screen : device;
 }
 
-void Input::SetAxis(std::string_view axis, float value) { *AxisSlot(axis, false) = Mathf::Clamp(value, -1.0f, 1.0f); }
+void Input::SetAxis(std::string_view axis, float value) {
+  *AxisSlot(*this, axis, false) = Mathf::Clamp(value, -1.0f, 1.0f);
+}
+
+float Input::ScreenAxis(std::string_view axis) const { return *AxisSlot(*this, axis, true); }
 
 void Input::SetScreenAxis(std::string_view axis, float value) {
-  *AxisSlot(axis, true) = Mathf::Clamp(value, -1.0f, 1.0f);
+  *AxisSlot(*this, axis, true) = Mathf::Clamp(value, -1.0f, 1.0f);
 }
 
 void Input::PressKey(std::string key) {

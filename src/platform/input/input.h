@@ -70,7 +70,7 @@ class Input {
   void SetKeyHeld(const std::string& key, bool held);
   void SetAxis(std::string_view axis, float value);  // held until changed
   void SetScreenAxis(std::string_view axis, float value);  // by an on-screen control, held until changed
-  float ScreenAxis(std::string_view axis) const { return *const_cast<Input*>(this)->AxisSlot(axis, true); }
+  float ScreenAxis(std::string_view axis) const;
   void SetMousePosition(Vector2 p) { mouse_ = p; }
   void SetMouseButton(int button, bool down);
   // Forgets what lasts one frame: pressed and released keys, mouse clicks, touches.
@@ -78,7 +78,13 @@ class Input {
 
  private:
   static bool Has(const std::vector<std::string>& keys, std::string_view key);
-  float* AxisSlot(std::string_view axis, bool screen);
+  // The value a device or an on-screen control holds for the axis; an unknown axis is an error.
+  template <class Self>
+  static auto* AxisSlot(Self& self, std::string_view axis, bool screen) {
+    if (axis == "Vertical") return screen ? &self.screenVertical_ : &self.vertical_;
+    if (axis == "Horizontal") return screen ? &self.screenHorizontal_ : &self.horizontal_;
+    throw InvalidArgumentError("no input axis named '" + std::string(axis) + "' (there are Vertical and Horizontal)");
+  }
   std::vector<Touch> touches_;
   std::vector<std::string> pressed_, held_, released_;
   float vertical_ = 0, horizontal_ = 0;
