@@ -1,5 +1,6 @@
 #include "lofting/segment_deformer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -79,6 +80,38 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
     if (added) s.fractions.push_back(f);
     s.section[k] = it->second;
   }
+
+  // What the welder needs to know of the cross-sections: how far each reaches, and which is
+  // first and last. A fraction that is not a number leaves the welder without it.
+  const std::size_t sections = s.fractions.size();
+  s.lastVertex.assign(sections, 0);
+  s.reach.assign(sections, {INFINITY, -INFINITY, 0});
+  bool known = sections > 0;
+  for (std::size_t f = 0; f < sections; ++f) {
+    known = known && s.fractions[f] == s.fractions[f];
+    if (s.fractions[f] < s.fractions[static_cast<std::size_t>(s.startSection)]) s.startSection = static_cast<int>(f);
+    if (s.fractions[f] > s.fractions[static_cast<std::size_t>(s.endSection)]) s.endSection = static_cast<int>(f);
+  }
+  for (std::size_t k = 0; k < vertices.size(); ++k) {
+    const auto f = static_cast<std::size_t>(s.section[k]);
+    s.lastVertex[f] = static_cast<int>(k);
+    SectionReach& r = s.reach[f];
+    const Vector3 o = s.offsets[k];
+    const float along = Vector3::Dot(o, d);
+    const float across = (o - d * along).magnitude();
+    r.alongLo = std::min(r.alongLo, along);
+    r.alongHi = std::max(r.alongHi, along);
+    r.radius = std::max(r.radius, across);
+    known = known && std::isfinite(along) && std::isfinite(across);
+  }
+  if (known) {
+    s.startRing = std::make_shared<std::vector<int>>();
+    s.endRing = std::make_shared<std::vector<int>>();
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+      if (s.section[k] == s.startSection) s.startRing->push_back(static_cast<int>(k));
+      if (s.section[k] == s.endSection) s.endRing->push_back(static_cast<int>(k));
+    }
+  }
   return s;
 }
 
@@ -136,6 +169,12 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   return frame;
 }
 
+CopyLayout* SegmentDeformer::LayoutOf(int j) {
+  if (j < 0 || static_cast<std::size_t>(j) >= layouts_.size()) return nullptr;
+  CopyLayout& layout = layouts_[static_cast<std::size_t>(j)];
+  return layout.reach ? &layout : nullptr;
+}
+
 std::string SegmentDeformer::GroupName() const {
   int index = -1;
   for (std::size_t i = 0; i < spline_.LoftingGroups.size(); ++i)
@@ -178,33 +217,77 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   const std::size_t n = s.vertices->size();
   const bool carryNormals = group_.ProcessOriginNormals;
   const bool carryTangents = group_.ProcessOriginTangents;
+  const std::size_t sourceNormals = s.normals ? s.normals->size() : 0;
+  const std::size_t sourceTangents = s.tangents ? s.tangents->size() : 0;
+
+  // The roll state after the copy is what its last steep vertex left: the vertex loop need not
+  // carry it. A source that runs out of normals or tangents stops the copy at the first vertex
+  // without one, after the vertices before it (and that vertex) had their say.
+  std::size_t stop = n;
+  if (carryNormals) stop = std::min(stop, sourceNormals);
+  if (carryTangents) stop = std::min(stop, sourceTangents);
+  int lastSteep = -1;
+  for (std::size_t f = 0; f < frames_.size(); ++f) {
+    if (frames_[f].flip == 0) continue;
+    int last = source.lastVertex[f];
+    if (stop < n && static_cast<std::size_t>(last) > stop) {
+      last = -1;  // its last vertex lies past the stop: find the last one before it
+      for (std::size_t k = 0; k <= stop; ++k)
+        if (static_cast<std::size_t>(source.section[k]) == f) last = static_cast<int>(k);
+    }
+    if (last > lastSteep) {
+      lastSteep = last;
+      flipNext = frames_[f].flip > 0;
+    }
+  }
+  if (stop < n) {
+    if (carryNormals && stop >= sourceNormals) OutOfChannel("normal", stop, sourceNormals, j);
+    OutOfChannel("tangent", stop, sourceTangents, j);
+  }
+
   auto vertices = Reused(std::move(oldVertices), n, true);
   auto normals = Reused(std::move(oldNormals), n, carryNormals);
   auto tangents = Reused(std::move(oldTangents), n, carryTangents);
-  const std::size_t sourceNormals = s.normals ? s.normals->size() : 0;
-  const std::size_t sourceTangents = s.tangents ? s.tangents->size() : 0;
   Vector3* outVertices = vertices->data();
-  Vector3* outNormals = normals->data();
-  Vector4* outTangents = tangents->data();
-  const Vector3* inNormals = s.normals ? s.normals->data() : nullptr;
-  const Vector4* inTangents = s.tangents ? s.tangents->data() : nullptr;
   const Vector3* offsets = source.offsets.data();
   const int* sections = source.section.data();
   const Frame* frames = frames_.data();
   for (std::size_t k = 0; k < n; ++k) {
     const Frame& frame = frames[sections[k]];
-    if (frame.flip > 0) flipNext = true;
-    if (frame.flip < 0) flipNext = false;
     outVertices[k] = (frame.origin + frame.turn * offsets[k]) + frame.bezier;
-    if (carryNormals) {
-      if (k >= sourceNormals) OutOfChannel("normal", k, sourceNormals, j);
-      outNormals[k] = frame.turn * inNormals[k];
+  }
+  if (carryNormals) {
+    Vector3* out = normals->data();
+    const Vector3* in = s.normals->data();
+    for (std::size_t k = 0; k < n; ++k) out[k] = frames[sections[k]].turn * in[k];
+  }
+  if (carryTangents) {
+    Vector4* out = tangents->data();
+    const Vector4* in = s.tangents->data();
+    for (std::size_t k = 0; k < n; ++k) {
+      const Vector4 t = in[k];
+      out[k] = Vector4(frames[sections[k]].turn * Vector3{t.x, t.y, t.z}, 0);
     }
-    if (carryTangents) {
-      if (k >= sourceTangents) OutOfChannel("tangent", k, sourceTangents, j);
-      const Vector4 t = inTangents[k];
-      outTangents[k] = Vector4(frame.turn * Vector3{t.x, t.y, t.z}, 0);
+  }
+
+  if (layouts_.size() <= static_cast<std::size_t>(j)) layouts_.resize(static_cast<std::size_t>(j) + 1);
+  CopyLayout& layout = layouts_[static_cast<std::size_t>(j)];
+  layout.reach = nullptr;
+  layout.moved = 0;
+  if (source.startRing) {
+    layout.axis = loftDirection_;
+    layout.sections.resize(frames_.size());
+    for (std::size_t f = 0; f < frames_.size(); ++f) {
+      const Frame& frame = frames_[f];
+      layout.sections[f] = {frame.origin + frame.bezier, frame.turn.x, frame.turn.y, frame.turn.z,
+                            std::fabs(frame.origin.x) + std::fabs(frame.origin.y) + std::fabs(frame.origin.z) +
+                                std::fabs(frame.bezier.x) + std::fabs(frame.bezier.y) + std::fabs(frame.bezier.z)};
     }
+    layout.reach = &source.reach;
+    layout.startRing = source.startRing.get();
+    layout.endRing = source.endRing.get();
+    layout.startSection = source.startSection;
+    layout.endSection = source.endSection;
   }
   copy.vertices = std::move(vertices);
   copy.triangles = s.triangles;

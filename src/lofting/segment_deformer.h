@@ -12,6 +12,7 @@
 
 #include "lofting/managed_mesh.h"
 #include "lofting/node_parameter_table.h"
+#include "lofting/seam_weld.h"
 #include "platform/math/quaternion.h"
 
 namespace tarmac {
@@ -30,6 +31,8 @@ class SegmentDeformer {
   // copy and changed by steep chords. ArgumentOutOfRangeError when the source's normals or
   // tangents run out while they are to be carried over; the entry is then left cleared.
   void BuildCopy(int j, bool& flipNext);
+  // How copy j was laid, for the welder: valid after BuildCopy(j) until the deformer is gone.
+  CopyLayout* LayoutOf(int j);
 
  private:
   struct Node {
@@ -42,12 +45,17 @@ class SegmentDeformer {
     std::vector<Vector3> offsets;  // scaled across-axis offset of each vertex
     std::vector<int> section;      // index into `fractions` of each vertex
     std::vector<float> fractions;  // the distinct fractions along the segment
+    std::vector<int> lastVertex;   // of each section: the last vertex in it
+    std::vector<SectionReach> reach;
+    std::shared_ptr<std::vector<int>> startRing, endRing;  // the vertices at fraction 0 and 1
+    int startSection = 0, endSection = 0;
   };
   // A rotation as its three columns: the images of the axes. Turning many vectors by one
   // rotation is cheaper so than through the quaternion.
   struct Turn {
     Vector3 x, y, z;
     Turn() = default;
+    Turn(Vector3 ax, Vector3 ay, Vector3 az) : x(ax), y(ay), z(az) {}
     explicit Turn(Quaternion q) : x(q * Vector3::right()), y(q * Vector3::up()), z(q * Vector3::forward()) {}
     Vector3 operator*(Vector3 v) const { return x * v.x + y * v.y + z * v.z; }
   };
@@ -77,6 +85,7 @@ class SegmentDeformer {
   NodeParameterTable parameters_;
   std::vector<Source> sources_;
   std::vector<Frame> frames_;
+  std::vector<CopyLayout> layouts_;
 };
 
 }  // namespace tarmac
