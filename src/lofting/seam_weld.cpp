@@ -270,7 +270,8 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   }
   if (!movedAny) return;
   float moved2 = 0;
-  for (std::size_t q = 0; q < m; ++q) moved2 = std::max(moved2, SquaredDistance(vb[static_cast<std::size_t>(ringB[q])], before_[q]));
+  for (std::size_t q = 0; q < m; ++q)
+    moved2 = std::max(moved2, SquaredDistance(vb[static_cast<std::size_t>(ringB[q])], before_[q]));
   layoutB.moved += std::sqrt(moved2) * 1.0001f;
 }
 

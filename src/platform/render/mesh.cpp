@@ -46,9 +46,19 @@ void Mesh::SetTriangles(std::vector<int> t) {
   if (t.size() % 3 != 0)
     throw InvalidArgumentError("mesh '" + name + "': " + std::to_string(t.size()) +
                                " triangle indices is not a multiple of 3");
-  for (int i : t)
-    if (i < 0 || i >= vertexCount())
-      throw InvalidArgumentError("mesh '" + name + "': triangle index " + std::to_string(i) + " is outside its " +
+  // One pass without branches (it runs over every index of a rebuilt road); only a bad list
+  // is walked again to name its first bad index.
+  const int count = vertexCount();
+  int lo = 0, hi = -1;
+  if (!t.empty()) lo = hi = t[0];
+  for (int i : t) {
+    lo = i < lo ? i : lo;
+    hi = i > hi ? i : hi;
+  }
+  if (!t.empty() && (lo < 0 || hi >= count))
+    for (int i : t)
+      if (i < 0 || i >= count)
+        throw InvalidArgumentError("mesh '" + name + "': triangle index " + std::to_string(i) + " is outside its " +
                                  std::to_string(vertexCount()) + " vertices");
   triangles_ = std::move(t);
   ++version_;
