@@ -117,6 +117,27 @@ void BM_LoftRebuild200x500(benchmark::State& state) {
 }
 BENCHMARK(BM_LoftRebuild200x500)->Unit(benchmark::kMillisecond);
 
+// A node of the 200-copy road dragged a little every frame, as in the editor: the frame's
+// rebuild. Copies are laid by fraction of the spline's length, so a move that changes the
+// length moves every copy, and the whole road is rebuilt.
+void BM_DragNode200x500(benchmark::State& state) {
+  Engine engine;
+  SplineFormer* road = BuildRoad(engine, Segment500(), 200, 2, false);
+  road->TryToRebuildMesh();
+  Transform& node = road->Nodes[5]->transform();
+  const Vector3 start = node.position();
+  int frame = 0;
+  for (auto _ : state) {
+    const float a = 0.05f * static_cast<float>(++frame);
+    node.SetPosition(start + Vector3{std::sin(a), 0, std::cos(a)} * 2.0f);
+    // What the editor's frame does: the node notices its move, the spline rebuilds.
+    road->Nodes[5]->RefreshNode();
+    road->TryToRebuildMesh();
+  }
+  state.counters["vertices"] = road->LoftingGroups[0]->ResultMesh->vertexCount() * 2;
+}
+BENCHMARK(BM_DragNode200x500)->Unit(benchmark::kMillisecond);
+
 // The deformation alone: the 100 copies of one group bent by the deformer, against the
 // per-vertex deformation of the same copies.
 void BM_DeformCopies(benchmark::State& state) {
