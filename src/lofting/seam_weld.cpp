@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -237,7 +238,12 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   const std::vector<int>& ringA = *layoutA.endRing;
   const std::vector<int>& ringB = *layoutB.startRing;
   const std::size_t m = ringB.size();
-  ringX_.resize(m), ringY_.resize(m), ringZ_.resize(m), ringDistance_.resize(m);
+  // Rows in whole blocks, so that the compiler tests a block at once; the padding stands at
+  // infinity and matches nothing.
+  constexpr std::size_t kBlock = 4;
+  const std::size_t padded = (m + kBlock - 1) / kBlock * kBlock;
+  ringX_.assign(padded, INFINITY), ringY_.assign(padded, INFINITY), ringZ_.assign(padded, INFINITY);
+  ringDistance_.resize(padded);
   before_.resize(m);
   for (std::size_t q = 0; q < m; ++q) {
     const Vector3 p = vb[static_cast<std::size_t>(ringB[q])];
@@ -252,16 +258,27 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   for (int i : ringA) {
     const Vector3 p = va[static_cast<std::size_t>(i)];
     // A row of distances at once; a match moves only its own vertex, which the row has passed.
-    bool any = false;
-    for (std::size_t q = 0; q < m; ++q) {
-      const float dx = p.x - bx[q], dy = p.y - by[q], dz = p.z - bz[q];
-      d2[q] = dz * dz + (dy * dy + dx * dx);
-      any |= d2[q] < r2;
+    // Four lanes at a time, each the same sums in the same order as the pairwise loop's.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Masks = int __attribute__((vector_size(16)));
+    const Lanes px = {p.x, p.x, p.x, p.x}, py = {p.y, p.y, p.y, p.y}, pz = {p.z, p.z, p.z, p.z};
+    const Lanes limit = {r2, r2, r2, r2};
+    Masks any = {0, 0, 0, 0};
+    for (std::size_t q = 0; q < padded; q += 4) {
+      Lanes x, y, z;
+      std::memcpy(&x, bx + q, sizeof x);
+      std::memcpy(&y, by + q, sizeof y);
+      std::memcpy(&z, bz + q, sizeof z);
+      const Lanes dx = px - x, dy = py - y, dz = pz - z;
+      const Lanes d = dz * dz + (dy * dy + dx * dx);
+      std::memcpy(d2 + q, &d, sizeof d);
+      any |= d < limit;
     }
-    if (!any) continue;
+    if (!(any[0] | any[1] | any[2] | any[3])) continue;
     for (std::size_t q = 0; q < m; ++q) {
       if (!(d2[q] < r2)) continue;
-      Join(options, a, i, b, ringB[q]);
+      if (options.smoothNormals) Join(options, a, i, b, ringB[q]);
+      else if (options.weld) vb[static_cast<std::size_t>(ringB[q])] = p;  // all Join does then
       if (options.weld) {
         bx[q] = p.x, by[q] = p.y, bz[q] = p.z;
         movedAny = true;
