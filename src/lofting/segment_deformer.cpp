@@ -48,7 +48,7 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
   }
   sources_.reserve(3);
   const Vector3 ups[3] = {kUp, kLeft, kRight};
-  for (int u = 0; u < 3; ++u) fromSegment_[u] = Quaternion::Inverse(Quaternion::LookRotation(loftDirection_, ups[u]));
+  for (int u = 0; u < 3; ++u) segmentFrame_[u] = Turn::Look(loftDirection_, ups[u]);
 }
 
 const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<ManagedMesh>& piece) {
@@ -115,7 +115,17 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
   return s;
 }
 
-SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRoll) const {
+SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 forward, Vector3 up) {
+  const Vector3 f = Vector3::Normalize(forward);
+  if (f == Vector3::zero()) return {Vector3::right(), Vector3::up(), Vector3::forward()};
+  Vector3 r = Vector3::Normalize(Vector3::Cross(Vector3::Normalize(up), f));
+  if (r == Vector3::zero()) r = Vector3::Normalize(Vector3::Cross(Vector3::up(), f));
+  if (r == Vector3::zero()) r = Vector3::right();
+  r = Vector3::Normalize(r - f * Vector3::Dot(r, f));
+  return {r, Vector3::Cross(f, r), f};
+}
+
+SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRoll) {
   const int count = static_cast<int>(nodes_.size());
   int i = 0;
   const float t = parameters_.GetNodeT(fullT, i);
@@ -161,8 +171,28 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
     forward = Vector3::Slerp(Vector3::Normalize(a.rightP - a.position), Vector3::Normalize(b.rightP - b.position), tau);
   }
   const Vector3 ups[3] = {kUp, kLeft, kRight};
-  const Quaternion toCurve = Quaternion::LookRotation(forward, ups[up]) * fromSegment_[up];
-  frame.turn = Turn(Quaternion::AngleAxis(roll + (loftAngle_ + nodeRoll), forward) * toCurve);
+  // The turn from the segment's frame into the curve's, as a matrix: the curve's axes taken in
+  // the proportions the segment's axes hold each world axis.
+  const Turn curve = Turn::Look(forward, ups[up]);
+  const Turn& segment = segmentFrame_[up];
+  const Turn toCurve(curve.x * segment.x.x + curve.y * segment.y.x + curve.z * segment.z.x,
+                     curve.x * segment.x.y + curve.y * segment.y.y + curve.z * segment.z.y,
+                     curve.x * segment.x.z + curve.y * segment.y.z + curve.z * segment.z.z);
+  // Then the roll about the forward direction (none about a zero direction).
+  const Vector3 k = Vector3::Normalize(forward);
+  if (k == Vector3::zero()) {
+    frame.turn = toCurve;
+  } else {
+    const float angle = roll + (loftAngle_ + nodeRoll);
+    if (angle != rollAngle_) {
+      rollAngle_ = angle;
+      rollCos_ = std::cos(angle * Mathf::kDeg2Rad);
+      rollSin_ = std::sin(angle * Mathf::kDeg2Rad);
+    }
+    const float c = rollCos_, sn = rollSin_;
+    auto rolled = [&](Vector3 v) { return v * c + Vector3::Cross(k, v) * sn + k * (Vector3::Dot(k, v) * (1 - c)); };
+    frame.turn = Turn(rolled(toCurve.x), rolled(toCurve.y), rolled(toCurve.z));
+  }
   frame.origin = a.position;
   frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position,
                                                     b.leftP - a.position, chord, t);
