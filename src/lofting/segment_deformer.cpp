@@ -46,6 +46,14 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
       throw MissingReferenceError("node " + std::to_string(i) + " of '" + spline.gameObject().Path() + "' is not set");
     nodes_.push_back({node->LocalPosition(), node->LeftP(), node->RightP(), node->AdditionalLoftAngle});
   }
+  // The turn of the handle directions between each node and the next (the last and the first
+  // on a loop), worked out once for all the frames of the rebuild.
+  arcs_.resize(nodes_.size());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& a = nodes_[i];
+    const Node& b = nodes_[i + 1 < nodes_.size() ? i + 1 : 0];
+    arcs_[i] = SlerpArc(Vector3::Normalize(a.rightP - a.position), Vector3::Normalize(b.rightP - b.position));
+  }
   sources_.reserve(3);
   const Vector3 ups[3] = {kUp, kLeft, kRight};
   for (int u = 0; u < 3; ++u) segmentFrame_[u] = Turn::Look(loftDirection_, ups[u]);
@@ -168,7 +176,7 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   Vector3 forward = Vector3::Normalize(chord);
   if (loop_ || (i > 0 && i + 2 < count)) {
     const float tau = quadraticSmooth_ ? t * t : t;
-    forward = Vector3::Slerp(Vector3::Normalize(a.rightP - a.position), Vector3::Normalize(b.rightP - b.position), tau);
+    forward = arcs_[static_cast<std::size_t>(i)].At(tau);  // from node i's handle direction to the next's
   }
   const Vector3 ups[3] = {kUp, kLeft, kRight};
   // The turn from the segment's frame into the curve's, as a matrix: the curve's axes taken in

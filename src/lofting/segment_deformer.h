@@ -81,6 +81,7 @@ class SegmentDeformer {
   float loftAngle_;
   bool quadraticSmooth_, rollerCoasterFix_, loop_;
   std::vector<Node> nodes_;
+  std::vector<SlerpArc> arcs_;  // of node i to its second node
   // The segment's own frame (the look rotation of the loft axis) for each of the up vectors:
   // up, left, right, as its three axes.
   Turn segmentFrame_[3];
