@@ -36,6 +36,13 @@ struct Screen {
   int height = 720;
 };
 
+// What the device says about the game's place among its windows and apps.
+struct Application {
+  // False while the window has lost the focus, is minimised or hidden, or the app has gone to the
+  // background: the player is not looking, so a race should not run on.
+  bool hasFocus = true;
+};
+
 // A platform service that takes part in the frame (input devices, physics, scene loading,
 // rendering). Systems are owned by the engine and called in the order they were added.
 class EngineSystem {
@@ -49,6 +56,11 @@ class EngineSystem {
   virtual void PresentFrame() {}
   // A component is about to be removed (its object destroyed, or the component itself).
   virtual void ComponentRemoved(Component&) {}
+  // While a system holds the game (a full-screen ad is up), a frame runs only every system's
+  // HeldFrame and the drawing: game time, fixed steps, behaviours, scheduled calls and the UI
+  // stand still. `dt` is the frame's own time, which the holder may count down with.
+  virtual bool HoldsGame() const { return false; }
+  virtual void HeldFrame(double dt) {}
 };
 
 class Engine {
@@ -60,6 +72,7 @@ class Engine {
 
   Time time;
   Screen screen;
+  Application application;
   Input input;
   Log log;
   Random random;
@@ -71,10 +84,13 @@ class Engine {
   Prefs& prefs();
   void SetPrefs(std::unique_ptr<Prefs> prefs);
 
-  // Runs one frame of `dt` seconds. `feedInput`, when given, runs first inside the frame, before
-  // the systems read the input, so what it does belongs to this frame exactly as a device's
-  // event would (a headless run's script). If it throws, the frame does not run.
-  void Step(double dt, const std::function<void()>& feedInput = {});
+  // Runs one frame of `wallDt` wall-clock seconds; game time moves by wallDt * time.timeScale.
+  // `feedInput`, when given, runs first inside the frame, before the systems read the input, so
+  // what it does belongs to this frame exactly as a device's event would (a headless run's
+  // script). If it throws, the frame does not run.
+  void Step(double wallDt, const std::function<void()>& feedInput = {});
+  // While a system holds the game (a full-screen ad), frames run held (see EngineSystem).
+  bool GameHeld() const;
   // Index of the frame now running, or of the last one when called between frames.
   long CurrentFrame() const { return stepping_ ? time.frameCount : time.frameCount - 1; }
 
@@ -175,6 +191,7 @@ class Engine {
   void RunPendingStarts();
   void RunFixedSteps();
   void RenderCameras();
+  void StepHeld(double dt, const std::function<void()>& feedInput);
   void RemoveDestroyed();
   void RemoveNow(GameObject& g, bool callbacks = true);
   void RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks);
