@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <cmath>
 #include <string>
@@ -217,13 +216,13 @@ void BM_WeldSeams(benchmark::State& state) {
     state.PauseTiming();
     seams.Reset();
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadSeconds();
     rings = 0;
     for (std::size_t j = 1; j < seams.work.size(); ++j) {
       welder.Weld(seams.options, seams.work[j - 1], seams.Layout(j - 1), seams.work[j], seams.Layout(j));
       rings += welder.lastWeldUsedRings();
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += bench::ThreadSeconds() - start;
   }
   seconds /= static_cast<double>(state.iterations());
   std::vector<ManagedMesh> fast;
@@ -233,9 +232,9 @@ void BM_WeldSeams(benchmark::State& state) {
     fast.back().normals = std::make_shared<std::vector<Vector3>>(*m.normals);
   }
   seams.Reset();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = bench::ThreadSeconds();
   for (std::size_t j = 1; j < seams.work.size(); ++j) WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
-  const double reference = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double reference = bench::ThreadSeconds() - start;
   if (!seams.Same(fast)) {
     state.SkipWithError("the ring weld and the pairwise weld made different meshes");
     return;
@@ -256,9 +255,9 @@ void BM_WeldSeamsGrid(benchmark::State& state) {
     state.PauseTiming();
     seams.Reset();
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadSeconds();
     for (std::size_t j = 1; j < seams.work.size(); ++j) welder.Weld(seams.options, seams.work[j - 1], seams.work[j]);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += bench::ThreadSeconds() - start;
   }
   seconds /= static_cast<double>(state.iterations());
   std::vector<ManagedMesh> fast;
@@ -268,9 +267,9 @@ void BM_WeldSeamsGrid(benchmark::State& state) {
     fast.back().normals = std::make_shared<std::vector<Vector3>>(*m.normals);
   }
   seams.Reset();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = bench::ThreadSeconds();
   for (std::size_t j = 1; j < seams.work.size(); ++j) WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
-  const double reference = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double reference = bench::ThreadSeconds() - start;
   if (!seams.Same(fast)) {
     state.SkipWithError("the grid weld and the pairwise weld made different meshes");
     return;
