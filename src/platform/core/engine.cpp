@@ -397,9 +397,10 @@ bool Engine::GameHeld() const {
   return false;
 }
 
-void Engine::StepHeld(double dt, const std::function<void()>& feedInput) {
+void Engine::StepHeld(double wallDt, const std::function<void()>& feedInput) {
+  // Game time stands still; the wall clock does not.
   time.deltaTime = 0;
-  time.unscaledDeltaTime = static_cast<float>(dt);
+  time.unscaledDeltaTime = static_cast<float>(wallDt);
   log.frame = time.frameCount;
   stepping_ = true;
   frameDt_ = 0;
@@ -411,11 +412,11 @@ void Engine::StepHeld(double dt, const std::function<void()>& feedInput) {
       throw;
     }
   }
-  ForEachSystem([&](EngineSystem& s) { s.HeldFrame(dt); });
+  ForEachSystem([&](EngineSystem& s) { s.HeldFrame(wallDt); });
   RenderCameras();
   input.EndFrame();
   stepping_ = false;
-  time.unscaledTime += dt;  // the wall clock runs on while the game is held
+  time.unscaledTime += wallDt;
   ++time.frameCount;
 }
 
