@@ -30,6 +30,8 @@ TEST(FinishRunTest, ContactCoinsClaimAndTheNextLevel) {
   frames += ",461,462,599,600,636,641";
   std::string dump = dir.Path("dump.jsonl");
   auto r = testing::RunTarmac("run 2 --frames 642 --input " + script + " --dump " + dump + " --dump-frames " + frames +
+                                  // No ad covers the timeline here: the ads have their own runs.
+                                  " --ads none" +
                                   testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -60,8 +62,11 @@ TEST(FinishRunTest, ContactCoinsClaimAndTheNextLevel) {
     if (balances.empty() || balance != balances.back()) balances.push_back(balance);
     const json* amount = testing::FindObject(f, "Finish Canvas/Finish Panel/Coin Counter/Amount");
     ASSERT_NE(amount, nullptr);
-    for (const json& c : (*amount)["components"])
-      if (c["type"] == "Text") EXPECT_EQ(c["fields"]["text"], std::to_string(balance)) << "frame " << frame;
+    for (const json& c : (*amount)["components"]) {
+      if (c["type"] == "Text") {
+        EXPECT_EQ(c["fields"]["text"], std::to_string(balance)) << "frame " << frame;
+      }
+    }
   }
   std::vector<int> expected;
   for (int coins = 0; coins <= 500; coins += 50) expected.push_back(coins);
