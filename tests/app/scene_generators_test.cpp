@@ -1,4 +1,4 @@
-// The committed garage and coin content is exactly what its generators make: a hand edit
+// The committed scene content is exactly what its generators make: a hand edit
 // of a generated file, or a generator changed without running it, fails here with the file named.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,7 +14,7 @@ namespace {
 
 TEST(SceneGeneratorsTest, CommittedOutputMatchesEachGenerator) {
   testing::TempDir dir;
-  for (const char* generator : {"car_models.py", "coin_item.py", "home.py"}) {
+  for (const char* generator : {"car_models.py", "coin_item.py", "home.py", "kart_race.py", "path_probe.py"}) {
     SCOPED_TRACE(generator);
     const std::string err = dir.Path("stderr.txt");
     const std::string cmd = "python3 " + std::string(TARMAC_SOURCE_DIR) + "/tools/scenes/" + generator + " --check 2>" + err;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -24,6 +26,7 @@ struct HeadingCase {
   float turnAfter;
   float throttleAfter;
 };
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
 
 class BotHeading : public ::testing::TestWithParam<HeadingCase> {};
 
@@ -56,6 +59,7 @@ struct RandomCase {
   float botCap;
   float speedGainedPerStep;  // full throttle from rest: dt * dt * (500 - 100 * random)
 };
+void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
 
 class RandomFactor : public ::testing::TestWithParam<RandomCase> {};
 
@@ -86,6 +90,7 @@ struct CapCase {
   float throttle;  // the "Vertical" axis
   float speedAfter;
 };
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
 
 class DriveCap : public ::testing::TestWithParam<CapCase> {};
 
@@ -116,6 +121,7 @@ struct ReachCase {
   int currentAfter;
   int nextAfter;
 };
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
 
 class WaypointReach : public ::testing::TestWithParam<ReachCase> {};
 
@@ -186,6 +192,7 @@ struct BrokenCase {
   const char* name;
   bool position;  // else the velocity
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenBody : public ::testing::TestWithParam<BrokenCase> {};
 

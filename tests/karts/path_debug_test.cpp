@@ -3,6 +3,8 @@
 // along the path.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "karts/follower.h"
 #include "karts/kart_fixture.h"
 #include "karts/path_intersection_data_checker.h"
@@ -93,6 +95,7 @@ struct MouseCase {
   Vector2 mouse;  // pixels from the bottom-left of the 1280 x 720 screen
   bool moves;
 };
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
 class ProbeMouse : public ::testing::TestWithParam<MouseCase> {};
 
@@ -124,6 +127,7 @@ struct FollowCase {
   float shift;
   float x;  // where the follower stands on the path
 };
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
 
 class FollowerPlace : public ::testing::TestWithParam<FollowCase> {};
 

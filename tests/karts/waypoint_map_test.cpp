@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "karts/kart_fixture.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -59,6 +61,7 @@ struct RankCase {
   float distances[3];
   const char* text;  // the player is A
 };
+void PrintTo(const RankCase& c, std::ostream* os) { *os << c.name; }
 
 class Ranking : public ::testing::TestWithParam<RankCase> {};
 

@@ -9,10 +9,12 @@ second camera over the picture; on-screen steering and pedals; a button home.
 The karts line up just past the start line, so a lap counts only once the whole road has been
 driven. Run from anywhere: python3 tools/scenes/kart_race.py
 """
-import json
 import math
 import os
 import random
+import sys
+
+import json_out
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 OUT = os.path.join(ROOT, "content", "scenes", "kart_race.json")
@@ -235,9 +237,8 @@ def main():
     objects.append(canvas())
     objects.append({"name": "Loader", "components": [{"type": "Load_Levels", "loadingScreen": "Canvas/LoadingPanel",
                                                       "loadingBar": "Canvas/LoadingPanel/Bar"}]})
-    with open(OUT, "w") as out:
-        json.dump({"objects": objects}, out, indent=1)
-        out.write("\n")
+    json_out.emit(OUT, {"objects": objects})
+    sys.exit(json_out.finish())
 
 
 if __name__ == "__main__":

@@ -6,9 +6,11 @@ path: red and cyan rays, a red line to the path, spheres on the path and a box w
 A green ball keeps 6 ahead of it along the path, an orange one 6 behind. The road is open, so
 past its ends they wait at the last waypoint. Run: python3 tools/scenes/path_probe.py
 """
-import json
 import math
 import os
+import sys
+
+import json_out
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "samples", "path_probe.json")
 NODES = [(-34 + 8.5 * i, 0, round(9 * math.sin(i * 1.1), 2)) for i in range(9)]
@@ -48,9 +50,8 @@ def main():
         ball("Behind", (0, 0, 0), (0.95, 0.55, 0.1, 1), 1.0, [
             {"type": "Follower", "_splineFormer": "Winding Road", "_target": "Probe", "_shift": -6}]),
     ]
-    with open(OUT, "w") as out:
-        json.dump({"objects": objects}, out, indent=1)
-        out.write("\n")
+    json_out.emit(OUT, {"objects": objects})
+    sys.exit(json_out.finish())
 
 
 if __name__ == "__main__":

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -24,6 +26,7 @@ struct AxisCase {
   float screen;
   float seen;
 };
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
 
 class AxisSources : public ::testing::TestWithParam<AxisCase> {};
 
