@@ -64,6 +64,22 @@ TEST_F(RunCommandTest, SampleSceneRunsWithAScriptAndTheDumpReadsBack) {
   EXPECT_NE(FindObject(frames[3], "Marker/Flag"), nullptr);
 }
 
+// A headless run on a machine without a display session prints nothing that is not the game's:
+// no display library probed for a screen that is not wanted.
+TEST_F(RunCommandTest, HeadlessRunsPrintNothingOfTheirOwnWithoutADisplaySession) {
+  const std::string environment = "env -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u DISPLAY -u WAYLAND_DISPLAY";
+  const std::string runs[] = {
+      "run " + Sample("core_demo.json") + " --frames 3",
+      "run " + Sample("render_sample.json") + " --frames 2 --screenshot " + dir.Path("shot.png") + " --size 160x90",
+      "run 2 --frames 3",
+  };
+  for (const std::string& run : runs) {
+    Result r = RunTarmac(run + Common(), dir, environment);
+    EXPECT_EQ(r.status, 0) << run << ": " << r.err;
+    EXPECT_EQ(r.err, "") << run;
+  }
+}
+
 TEST_F(RunCommandTest, ProgressSurvivesBetweenRuns) {
   std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 1000, "Level_index_number": 4 } } ])");
   ASSERT_EQ(RunTarmac("run 0 --input " + script + Common(), dir).status, 0);
