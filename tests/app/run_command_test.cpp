@@ -80,6 +80,41 @@ TEST_F(RunCommandTest, HeadlessRunsPrintNothingOfTheirOwnWithoutADisplaySession)
   }
 }
 
+// Every command and subcommand answers --help on standard output, and does nothing else.
+TEST_F(RunCommandTest, EveryCommandAnswersHelp) {
+  struct Case {
+    const char* args;
+    const char* firstLine;  // what the answer starts with
+  };
+  const Case cases[] = {
+      {"--help", "usage: tarmac [COMMAND]"},
+      {"help", "usage: tarmac [COMMAND]"},
+      {"help run", "usage: tarmac run SCENE"},
+      {"play --help", "usage: tarmac play [SCENE]"},
+      {"play 3 --frames 10 -h", "usage: tarmac play [SCENE]"},
+      {"run --help", "usage: tarmac run SCENE"},
+      {"run 2 --help", "usage: tarmac run SCENE"},
+      {"demo --help", "usage: tarmac demo"},
+      {"cars --help", "usage: tarmac cars"},
+      {"road --help", "usage: tarmac road export"},
+      {"road export --help", "usage: tarmac road export"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = dir.Path("out.txt");
+    const std::string cmd = std::string(TARMAC_BINARY) + " " + c.args + " >" + out + " 2>" + dir.Path("err.txt");
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << c.args;
+    std::ifstream in(out);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text.rfind(c.firstLine, 0), 0u) << c.args << ": " << text;
+    std::ifstream err(dir.Path("err.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "") << c.args;
+  }
+  Result unknown = RunTarmac("help fly", dir);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown command 'fly'"), std::string::npos) << unknown.err;
+}
+
 TEST_F(RunCommandTest, ProgressSurvivesBetweenRuns) {
   std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 1000, "Level_index_number": 4 } } ])");
   ASSERT_EQ(RunTarmac("run 0 --input " + script + Common(), dir).status, 0);
