@@ -54,6 +54,7 @@ struct PrimitiveCase {
   int vertices;
   Vector3 size;
 };
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 
 class BuiltinMeshTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
@@ -168,6 +169,7 @@ struct BadObj {
   const char* text;
   const char* message;
 };
+void PrintTo(const BadObj& c, std::ostream* os) { *os << c.message; }
 
 class MeshFileErrorTest : public ::testing::TestWithParam<BadObj> {};
 
@@ -177,12 +179,14 @@ TEST_P(MeshFileErrorTest, SaysWhatAndWhere) {
   EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
+const char* const kBadObjNames[] = {"TwoNumbersForAVertex", "CornerNotDefined", "FaceOfTwoCorners", "NoFaces"};
 INSTANTIATE_TEST_SUITE_P(
     Errors, MeshFileErrorTest,
     ::testing::Values(BadObj{"v 0 0\n", "bad.obj:1: expected three numbers"},
                       BadObj{"v 0 0 0\nv 1 0 0\nf 1 2 7\n", "bad.obj:3: face corner '7'"},
                       BadObj{"v 0 0 0\nv 1 0 0\nf 1 2\n", "at least three corners"},
-                      BadObj{"v 0 0 0\n", "no faces"}));
+                      BadObj{"v 0 0 0\n", "no faces"}),
+    [](const auto& info) { return std::string(kBadObjNames[info.index]); });
 
 TEST(MeshFile, MissingFileIsAnErrorNamingIt) {
   std::string error;
