@@ -7,6 +7,7 @@
 #include "app/game_setup.h"
 #include "app/input_script.h"
 #include "app/world_dump.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/scene/scene_manager.h"
 
 namespace tarmac::app {
@@ -22,6 +23,8 @@ int Refuse(const std::string& message) {
 
 int RunHeadless(const RunOptions& options, const std::string& executable) {
   Engine engine;
+  // Headless runs play no sound: the mixer only moves its voices on by the frame time.
+  engine.AddSystem(std::make_unique<AudioMixer>(engine, false));
   try {
     SetUpEngine(engine, options, executable);
   } catch (const std::exception& e) {

@@ -21,7 +21,8 @@ struct InputScript::Action {
 
 namespace {
 
-const char* const kKinds[] = {"setPref", "set", "click", "call", "key", "axis", "pointer", "touches", "mouse", "trigger", "ad"};
+const char* const kKinds[] = {"setPref", "set",     "click", "call",    "key",   "axis",
+                              "pointer", "touches", "mouse", "trigger", "focus", "ad"};
 
 // Splits "Object/Path/Type.member" into the object path and "Type", "member".
 struct Target {
@@ -123,6 +124,13 @@ void InputScript::Apply(long frame, Engine& engine) const {
       throw ScriptError(where + ": object '" + g.Path() + "' has no component " + type);
     };
     try {
+      // A full-screen ad covers the game's UI: a click or pointer event meets the ad, as in the
+      // window, and the game never sees it.
+      if ((a.kind == "click" || a.kind == "pointer") && engine.GameHeld()) {
+        engine.log.Info("input script: the " + a.kind + " of action " + std::to_string(a.number) +
+                        " met the full-screen ad, not the game");
+        continue;
+      }
       if (a.kind == "setPref") {
         if (!a.body.is_object()) throw ScriptError(where + ": setPref takes an object of keys and values");
         for (auto& [key, value] : a.body.items()) {
@@ -166,6 +174,10 @@ void InputScript::Apply(long frame, Engine& engine) const {
         }
       } else if (a.kind == "mouse") {
         engine.input.SetMousePosition(Vec2(a.body, where + ": mouse"));
+      } else if (a.kind == "focus") {
+        // As the window reports it: false when it loses the focus or goes to the background.
+        if (!a.body.is_boolean()) throw ScriptError(where + ": focus takes true or false");
+        engine.application.hasFocus = a.body.get<bool>();
       } else if (a.kind == "touches") {
         if (!a.body.is_array()) throw ScriptError(where + ": touches takes a list of touches");
         std::vector<Touch> touches;

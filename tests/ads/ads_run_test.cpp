@@ -40,6 +40,7 @@ TEST(AdsRunTest, WithEveryLoadFilledTheBannerFollowsThePanelAndOKBringsOneInters
   TempDir dir;
   dir.Write("script.json", R"([
     { "frame": 150, "click": "Canvas/RaceInfo/Ok" },
+    { "frame": 170, "click": "Canvas/View" },
     { "frame": 200, "key": "Escape" }
   ])");
   const std::string dump = dir.Path("dump.jsonl");
@@ -82,6 +83,16 @@ TEST(AdsRunTest, WithEveryLoadFilledTheBannerFollowsThePanelAndOKBringsOneInters
   const json& lastHeld = *ByFrame(dumps, 199);
   EXPECT_EQ(held["time"], lastHeld["time"]);
   EXPECT_FALSE(lastHeld["ads"]["fullScreen"].is_null());
+  // A click meanwhile meets the ad: the camera's view stays where it was.
+  auto view = [](const json& d) {
+    for (const json& c : (*FindObject(d, "Main Camera"))["components"])
+      if (c["type"] == "VehicleCamera") return c["fields"]["Switch"].get<int>();
+    return -1;
+  };
+  EXPECT_EQ(view(lastHeld), 0);
+  bool told = false;
+  for (const json& line : lastHeld["log"]) told = told || line.get<std::string>().find("met the full-screen ad") != std::string::npos;
+  EXPECT_TRUE(told);
 
   // Escape closes it; the next frame the closed one is destroyed and a fresh one requested.
   EXPECT_TRUE((*ByFrame(dumps, 200))["ads"]["fullScreen"].is_null());

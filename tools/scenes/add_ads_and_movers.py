@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ads_ui  # noqa: E402
 import curved_world  # noqa: E402
+import finish_ui  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -25,12 +26,30 @@ HAND_WRITTEN = {"test_drive.json"}
 ADDED = {"AdsController", "Curve Controller", "Traffic"}
 
 
+def _find_path(objects, path):
+    names = path.split("/")
+    for o in objects:
+        if o.get("name") == names[0]:
+            return o if len(names) == 1 else _find_path(o.get("children", []), "/".join(names[1:]))
+    return None
+
+
+def add_double_offer(objects):
+    """Puts the finish's "x2" rewarded offer on the coin panel, if the level has one."""
+    panel = _find_path(objects, finish_ui.PANEL + "/Coin Panel")
+    if panel is None:
+        return
+    offer = finish_ui._double_offer()
+    panel["children"] = [c for c in panel.get("children", []) if c.get("name") != offer["name"]] + [offer]
+
+
 def patch(name):
     path = os.path.join(SCENES, name)
     with open(path) as f:
         scene = json.load(f)
     objects = [o for o in scene["objects"] if o.get("name") not in ADDED]
     objects += ads_ui.ads_controller_objects()
+    add_double_offer(objects)
     camera = next((o for o in objects if o.get("name") == "Main Camera"), None)
     if camera is not None:
         camera["components"] = [c for c in camera.get("components", []) if c.get("type") != "cullFixer"]

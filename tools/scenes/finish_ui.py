@@ -10,9 +10,10 @@ sequence hides it at the finish. Car display models come from content/templates/
 """
 import math
 
+import ads_ui
 import car_models
 from panel_parts import (GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect,
-                         shape, text_part)
+                         shape)
 
 RACE_UI = "Canvas"
 COINS_PER_RACE = 10  # coin items of the Collect button; each one credits 50
@@ -96,7 +97,7 @@ def _coin_counter():
                    ])
 
 
-def _move_buttons(prefix):
+def _move_buttons():
     """Restart and Home, in the bottom corners of a panel."""
     return [
         button("Restart", "Restart", rect((0, 0), None, (130, 70), (200, 64)), [binding("Finish", FINISH + "Restart")],
@@ -104,6 +105,17 @@ def _move_buttons(prefix):
         button("Home", "Home", rect((1, 0), None, (-130, 70), (200, 64)), [binding("Finish", FINISH + "Home")],
                color=(0.25, 0.28, 0.34, 1)),
     ]
+
+
+def _double_offer():
+    """The "×2" offer: a rewarded video that, watched to the end, sends a second coin batch."""
+    path = PANEL + "/Coin Panel/Double"
+    offer = button("Double", "×2", rect((0.5, 0.5), None, (235, 20), (100, 80)),
+                   [binding(path, "AdsControllerLink.Show_Rewarded_Video")], color=(0.9, 0.5, 0.1, 1), font_size=40)
+    offer["components"].append(ads_ui.ads_link_component(
+        on_rewarded=[binding(CANVAS + "/Coin Effect", "CollectingEffectController.CollectItem", COINS_PER_RACE)],
+        reward_button=path))
+    return offer
 
 
 def _panels(level_name):
@@ -123,6 +135,7 @@ def _panels(level_name):
         ], color=(0.15, 0.6, 0.25, 1), font_size=32),
         button("Skip", "Next level", rect((0.5, 0), None, (130, 70), (220, 70)), [binding("Finish", FINISH + "Loss_it")],
                color=(0.2, 0.35, 0.7, 1)),
+        _double_offer(),
     ])
     claim_panel = element("Claim Panel", rect((0.5, 0), (0.5, 0), (0, 150), (720, 200)),
                           image((0.08, 0.1, 0.16, 0.9)), active=False, children=[
@@ -146,7 +159,7 @@ def _panels(level_name):
     return element("Finish Panel", rect((0, 0), (1, 1), (0, 0), (0, 0)), image((0, 0, 0, 0.25), raycast=False),
                    active=False, children=[
         label("Title", level_name, 30, rect((0, 1), None, (200, -50), (360, 50)), WHITE, "MiddleLeft"),
-        _coin_counter(), victory, coin_panel, claim_panel, unlocked_panel] + _move_buttons(PANEL))
+        _coin_counter(), victory, coin_panel, claim_panel, unlocked_panel] + _move_buttons())
 
 
 def _finish_canvas(level_name):
@@ -188,7 +201,7 @@ def finish_objects(position, yaw_degrees, road_width, level_name):
              "After_Finish_camera": "Finish/Finish Camera"}],
         "children": _line(road_width) + [
             group("Claim Spot", [shape("Pad", "@sphere", (0, 0.03, 0), (4.6, 0.06, 4.6), (0.95, 0.8, 0.25, 1))],
-                  position=claim_local, rotation=(0, 215, 0), active=False),
+                  position=claim_local, rotation=(0, 15, 0), active=False),  # front toward the finish camera
             {"name": "Finish Camera", "active": False, "position": list(camera_local),
              "rotation": _look(camera_local, (0, -0.8, claim_local[2])),
              "components": [{"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.35, 0.55, 0.8, 1]}]},

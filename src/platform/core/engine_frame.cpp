@@ -88,9 +88,10 @@ bool Engine::GameHeld() const {
   return false;
 }
 
-void Engine::StepHeld(double dt, const std::function<void()>& feedInput) {
+void Engine::StepHeld(double wallDt, const std::function<void()>& feedInput) {
+  // Game time stands still; the wall clock does not.
   time.deltaTime = 0;
-  time.unscaledDeltaTime = static_cast<float>(dt);
+  time.unscaledDeltaTime = static_cast<float>(wallDt);
   log.frame = time.frameCount;
   stepping_ = true;
   frameDt_ = 0;
@@ -102,10 +103,11 @@ void Engine::StepHeld(double dt, const std::function<void()>& feedInput) {
       throw;
     }
   }
-  ForEachSystem([&](EngineSystem& s) { s.HeldFrame(dt); });
+  ForEachSystem([&](EngineSystem& s) { s.HeldFrame(wallDt); });
   Draw();
   input.EndFrame();
   stepping_ = false;
+  time.unscaledTime += wallDt;
   ++time.frameCount;
 }
 
@@ -129,6 +131,7 @@ void Engine::Step(double wallDt, const std::function<void()>& feedInput) {
       throw;
     }
   }
+  if (debug.collect) debug.Clear();
   ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   RunPendingStarts();
@@ -143,7 +146,7 @@ void Engine::Step(double wallDt, const std::function<void()>& feedInput) {
   ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 
   if (debug.collect) {
-    debug.Clear();
+    debug.color = Color::white();
     ForEachBehaviour("OnDrawGizmos", [this](Behaviour& b) { b.OnDrawGizmos(debug); });
   }
   Draw();

@@ -198,9 +198,10 @@ void Renderer::RenderCamera(Camera& camera) {
     }
     d.mesh = meshes_->Get(mesh);
     if (!d.mesh) continue;
-    d.color = r->color;
-    d.texture = textures_->Get(r->texture.get());
-    d.lit = r->lit;
+    const Material* material = r->material.get();
+    d.color = material ? material->color : r->color;
+    d.texture = textures_->Get(material ? material->texture.get() : r->texture.get());
+    d.lit = material ? material->lit : r->lit;
     d.depth = centre.z;
     (d.color.a < 1 ? im.blended : im.opaque).push_back(d);
   }
@@ -274,14 +275,15 @@ void Renderer::RenderCamera(Camera& camera) {
     if (!line->enabled() || line->positions.size() < 2) continue;
     const int layer = line->gameObject().layer;
     if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
+    const Color tint = line->material ? line->material->color : Color::white();
+    const Color startColor = line->startColor * tint, endColor = line->endColor * tint;
     if (line->useWorldSpace) {
-      BuildLineStrip(line->positions, line->startWidth, line->endWidth, line->startColor, line->endColor, eye,
-                     im.lineScratch);
+      BuildLineStrip(line->positions, line->startWidth, line->endWidth, startColor, endColor, eye, im.lineScratch);
     } else {
       std::vector<Vector3> world;
       world.reserve(line->positions.size());
       for (const Vector3& p : line->positions) world.push_back(line->transform().TransformPoint(p));
-      BuildLineStrip(world, line->startWidth, line->endWidth, line->startColor, line->endColor, eye, im.lineScratch);
+      BuildLineStrip(world, line->startWidth, line->endWidth, startColor, endColor, eye, im.lineScratch);
     }
   }
   stats_.prepareSeconds += since(linesStart);

@@ -6,6 +6,7 @@
 #include "platform/render/curved_world.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_cache.h"
 
 namespace tarmac {
@@ -320,6 +321,30 @@ TEST_F(RenderTest, ScreenshotErrorsNameWhatWasWrong) {
   EXPECT_NE(error.find("0x30"), std::string::npos) << error;
   EXPECT_FALSE(RenderScreenshot(engine, "/no/such/dir/shot.png", 8, 8, &error));
   EXPECT_NE(error.find("/no/such/dir/shot.png"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace tarmac
+
+namespace tarmac {
+namespace {
+
+TEST_F(RenderTest, AMaterialDecidesTheColourAndItsCopyLeavesTheTemplateAlone) {
+  AddCamera();
+  MeshRenderer* cube = AddMesh("cube", {0, 0, 0}, Color::red());
+  auto shared = std::make_shared<Material>();
+  shared->color = Color::green();
+  shared->lit = false;
+  cube->material = Material::Instantiate(shared);
+  cube->material->color = Color::blue();
+  EXPECT_EQ(shared->color, Color::green());
+  EXPECT_TRUE(Near(Capture().At(32, 24), Color::blue()));
+
+  auto* line = engine.CreateGameObject("Line")->AddComponent<LineRenderer>();
+  line->SetPositions({{-10, 1.5f, 0}, {10, 1.5f, 0}});
+  line->startWidth = line->endWidth = 0.5f;
+  line->material = shared;  // white ends tinted green
+  EXPECT_TRUE(Near(PixelAt(Capture(), {-2, 1.5f, 0}), Color::green()));
 }
 
 }  // namespace
