@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes content/scenes/test_drive.json: a flat ground with a few crates and a wall, the car
-the player races (any of the ten),
-the race HUD, the pause and settings panels, and a finish line far ahead that stops the timer.
+the player races (any of the ten), the race HUD, the pause and settings panels, a finish line far
+ahead that stops the timer, and the ad controller.
 
     python3 tools/scenes/test_drive.py
 """

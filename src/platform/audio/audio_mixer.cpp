@@ -137,6 +137,20 @@ void AudioMixer::Mix(float* out, int frames) {
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+void AudioMixer::BeginFrame() {
+  if (device_ && devicePaused_) {
+    SDL_PauseAudioDevice(device_, 0);
+    devicePaused_ = false;
+  }
+}
+
+void AudioMixer::HeldFrame(double) {
+  if (device_ && !devicePaused_) {
+    SDL_PauseAudioDevice(device_, 1);
+    devicePaused_ = true;
+  }
+}
+
 void AudioMixer::EndFrame() {
   // Sources' settings reach their voices once a frame; finished voices go.
   std::vector<AudioSource*> sources = engine_.FindObjectsOfType<AudioSource>(true);

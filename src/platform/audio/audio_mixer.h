@@ -45,7 +45,10 @@ class AudioMixer : public EngineSystem {
   bool hasDevice() const { return device_ != 0; }
   int voiceCount() const;
 
+  void BeginFrame() override;
   void EndFrame() override;
+  // Under a full-screen ad the device is paused, as a phone pauses a game behind an ad.
+  void HeldFrame(double dt) override;
   void ComponentRemoved(Component& c) override;
 
  private:
@@ -61,6 +64,7 @@ class AudioMixer : public EngineSystem {
 
   Engine& engine_;
   std::uint32_t device_ = 0;
+  bool devicePaused_ = false;
   mutable std::mutex lock_;
   std::vector<Voice> voices_;
   float busVolumes_[kAudioBusCount] = {1, 1};

@@ -347,5 +347,34 @@ TEST_F(RenderTest, AMaterialDecidesTheColourAndItsCopyLeavesTheTemplateAlone) {
   EXPECT_TRUE(Near(PixelAt(Capture(), {-2, 1.5f, 0}), Color::green()));
 }
 
+// Objects of one mesh draw as one instanced draw, each still in its own place, size and colour;
+// another mesh or a lit material starts a draw of its own, whose normals still face the light.
+TEST_F(RenderTest, ObjectsOfOneMeshAreOneDrawEachInItsPlaceAndColour) {
+  AddCamera({0, 0, -12}, {}, Color::black());
+  struct Object {
+    const char* mesh;
+    Vector3 at;
+    float scale;
+    Color color;
+  };
+  const Object objects[] = {
+      {"cube", {-3, 2, 0}, 1.0f, {0.9f, 0.1f, 0.1f, 1}}, {"cube", {0, 2, 0}, 0.6f, {0.1f, 0.9f, 0.1f, 1}},
+      {"cube", {3, 2, 0}, 1.4f, {0.1f, 0.1f, 0.9f, 1}},  {"sphere", {-3, -2, 0}, 1.0f, {0.9f, 0.9f, 0.1f, 1}},
+      {"sphere", {3, -2, 0}, 1.2f, {0.1f, 0.9f, 0.9f, 1}},
+  };
+  for (const Object& o : objects) AddMesh(o.mesh, o.at, o.color)->transform().SetLocalScale(Vector3::one() * o.scale);
+  // A stretched, lit cube facing the light.
+  engine.CreateGameObject("Sun")->AddComponent<Light>()->transform().SetEulerAngles({0, 0, 0});
+  MeshRenderer* lit = AddMesh("cube", {0, -2, 0}, Color::white(), true);
+  lit->transform().SetLocalScale({2, 0.5f, 1});
+  Picture img = Capture(160, 120);
+  for (const Object& o : objects) EXPECT_TRUE(Near(PixelAt(img, o.at), o.color)) << o.mesh << " at " << o.at.x;
+  // Lit face on to the light, from the front: the full light colour.
+  EXPECT_TRUE(Near(PixelAt(img, {0, -2, 0}), Color::white())) << int(PixelAt(img, {0, -2, 0}).r);
+  // Cubes, unlit, are one draw; the lit cube another; the spheres a third.
+  EXPECT_EQ(offscreen->renderer().stats().drawCalls, 3);
+  EXPECT_EQ(offscreen->renderer().stats().instances, 6);
+}
+
 }  // namespace
 }  // namespace tarmac
