@@ -64,6 +64,57 @@ TEST_F(RunCommandTest, SampleSceneRunsWithAScriptAndTheDumpReadsBack) {
   EXPECT_NE(FindObject(frames[3], "Marker/Flag"), nullptr);
 }
 
+// A headless run on a machine without a display session prints nothing that is not the game's:
+// no display library probed for a screen that is not wanted.
+TEST_F(RunCommandTest, HeadlessRunsPrintNothingOfTheirOwnWithoutADisplaySession) {
+  const std::string environment = "env -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u DISPLAY -u WAYLAND_DISPLAY";
+  const std::string runs[] = {
+      "run " + Sample("core_demo.json") + " --frames 3",
+      "run " + Sample("render_sample.json") + " --frames 2 --screenshot " + dir.Path("shot.png") + " --size 160x90",
+      "run 2 --frames 3",
+  };
+  for (const std::string& run : runs) {
+    Result r = RunTarmac(run + Common(), dir, environment);
+    EXPECT_EQ(r.status, 0) << run << ": " << r.err;
+    EXPECT_EQ(r.err, "") << run;
+  }
+}
+
+// Every command and subcommand answers --help on standard output, and does nothing else.
+TEST_F(RunCommandTest, EveryCommandAnswersHelp) {
+  struct Case {
+    const char* args;
+    const char* firstLine;  // what the answer starts with
+  };
+  const Case cases[] = {
+      {"--help", "usage: tarmac [COMMAND]"},
+      {"help", "usage: tarmac [COMMAND]"},
+      {"help run", "usage: tarmac run SCENE"},
+      {"play --help", "usage: tarmac play [SCENE]"},
+      {"play 3 --frames 10 -h", "usage: tarmac play [SCENE]"},
+      {"run --help", "usage: tarmac run SCENE"},
+      {"run 2 --help", "usage: tarmac run SCENE"},
+      {"demo --help", "usage: tarmac demo"},
+      {"cars --help", "usage: tarmac cars"},
+      {"road --help", "usage: tarmac road export"},
+      {"road export --help", "usage: tarmac road export"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = dir.Path("out.txt");
+    const std::string cmd = std::string(TARMAC_BINARY) + " " + c.args + " >" + out + " 2>" + dir.Path("err.txt");
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << c.args;
+    std::ifstream in(out);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text.rfind(c.firstLine, 0), 0u) << c.args << ": " << text;
+    std::ifstream err(dir.Path("err.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "") << c.args;
+  }
+  Result unknown = RunTarmac("help fly", dir);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown command 'fly'"), std::string::npos) << unknown.err;
+}
+
 TEST_F(RunCommandTest, ProgressSurvivesBetweenRuns) {
   std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 1000, "Level_index_number": 4 } } ])");
   ASSERT_EQ(RunTarmac("run 0 --input " + script + Common(), dir).status, 0);

@@ -43,6 +43,7 @@ struct ScriptFrameCase {
   const char* action;  // the action's own key and value
   long frame;
 };
+void PrintTo(const ScriptFrameCase& c, std::ostream* os) { *os << c.name; }
 
 class ScriptFrameTest : public ::testing::TestWithParam<ScriptFrameCase> {};
 

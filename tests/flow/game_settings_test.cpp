@@ -42,6 +42,7 @@ struct CorruptCase {
   int intValue;
   const char* stringValue;
 };
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.what; }
 
 class CorruptSettingTest : public ::testing::TestWithParam<CorruptCase> {};
 

@@ -18,6 +18,7 @@ struct NameCase {
   const char* custom;
   const char* expected;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class ExportName : public ::testing::TestWithParam<NameCase> {};
 

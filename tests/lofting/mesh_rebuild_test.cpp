@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "lofting/lofting_fixture.h"
+#include "platform/render/builtin_mesh.h"
+#include "platform/render/mesh_file.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/raycast_hit.h"
 
@@ -124,6 +126,26 @@ TEST(MeshRebuild, RebuildingAGroupThatCannotBeBuilt) {
   group.ResultMesh = nullptr;
   EXPECT_THROW(road.spline->RebuildMesh(group), MissingReferenceError);
   EXPECT_TRUE(group.ResultSegments[0]->vertices);
+}
+
+// The built-in meshes and imported ones carry tangents, so a group that carries them over (the
+// default) lofts them as they are.
+TEST(MeshRebuild, BuiltInAndImportedSegmentsLoftWithTheirTangents) {
+  std::string error;
+  auto imported = ParseObjMesh("v 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                               "f 1/1 2/2 3/3 4/4\n",
+                               "tile.obj", &error);
+  ASSERT_NE(imported, nullptr) << error;
+  for (const auto& [name, segment] : {std::pair{"@cube", BuiltinMesh("@cube")}, std::pair{"tile.obj", imported}}) {
+    SCOPED_TRACE(name);
+    Engine engine;
+    Road road(engine, kBend, segment, 3);
+    ASSERT_TRUE(road.group().ProcessOriginTangents);
+    engine.Step(0.02);
+    for (const LogLine& line : engine.log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    EXPECT_GT(road.result().vertexCount(), segment->vertexCount()) << "three copies";
+    EXPECT_EQ(road.result().tangents().size(), road.result().vertices().size());
+  }
 }
 
 // The segment loses its tangents while they are to be carried over: the rebuild stops at the

@@ -36,6 +36,7 @@ struct StraightCase {
   // Where a strip vertex's offset (x, 0, 0) and its normal end up.
   Vector3 left, right, normal;
 };
+void PrintTo(const StraightCase& c, std::ostream* os) { *os << c.name; }
 
 class StraightCopy : public ::testing::TestWithParam<StraightCase> {};
 

@@ -73,6 +73,7 @@ struct CountCase {
   float start, end;
   int active;
 };
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class SegmentCounts : public ::testing::TestWithParam<CountCase> {};
 

@@ -121,6 +121,7 @@ struct PlacementCase {
   const char* name;
   Vector3 position, euler, scale;
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class MovedSplineObject : public ::testing::TestWithParam<PlacementCase> {};
 

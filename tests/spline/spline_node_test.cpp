@@ -26,6 +26,7 @@ struct HandleCase {
   // Left and right handle of each node.
   Vector3 left[3], right[3];
 };
+void PrintTo(const HandleCase& c, std::ostream* os) { *os << c.name; }
 
 class HandleRules : public ::testing::TestWithParam<HandleCase> {};
 
@@ -124,6 +125,7 @@ struct CoincidingCase {
   std::vector<Vector3> nodes;
   bool loop;
 };
+void PrintTo(const CoincidingCase& c, std::ostream* os) { *os << c.name; }
 
 class CoincidingNodes : public ::testing::TestWithParam<CoincidingCase> {};
 
@@ -178,6 +180,7 @@ struct RefreshCase {
   bool invalidated;
   Vector3 localPosition;
 };
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeRefresh : public ::testing::TestWithParam<RefreshCase> {};
 

@@ -18,9 +18,10 @@ struct RunResult {
 };
 
 // `args` follow the program name; standard error is captured, standard output dropped.
-inline RunResult RunTarmac(const std::string& args, const TempDir& dir) {
+// `environment`, when given, is put before the command ("env -u NAME ...").
+inline RunResult RunTarmac(const std::string& args, const TempDir& dir, const std::string& environment = "") {
   std::string errFile = dir.Path("stderr.txt");
-  std::string cmd = std::string(TARMAC_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
+  std::string cmd = environment + " " + std::string(TARMAC_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
   int raw = std::system(cmd.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

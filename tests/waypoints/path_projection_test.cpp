@@ -21,6 +21,7 @@ struct ProjectionCase {
   float pathDistance, distanceToPath;
   Vector3 projection, vectorToPath, pathDirection;
 };
+void PrintTo(const ProjectionCase& c, std::ostream* os) { *os << c.name; }
 
 class FreshProjection : public ::testing::TestWithParam<ProjectionCase> {};
 

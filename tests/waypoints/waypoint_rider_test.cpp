@@ -81,6 +81,7 @@ struct StartCase {
   float part;      // fraction after Initialize
   float xAfterOne; // position after the first frame
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class RiderStart : public Riding, public ::testing::WithParamInterface<StartCase> {};
 
@@ -108,6 +109,7 @@ struct TurnCase {
   float part;
   float x;
 };
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class RiderTurn : public Riding, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -220,6 +222,7 @@ struct UnusableCase {
   bool enabled;
   int waypointsNumber;
 };
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableSpline : public Riding, public ::testing::WithParamInterface<UnusableCase> {};
 

@@ -104,6 +104,7 @@ struct ShiftCase {
   Vector3 shift;
   Vector3 offset;
 };
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
 
 class WaypointShift : public ::testing::TestWithParam<ShiftCase> {};
 
@@ -167,6 +168,7 @@ struct OnePlaceCase {
   const char* name;
   bool splineLoop, moduleLoop;
 };
+void PrintTo(const OnePlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class PathAtOnePlace : public ::testing::TestWithParam<OnePlaceCase> {};
 

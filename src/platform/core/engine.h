@@ -6,7 +6,8 @@
 //   3. start callbacks of newly enabled behaviours, frame callbacks, scheduled calls that are
 //      due, routines whose wait has passed, late callbacks;
 //   4. systems end the frame (scene loads advance and may replace the scenes);
-//   5. per camera: before-cull and before-render callbacks, then the systems draw;
+//   5. the systems draw: the views (per camera, its before-cull and before-render callbacks,
+//      then the picture), the overlays, and the finished frame;
 //   6. objects destroyed during the frame are removed.
 // Tests drive the same loop with a manual clock: Step(dt) runs one frame.
 #include <functional>
@@ -23,11 +24,10 @@
 #include "platform/core/scene.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 
 namespace tarmac {
 
-class Camera;
 class Prefs;
 
 // Size of the window or offscreen target in pixels.
@@ -51,7 +51,8 @@ class EngineSystem {
   virtual void BeginFrame() {}
   virtual void PhysicsStep(float dt) {}
   virtual void EndFrame() {}
-  virtual void RenderCamera(Camera&) {}
+  // Draws what the scene's viewpoints see; the engine core knows no camera of its own.
+  virtual void RenderViews() {}
   virtual void RenderOverlay() {}
   virtual void PresentFrame() {}
   // A component is about to be removed (its object destroyed, or the component itself).
@@ -175,6 +176,15 @@ class Engine {
   }
   void ReportError(Component& c, std::string_view callback, const std::exception& e);
 
+  // Runs `f` on each started, active and enabled behaviour of `g`, guarded like every callback
+  // (the views' before-cull and before-render callbacks).
+  template <class F>
+  void ForStartedBehavioursOf(GameObject& g, const char* callback, F&& f) {
+    for (auto& c : std::vector(g.components()))
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->started_ && b->isActiveAndEnabled())
+        Guard(*b, callback, [&] { f(*b); });
+  }
+
   // Global shader values, read by the renderer (the curved world sets three of them).
   void SetGlobalFloat(const std::string& name, float value);
   float GetGlobalFloat(const std::string& name) const;
@@ -190,7 +200,7 @@ class Engine {
   void EnableChanged(Behaviour& b);
   void RunPendingStarts();
   void RunFixedSteps();
-  void RenderCameras();
+  void Draw();
   void StepHeld(double dt, const std::function<void()>& feedInput);
   void RemoveDestroyed();
   void RemoveNow(GameObject& g, bool callbacks = true);
@@ -199,8 +209,11 @@ class Engine {
   void RemoveComponentNow(Component& c);
   template <class F>
   void ForEachBehaviour(const char* name, F&& f);
+  // Index loop: a system may be added while the systems run (the first use of a service).
   template <class F>
-  void ForEachSystem(F&& f);
+  void ForEachSystem(F&& f) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
 
   bool playing_ = true;
   bool stepping_ = false;

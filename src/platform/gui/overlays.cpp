@@ -4,8 +4,12 @@
 #include "platform/gui/imgui_layer.h"
 #include "platform/gui/ui_layer.h"
 #include "platform/render/renderer.h"
+#include "platform/render/standard_overlays.h"
 
 namespace tarmac {
+
+// Screenshots get the same overlays as the window.
+static const bool kStandardOverlays = (SetStandardOverlays(&InstallOverlays), true);
 
 void InstallOverlays(Engine& engine, Renderer& renderer) {
   // The UI goes under the GUI: the developer overlay must stay readable over any screen.

@@ -42,6 +42,7 @@ struct Builder {
     m->SetNormals(std::move(n));
     m->SetUV(std::move(uv));
     m->SetTriangles(std::move(t));
+    m->RecalculateTangents();
     return m;
   }
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/render/camera_views.h"
 
 namespace tarmac {
 
@@ -19,6 +20,8 @@ void Camera::Describe(TypeInfo<Camera>& t) {
       .Field("cullingMask", &Camera::cullingMask);
 }
 TARMAC_REGISTER(Camera)
+
+void Camera::OnEnable() { CameraViews::Of(engine()); }
 
 Camera* Camera::main(Engine& engine) {
   for (Camera* c : engine.FindObjectsOfType<Camera>())

@@ -35,6 +35,9 @@ class Camera : public Behaviour {
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   Ray ScreenPointToRay(Vector3 screen) const;
 
+  // Makes sure the engine draws the views of its cameras.
+  void OnEnable() override;
+
   static void Describe(TypeInfo<Camera>& t);
 };
 

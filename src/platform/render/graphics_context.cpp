@@ -21,9 +21,13 @@ namespace {
 
 // SDL's video and the GL driver stay loaded for the rest of the process once started: drivers
 // unloaded and loaded again per context are slow, and unloading strands what they keep.
-bool HoldVideo(std::string* error) {
+bool HoldVideo(bool forDisplay, std::string* error) {
   static bool held = false;
   if (held) return true;
+  // Drawing offscreen needs no display, and probing for one makes display libraries print their
+  // own complaints (a missing XDG_RUNTIME_DIR) into a run that is fine. SDL_VIDEODRIVER, when
+  // set, still wins over this hint.
+  if (!forDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::string first = SDL_GetError();
     // Without a display the default drivers fail; the offscreen one needs none.
@@ -77,7 +81,7 @@ void GraphicsContext::RequestAttributes() {
 std::unique_ptr<GraphicsContext> GraphicsContext::CreateOffscreen(std::string* error) {
   std::unique_ptr<GraphicsContext> c(new GraphicsContext);
   c->impl_ = std::make_unique<Impl>();
-  if (!HoldVideo(error)) return nullptr;
+  if (!HoldVideo(false, error)) return nullptr;
   RequestAttributes();
   c->impl_->window = SDL_CreateWindow("tarmac offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!c->impl_->window) {
@@ -89,7 +93,7 @@ std::unique_ptr<GraphicsContext> GraphicsContext::CreateOffscreen(std::string* e
   return c;
 }
 
-bool GraphicsContext::StartVideo(std::string* error) { return HoldVideo(error); }
+bool GraphicsContext::StartVideo(std::string* error) { return HoldVideo(true, error); }
 
 std::unique_ptr<GraphicsContext> GraphicsContext::CreateForWindow(void* sdlWindow, std::string* error) {
   std::unique_ptr<GraphicsContext> c(new GraphicsContext);

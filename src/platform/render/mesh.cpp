@@ -1,5 +1,6 @@
 #include "platform/render/mesh.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -112,6 +113,56 @@ void Mesh::RecalculateNormals() {
   }
   for (Vector3& v : n) v = v.sqrMagnitude() > 0 ? Vector3::Normalize(v) : Vector3::up();
   normals_ = std::move(n);
+  ++version_;
+}
+
+namespace {
+// A unit direction square to `n`, from whichever axis lies least along it.
+Vector3 AnySquareTo(Vector3 n) {
+  Vector3 axis = std::fabs(n.x) < 0.9f ? Vector3::right() : Vector3::up();
+  return Vector3::Normalize(Vector3::Cross(axis, n));
+}
+}  // namespace
+
+void Mesh::RecalculateTangents() {
+  const std::size_t count = vertices_.size();
+  std::vector<Vector3> along(count), across(count);
+  const bool hasUV = uv_.size() == count;
+  if (hasUV) {
+    for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+      const auto a = static_cast<std::size_t>(triangles_[i]);
+      const auto b = static_cast<std::size_t>(triangles_[i + 1]);
+      const auto c = static_cast<std::size_t>(triangles_[i + 2]);
+      if (a >= count || b >= count || c >= count) continue;
+      const Vector3 e1 = vertices_[b] - vertices_[a], e2 = vertices_[c] - vertices_[a];
+      const Vector2 d1 = uv_[b] - uv_[a], d2 = uv_[c] - uv_[a];
+      const float det = d1.x * d2.y - d2.x * d1.y;
+      if (std::fabs(det) < 1e-12f) continue;  // no texture direction on this triangle
+      // Unnormalised by det's size, so larger triangles weigh more; det's sign keeps the direction.
+      const float sign = det > 0 ? 1.0f : -1.0f;
+      const Vector3 u = (e1 * d2.y - e2 * d1.y) * sign;
+      const Vector3 v = (e2 * d1.x - e1 * d2.x) * sign;
+      for (std::size_t k : {a, b, c}) {
+        along[k] += u;
+        across[k] += v;
+      }
+    }
+  }
+  std::vector<Vector4> t(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Vector3 n = k < normals_.size() && normals_[k].sqrMagnitude() > 0 ? Vector3::Normalize(normals_[k]) : Vector3::up();
+    Vector3 dir = along[k] - n * Vector3::Dot(n, along[k]);
+    if (dir.sqrMagnitude() < 1e-20f) {
+      dir = AnySquareTo(n);
+      t[k] = {dir.x, dir.y, dir.z, 1};
+      continue;
+    }
+    dir = Vector3::Normalize(dir);
+    // The engine's frame is left-handed: cross(n, t) is the bitangent of an unmirrored texture.
+    const float w = Vector3::Dot(Vector3::Cross(n, dir), across[k]) < 0 ? -1.0f : 1.0f;
+    t[k] = {dir.x, dir.y, dir.z, w};
+  }
+  tangents_ = std::move(t);
   ++version_;
 }
 

@@ -40,6 +40,11 @@ class Mesh : public Asset {
   void RecalculateBounds();
   // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
   void RecalculateNormals();
+  // Tangents from the normals and texture coordinates, as a model importer makes them: per
+  // vertex the area-weighted direction of increasing u across its triangles, made square to the
+  // normal, with w = -1 where the texture is mirrored. Without texture coordinates (or where
+  // they give no direction) any direction square to the normal is taken. Needs the normals.
+  void RecalculateTangents();
 
   void MarkDynamic() { dynamic_ = true; }
   bool isDynamic() const { return dynamic_; }

@@ -111,6 +111,7 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
   mesh->SetTriangles(std::move(triangles));
   if (anyNormal) mesh->SetNormals(std::move(outN));
   else mesh->RecalculateNormals();
+  mesh->RecalculateTangents();
   return mesh;
 }
 

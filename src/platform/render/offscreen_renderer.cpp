@@ -1,11 +1,11 @@
 #include "platform/render/offscreen_renderer.h"
 
 #include "platform/core/engine.h"
-#include "platform/gui/overlays.h"
 #include "platform/render/gl.h"
 #include "platform/render/graphics_context.h"
 #include "platform/render/render_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/standard_overlays.h"
 
 namespace tarmac {
 
@@ -54,7 +54,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(Engine& engine, std
   r->context_ = GraphicsContext::CreateOffscreen(error);
   if (!r->context_) return nullptr;
   r->renderer_ = std::make_unique<Renderer>(engine);
-  InstallOverlays(engine, *r->renderer_);
+  InstallStandardOverlays(engine, *r->renderer_);
   r->target_ = std::make_unique<RenderTarget>();
   return r;
 }

@@ -22,7 +22,7 @@
 #include "platform/render/text_layout.h"
 #include "platform/render/texture_cache.h"
 #include "platform/render/world_shader.h"
-#include "platform/ui/text_mesh.h"
+#include "platform/render/text_mesh.h"
 
 namespace tarmac {
 

@@ -12,6 +12,7 @@
 
 namespace tarmac {
 
+class Camera;
 class Canvas2D;
 class MeshCache;
 class RenderTarget;
@@ -56,7 +57,8 @@ class Renderer : public EngineSystem {
   int frameWidth() const;
   int frameHeight() const;
 
-  void RenderCamera(Camera& camera) override;
+  // Draws what `camera` sees; CameraViews calls it for each enabled camera of the frame.
+  void RenderCamera(Camera& camera);
   void RenderOverlay() override;
   void PresentFrame() override;
   void ComponentRemoved(Component&) override {}

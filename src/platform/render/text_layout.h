@@ -7,7 +7,7 @@
 
 #include "platform/render/canvas_2d.h"
 #include "platform/render/font.h"
-#include "platform/ui/text_alignment.h"
+#include "platform/render/text_alignment.h"
 
 namespace tarmac {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/ui/text_alignment.h"
+#include "platform/render/text_alignment.h"
 
 namespace tarmac {
 

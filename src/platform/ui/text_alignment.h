@@ -1,14 +1,4 @@
 #pragma once
-// Where text sits in its box (UI text) or around its origin (text in the world).
-#include "platform/core/reflection.h"
-
-namespace tarmac {
-
-enum class TextAlignment {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
-};
-EnumDescription DescribeEnum(TextAlignment*);
-
-}  // namespace tarmac
+// Text alignment lives with the renderer, below the UI that uses it too; this name is kept for the
+// includes written before.
+#include "platform/render/text_alignment.h"

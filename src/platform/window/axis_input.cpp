@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 
 namespace tarmac {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 
 namespace tarmac {
 

@@ -35,7 +35,8 @@ TEST_P(SynthTest, IsASoundWithinRange) {
   EXPECT_LE(peak, 1.0f) << "not clipped";
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SynthTest, ::testing::Values("engine", "coin", "fanfare", "click"));
+INSTANTIATE_TEST_SUITE_P(Names, SynthTest, ::testing::Values("engine", "coin", "fanfare", "click"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(SynthClips, UnknownNamesAreNull) {
   EXPECT_EQ(SynthClip("@synth/horn"), nullptr);

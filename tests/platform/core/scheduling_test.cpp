@@ -91,7 +91,10 @@ TEST_P(RoutineWaitTest, WaitsEndOnTheFrameTheyAreDue) {
 INSTANTIATE_TEST_SUITE_P(FrameTimes, RoutineWaitTest,
                          ::testing::Values(WaitCase{1.0 / 60, 0}, WaitCase{1.0 / 60, 7}, WaitCase{0.125, 0},
                                            WaitCase{0.125, 3}, WaitCase{0.02, 11}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                           return "Every" + std::to_string(static_cast<int>(info.param.dt * 1000 + 0.5)) + "MsFromFrame" +
+                                  std::to_string(info.param.startFrame);
+                         });
 
 class SchedulingTest : public ::testing::Test {
  protected:

@@ -93,6 +93,9 @@ struct AlignCase {
   TextAlignment alignment;
   int column, row;  // which third of the box the text's centre falls in
 };
+void PrintTo(const AlignCase& c, std::ostream* os) {
+  *os << *DescribeEnum(static_cast<TextAlignment*>(nullptr)).NameOf(static_cast<int>(c.alignment));
+}
 
 class TextAlignmentTest : public ::testing::TestWithParam<AlignCase> {};
 

@@ -13,6 +13,10 @@ struct CameraPose {
   float fieldOfView;
   Screen screen;
 };
+void PrintTo(const CameraPose& c, std::ostream* os) {
+  *os << "at (" << c.position.x << ", " << c.position.y << ", " << c.position.z << ") turned (" << c.euler.x << ", " << c.euler.y
+      << ", " << c.euler.z << "), " << c.fieldOfView << " degrees on " << c.screen.width << "x" << c.screen.height;
+}
 
 class CameraProjectionTest : public ::testing::TestWithParam<CameraPose> {
  protected:
@@ -57,11 +61,13 @@ TEST_P(CameraProjectionTest, WorldPointsComeBackFromTheirScreenPoints) {
   }
 }
 
+const char* const kPoseNames[] = {"AtTheOrigin", "BehindAndAbove", "TurnedOnATallScreen", "LookingStraightDown"};
 INSTANTIATE_TEST_SUITE_P(Poses, CameraProjectionTest,
                          ::testing::Values(CameraPose{{0, 0, 0}, {0, 0, 0}, 60, {1280, 720}},
                                            CameraPose{{0, 3, -6}, {10, 0, 0}, 60, {1280, 720}},
                                            CameraPose{{5, 2, 1}, {-20, 135, 10}, 45, {640, 960}},
-                                           CameraPose{{0, 40, 0}, {90, 0, 0}, 90, {300, 300}}));
+                                           CameraPose{{0, 40, 0}, {90, 0, 0}, 90, {300, 300}}),
+                         [](const auto& info) { return std::string(kPoseNames[info.index]); });
 
 TEST(Camera, TheCentreOfTheScreenLooksAlongForward) {
   Engine engine;

@@ -1,6 +1,7 @@
 // Meshes: the built-in primitives, bounds and normals, change tracking, and OBJ files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/core/errors.h"
@@ -9,6 +10,38 @@
 
 namespace tarmac {
 namespace {
+
+// Tangents as a normal map reads them: one per vertex, unit length, square to the normal, w of
+// +1 or -1, pointing along increasing u on every triangle with texture coordinates, and with
+// cross(normal, tangent) * w along increasing v.
+void ExpectTangentsFollowTheTexture(const Mesh& m, const std::string& what) {
+  ASSERT_EQ(m.tangents().size(), m.vertices().size()) << what;
+  for (std::size_t k = 0; k < m.tangents().size(); ++k) {
+    const Vector4 t = m.tangents()[k];
+    const Vector3 dir{t.x, t.y, t.z};
+    EXPECT_NEAR(dir.magnitude(), 1, 1e-4) << what << " vertex " << k;
+    EXPECT_NEAR(Vector3::Dot(dir, m.normals()[k]), 0, 1e-4) << what << " vertex " << k;
+    EXPECT_EQ(std::fabs(t.w), 1) << what << " vertex " << k;
+  }
+  if (m.uv().size() != m.vertices().size()) return;
+  for (std::size_t i = 0; i < m.triangles().size(); i += 3) {
+    std::size_t a = static_cast<std::size_t>(m.triangles()[i]), b = static_cast<std::size_t>(m.triangles()[i + 1]),
+                c = static_cast<std::size_t>(m.triangles()[i + 2]);
+    const Vector3 e1 = m.vertices()[b] - m.vertices()[a], e2 = m.vertices()[c] - m.vertices()[a];
+    const Vector2 d1 = m.uv()[b] - m.uv()[a], d2 = m.uv()[c] - m.uv()[a];
+    const float det = d1.x * d2.y - d2.x * d1.y;
+    if (std::fabs(det) < 1e-9f) continue;
+    const Vector3 alongU = (e1 * d2.y - e2 * d1.y) / det;
+    const Vector3 alongV = (e2 * d1.x - e1 * d2.x) / det;
+    for (std::size_t k : {a, b, c}) {
+      const Vector4 t = m.tangents()[k];
+      const Vector3 dir{t.x, t.y, t.z};
+      EXPECT_GT(Vector3::Dot(dir, alongU), 0) << what << " triangle " << i / 3 << " vertex " << k;
+      EXPECT_GT(Vector3::Dot(Vector3::Cross(m.normals()[k], dir) * t.w, alongV), 0)
+          << what << " triangle " << i / 3 << " vertex " << k;
+    }
+  }
+}
 
 // A triangle's front, from its clockwise winding.
 Vector3 FaceNormal(const Mesh& m, std::size_t i) {
@@ -21,6 +54,7 @@ struct PrimitiveCase {
   int vertices;
   Vector3 size;
 };
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 
 class BuiltinMeshTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
@@ -41,6 +75,7 @@ TEST_P(BuiltinMeshTest, HasItsSizeAndEveryFaceWoundToMatchItsNormals) {
     Vector3 stored = mesh->normals()[static_cast<std::size_t>(mesh->triangles()[i])];
     EXPECT_GT(Vector3::Dot(face, stored), 0) << c.name << " triangle " << i / 3;
   }
+  ExpectTangentsFollowTheTexture(*mesh, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Primitives, BuiltinMeshTest,
@@ -117,6 +152,7 @@ TEST(MeshFile, ReadsAnObjQuadMirroredIntoTheEngineFrame) {
     EXPECT_GT(face.z, 0) << "the face still fronts +z, as its normal says";
     EXPECT_NEAR(m->normals()[static_cast<std::size_t>(m->triangles()[i])].z, 1, 1e-6);
   }
+  ExpectTangentsFollowTheTexture(*m, "square.obj");
 }
 
 TEST(MeshFile, NormalsAreMadeWhenTheFileHasNone) {
@@ -126,12 +162,14 @@ TEST(MeshFile, NormalsAreMadeWhenTheFileHasNone) {
   ASSERT_EQ(m->normals().size(), 3u);
   EXPECT_NEAR(m->normals()[0].z, 1, 1e-6);
   EXPECT_TRUE(m->uv().empty());
+  ExpectTangentsFollowTheTexture(*m, "tri.obj without texture coordinates");
 }
 
 struct BadObj {
   const char* text;
   const char* message;
 };
+void PrintTo(const BadObj& c, std::ostream* os) { *os << c.message; }
 
 class MeshFileErrorTest : public ::testing::TestWithParam<BadObj> {};
 
@@ -141,12 +179,14 @@ TEST_P(MeshFileErrorTest, SaysWhatAndWhere) {
   EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
+const char* const kBadObjNames[] = {"TwoNumbersForAVertex", "CornerNotDefined", "FaceOfTwoCorners", "NoFaces"};
 INSTANTIATE_TEST_SUITE_P(
     Errors, MeshFileErrorTest,
     ::testing::Values(BadObj{"v 0 0\n", "bad.obj:1: expected three numbers"},
                       BadObj{"v 0 0 0\nv 1 0 0\nf 1 2 7\n", "bad.obj:3: face corner '7'"},
                       BadObj{"v 0 0 0\nv 1 0 0\nf 1 2\n", "at least three corners"},
-                      BadObj{"v 0 0 0\n", "no faces"}));
+                      BadObj{"v 0 0 0\n", "no faces"}),
+    [](const auto& info) { return std::string(kBadObjNames[info.index]); });
 
 TEST(MeshFile, MissingFileIsAnErrorNamingIt) {
   std::string error;

@@ -53,6 +53,7 @@ struct LightCase {
   Vector3 lightEuler;  // the light shines along its forward
   float brightness;    // expected factor on the material colour
 };
+void PrintTo(const LightCase& c, std::ostream* os) { *os << c.name; }
 
 class LightingTest : public RenderTest, public ::testing::WithParamInterface<LightCase> {};
 
@@ -273,6 +274,10 @@ struct BendCase {
   Vector3 view;
   Vector3 bent;
 };
+void PrintTo(const BendCase& c, std::ostream* os) {
+  *os << "view (" << c.view.x << ", " << c.view.y << ", " << c.view.z << ") bent to (" << c.bent.x << ", " << c.bent.y << ", "
+      << c.bent.z << ")";
+}
 
 class BendTest : public ::testing::TestWithParam<BendCase> {};
 
@@ -283,6 +288,8 @@ TEST_P(BendTest, FollowsTheDocumentedFormula) {
   EXPECT_NEAR(got.z, GetParam().bent.z, 1e-4);
 }
 
+const char* const kBendNames[] = {"Flat",            "TwentyAhead",      "NearerThanTheDistance",
+                                  "TheCameraItself", "NegativeDistance", "BehindTheCamera"};
 INSTANTIATE_TEST_SUITE_P(
     Points, BendTest,
     ::testing::Values(BendCase{{0, 0, 0}, {3, 4, 100}, {3, 4, 100}},                  // flat
@@ -290,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BendCase{{0.01f, -0.02f, 10}, {1, 2, 5}, {1, 2, 5}},             // nearer than _Dist
                       BendCase{{0.5f, 0.5f, 0}, {0, 0, 0}, {0, 0, 0}},                 // the camera itself
                       BendCase{{0.5f, 0.5f, -4}, {0, 0, 0}, {0, 0, 0}},                // even with a negative _Dist
-                      BendCase{{0.5f, 0.5f, 0}, {0, 0, -3}, {0, 0, -3}}));             // behind the camera
+                      BendCase{{0.5f, 0.5f, 0}, {0, 0, -3}, {0, 0, -3}}),              // behind the camera
+    [](const auto& info) { return std::string(kBendNames[info.index]); });
 
 TEST_F(RenderTest, ScreenshotWritesAPngOfTheFrame) {
   AddCamera({0, 0, -5}, {}, Color::blue());

@@ -1,7 +1,7 @@
 // Text placed in the world: where its anchor puts it, the right way up and round.
 #include "render_fixture.h"
 
-#include "platform/ui/text_mesh.h"
+#include "platform/render/text_mesh.h"
 
 namespace tarmac {
 namespace {

@@ -1,7 +1,7 @@
 // The virtual axes from keys (ramped) and a stick (direct, past the dead zone).
 #include <gtest/gtest.h>
 
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/window/axis_input.h"
 
 namespace tarmac {

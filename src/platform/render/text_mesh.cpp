@@ -1,4 +1,4 @@
-#include "platform/ui/text_mesh.h"
+#include "platform/render/text_mesh.h"
 
 namespace tarmac {
 

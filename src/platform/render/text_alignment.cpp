@@ -1,4 +1,4 @@
-#include "platform/ui/text_alignment.h"
+#include "platform/render/text_alignment.h"
 
 namespace tarmac {
 

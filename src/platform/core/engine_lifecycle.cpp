@@ -1,0 +1,217 @@
+// Objects and components joining and leaving the engine: creation, activation, batches of a
+// scene load, destruction, objects kept across loads and the replacement of the scenes.
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tarmac {
+
+namespace {
+void CollectSubtree(GameObject& g, std::vector<GameObject*>& out) {
+  out.push_back(&g);
+  for (Transform* c : g.transform().children()) CollectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+GameObject* Engine::CreateGameObject(std::string name, Transform* parent, Scene* scene) {
+  auto g = std::make_shared<GameObject>(*this, std::move(name));
+  objects_.push_back(g);
+  if (batchDepth_ > 0) batchObjects_.push_back(g.get());
+  g->scene_ = parent ? parent->gameObject().scene() : (scene ? scene : &ActiveScene());
+  g->AddComponent<Transform>();
+  if (parent) {
+    g->transform_->parent_ = parent;
+    parent->children_.push_back(g->transform_);
+  } else {
+    g->scene_->roots_.push_back(g.get());
+  }
+  return g.get();
+}
+
+void Engine::RegisterComponent(Component& c) {
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (!b) return;
+  b->slot_ = behaviours_.size();
+  behaviours_.push_back(b);
+  if (batchDepth_ > 0) {
+    batch_.push_back(Ref<Component>(&c));
+    return;
+  }
+  if (b->gameObject().activeInHierarchy()) Activate(*b);
+}
+
+void Engine::Activate(Behaviour& b) {
+  if (!b.awakened_) {
+    b.awakened_ = true;
+    Guard(b, "Awake", [&] { b.Awake(); });
+  }
+  if (b.enabled_ && !b.enabledCalled_ && b.gameObject().activeInHierarchy() && !b.IsDestroyed()) {
+    b.enabledCalled_ = true;
+    Guard(b, "OnEnable", [&] { b.OnEnable(); });
+    if (!b.started_) pendingStart_.push_back(&b);
+  }
+}
+
+void Engine::Deactivate(Behaviour& b) {
+  if (b.enabledCalled_) {
+    b.enabledCalled_ = false;
+    Guard(b, "OnDisable", [&] { b.OnDisable(); });
+  }
+  scheduler_.StopAll(b);
+}
+
+void Engine::EnableChanged(Behaviour& b) {
+  if (!b.awakened_ || !b.gameObject().activeInHierarchy()) return;
+  if (b.enabled_) {
+    Activate(b);
+  } else if (b.enabledCalled_) {
+    b.enabledCalled_ = false;
+    Guard(b, "OnDisable", [&] { b.OnDisable(); });
+  }
+}
+
+void Engine::BeginBatch() { ++batchDepth_; }
+
+void Engine::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  auto batch = std::move(batch_);
+  batch_.clear();
+  batchObjects_.clear();
+  for (auto& ref : batch) {
+    auto* b = dynamic_cast<Behaviour*>(ref.Get());
+    if (b && b->gameObject().activeInHierarchy()) Activate(*b);
+  }
+}
+
+void Engine::DiscardBatch() {
+  if (batchDepth_ == 0) return;
+  batchDepth_ = 0;
+  std::vector<GameObject*> doomed;
+  for (auto& r : batchObjects_)
+    if (GameObject* g = r.Get()) doomed.push_back(g);
+  batch_.clear();
+  batchObjects_.clear();
+  // Only the tops of the discarded trees: their children go with them.
+  std::unordered_set<GameObject*> set(doomed.begin(), doomed.end());
+  std::vector<GameObject*> roots;
+  for (GameObject* g : doomed) {
+    Transform* p = g->transform().parent();
+    if (!p || !set.count(&p->gameObject())) roots.push_back(g);
+  }
+  RemoveObjects(roots, false);
+}
+
+void Engine::Destroy(GameObject* object, float delay) {
+  if (!object || object->IsDestroyed()) return;
+  if (delay <= 0) object->removing_ = true;
+  doomed_.push_back({object, {}, time.time + std::max(0.0f, delay)});
+}
+
+void Engine::Destroy(Component* component) {
+  if (!component || component->IsDestroyed()) return;
+  if (dynamic_cast<Transform*>(component)) throw InvalidArgumentError("a Transform cannot be destroyed on its own");
+  doomed_.push_back({{}, component, time.time});
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+  if (object && !object->IsDestroyed()) RemoveNow(*object);
+}
+
+void Engine::DestroyImmediate(Component* component) {
+  if (!component || component->IsDestroyed()) return;
+  if (dynamic_cast<Transform*>(component)) throw InvalidArgumentError("a Transform cannot be destroyed on its own");
+  RemoveComponentNow(*component);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  GameObject& root = object->transform().root().gameObject();
+  if (root.scene_ == kept_.get()) return;
+  auto& roots = root.scene_->roots_;
+  roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+  kept_->roots_.push_back(&root);
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  for (GameObject* g : subtree) g->scene_ = kept_.get();
+}
+
+void Engine::RemoveNow(GameObject& g, bool callbacks) { RemoveObjects({&g}, callbacks); }
+
+void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks) {
+  std::vector<GameObject*> all;
+  for (GameObject* r : roots)
+    if (!r->IsDestroyed()) CollectSubtree(*r, all);
+  if (all.empty()) return;
+  for (GameObject* g : all) g->removing_ = true;
+  if (callbacks) {
+    for (GameObject* g : all)
+      for (auto& c : std::vector(g->components_))
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledCalled_) {
+          b->enabledCalled_ = false;
+          Guard(*b, "OnDisable", [&] { b->OnDisable(); });
+        }
+    for (GameObject* g : all)
+      for (auto& c : std::vector(g->components_))
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened_) {
+          Guard(*b, "OnDestroy", [&] { b->OnDestroy(); });
+        }
+  }
+  for (GameObject* r : roots)
+    if (!r->IsDestroyed()) r->transform().DetachFromParent();
+  for (GameObject* g : all) {
+    for (auto& c : g->components_) {
+      ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(*c); });
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        scheduler_.Forget(*b);
+        behaviours_[b->slot_] = nullptr;
+      }
+      c->MarkDestroyed();
+    }
+    g->MarkDestroyed();
+  }
+  compactBehaviours_ = true;
+  // Keep the memory until the end of the frame: a callback of a removed object may still be
+  // on the stack.
+  for (auto& o : objects_)
+    if (o->IsDestroyed()) graveyard_.push_back(o);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->IsDestroyed(); }),
+                 objects_.end());
+}
+
+void Engine::RemoveComponentNow(Component& c) {
+  GameObject& g = c.gameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (b->enabledCalled_) {
+      b->enabledCalled_ = false;
+      Guard(*b, "OnDisable", [&] { b->OnDisable(); });
+    }
+    if (b->awakened_) Guard(*b, "OnDestroy", [&] { b->OnDestroy(); });
+    scheduler_.Forget(*b);
+    behaviours_[b->slot_] = nullptr;
+    compactBehaviours_ = true;
+  }
+  ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(c); });
+  c.MarkDestroyed();
+  auto it = std::find_if(g.components_.begin(), g.components_.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != g.components_.end()) {
+    graveyard_.push_back(*it);
+    g.components_.erase(it);
+  }
+}
+
+Scene& Engine::ReplaceScenes(std::unique_ptr<Scene> scene) {
+  std::vector<GameObject*> roots;
+  for (auto& s : scenes_)
+    for (GameObject* r : s->roots_) roots.push_back(r);
+  RemoveObjects(roots, true);
+  // Graveyard objects may still point at their old scenes until the frame ends.
+  for (auto& s : scenes_) retiredScenes_.push_back(std::move(s));
+  scenes_.clear();
+  scenes_.push_back(std::move(scene));
+  // Replaced during a frame, the new scene's first frame is the next one.
+  time.levelLoadTime = stepping_ ? time.time + frameDt_ : time.time;
+  return *scenes_.front();
+}
+
+}  // namespace tarmac
