@@ -17,7 +17,8 @@
 
 namespace tarmac::testing {
 
-inline std::string GarageScene(int cars) {
+// `more` is added to the scene's objects: object entries, each preceded by a comma.
+inline std::string GarageScene(int cars, const std::string& more = "") {
   std::string models, prefabs;
   for (int k = 0; k < cars; ++k) {
     const std::string n = std::to_string(k);
@@ -37,7 +38,8 @@ inline std::string GarageScene(int cars) {
       { "name": "Buy", "components": [ { "type": "RectTransform" } ], "children": [
           { "name": "Cost", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] },
       { "name": "Loading", "active": false, "components": [ { "type": "RectTransform" } ], "children": [
-          { "name": "Bar", "components": [ { "type": "RectTransform" }, { "type": "Slider" } ] } ] } ] } ] })";
+          { "name": "Bar", "components": [ { "type": "RectTransform" }, { "type": "Slider" } ] } ] } ] } )" +
+         more + " ] }";
 }
 
 class GarageTest : public ::testing::Test {
@@ -47,7 +49,7 @@ class GarageTest : public ::testing::Test {
   // Opens a garage of `cars` cars with the store as the case sets it before the first frame.
   void Open(int cars, const std::function<void(Prefs&)>& store = {}) {
     engine_ = std::make_unique<Engine>();
-    dir_.Write("garage.json", GarageScene(cars));
+    dir_.Write("garage.json", GarageScene(cars, MoreObjects()));
     dir_.Write("next.json", R"({ "objects": [] })");
     dir_.Write("build.json", R"({ "scenes": ["garage.json", "next.json"] })");
     SceneManager& scenes = SceneManager::Of(*engine_);
@@ -56,6 +58,8 @@ class GarageTest : public ::testing::Test {
     scenes.LoadSceneNow(0);
     engine_->Step(kDt);
   }
+  // Objects a derived fixture adds to the garage scene (see GarageScene).
+  virtual std::string MoreObjects() const { return ""; }
   Engine& engine() { return *engine_; }
   Car_Select& Garage() { return *engine().Find("Rig")->GetComponent<Car_Select>(); }
   Prefs& prefs() { return engine().prefs(); }

@@ -1,22 +1,32 @@
-"""Writes content/scenes/home.json: the garage, build index 0.
+"""Writes content/scenes/home.json: the home screen and garage, build index 0.
 
 The cars of content/cars stand one at a time on a lit turntable in a garage hall; prices rise
 with the car index (car 0 is free). The view orbits the turntable (Car_Select on "Garage Rig",
-whose child is the main camera). The UI has previous/next, buy (with the price) and race
-buttons, the coin balance and the loading panel.
+whose child is the main camera). The UI has the game's title, previous/next, a card with the
+car's name and bars for speed, acceleration and handling (CarStatsPanel, rated here from the
+cars' tuning in tools/cars/car_specs.py), buy (with the price) or the owned mark, play, the kart
+race, settings, the coin balance and the loading panel; the menu music plays on the Music bus.
 """
+import math
 import os
 import sys
 
 import ads_ui
 import car_models
 import json_out
-from panel_parts import GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect, shape
+import settings_ui
+import ui_parts as ui
+from panel_parts import GOLD, group, loading_panel, shape
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cars"))
+from car_specs import CARS  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "content", "scenes", "home.json")
 PRICE_STEP = 500  # car k costs k * PRICE_STEP coins
 SELECT = "Car_Select."
+LOADER = "Kart Loader"
+KART_RACE = 12  # build index of the kart race
 
 
 def price(car_index):
@@ -65,33 +75,86 @@ def _turntable(cars):
     ])
 
 
+def _ratings():
+    """Each car's speed, acceleration and handling from its tuning, as shares of the best car's.
+
+    Speed is the top speed the engine's peak power reaches against the drag, or the top gear's
+    speed at the rev limit if that is lower; acceleration the peak power per kilogram; handling
+    the steering's cornering limit times the tyres' grip.
+    """
+    figures = []
+    for car in CARS:
+        t = car.tuning
+        power = max(torque * rpm * 2 * math.pi / 60 for rpm, torque in t.torque_curve if rpm <= t.rev_limit_rpm)
+        by_drag = (power / t.drag) ** (1 / 3)
+        by_gearing = t.rev_limit_rpm * 2 * math.pi / 60 / (t.gear_ratios[-1] * t.final_drive) * car.body.wheel_radius
+        figures.append((car.title, min(by_drag, by_gearing), power / t.mass, t.cornering * t.tyre_grip))
+    best = [max(f[i] for f in figures) for i in (1, 2, 3)]
+    return [{"name": title.upper(), "speed": round(speed / best[0], 2), "acceleration": round(accel / best[1], 2),
+             "handling": round(handling / best[2], 2)} for title, speed, accel, handling in figures]
+
+
+def _stat_bar(name, caption, y):
+    """A caption and a bar whose Slider the stats panel fills."""
+    fill = "Canvas/Car Card/%s/Fill" % name
+    return ui.obj(name, [ui.rect(pos=(95, y), size=(170, 16)), ui.image([0.16, 0.18, 0.24, 1], catches=False),
+                         {"type": "Slider", "value": 0, "fillRect": fill}], [
+        ui.obj("Fill", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}, ui.image(ui.ACCENT, catches=False)]),
+        ui.text_box("Caption", caption, 20, pos=(-195, 0), box=(150, 30), color=ui.MUTED, align="MiddleLeft"),
+    ])
+
+
+def _car_card():
+    """Bottom left: the car's name and its three bars, with the buy panel or the owned mark under them."""
+    card = ui.panel("Car Card", (390, 200), [
+        ui.obj("Name Stripe", [ui.rect(pos=(0, 70), size=(390, 56)), ui.image(ui.ACCENT, "panel.png", catches=False)]),
+        ui.text_box("Name", "", 32, pos=(0, 70), box=(370, 50), color=ui.INK),
+        _stat_bar("Speed", "SPEED", 12),
+        _stat_bar("Acceleration", "ACCELERATION", -32),
+        _stat_bar("Handling", "HANDLING", -76),
+    ], anchor="bottom_left", pos=(215, 215))
+    owned = ui.panel("Owned", (390, 84), [
+        ui.text_box("Caption", "OWNED", 30, box=(370, 60), color=ui.GREEN),
+    ], anchor="bottom_left", pos=(215, 58), active=False)
+    buy = ui.panel("Buy Panel", (390, 84), [
+        ui.obj("Price Icon", [ui.rect("left", (40, 0), (44, 44)),
+                              {"type": "Image", "color": ui.WHITE, "sprite": "@../textures/coin.png",
+                               "raycastTarget": False}]),
+        ui.text_box("Cost", "0", 34, anchor="left", pos=(130, 0), box=(120, 60), color=GOLD, align="MiddleLeft"),
+        ui.button("Buy", "BUY", [ui.call("Garage Rig", SELECT + "Buy_Vehicle")], anchor="right", pos=(-95, 0),
+                  size=(170, 64), color=ui.GREEN, font=30),
+    ], anchor="bottom_left", pos=(215, 58), active=False)
+    return [card, owned, buy]
+
+
+def _title():
+    return ui.obj("Title", [ui.rect("top_left", (270, -75), (500, 120))], [
+        ui.obj("Stripe", [ui.rect(pos=(0, -40), size=(460, 8)), ui.image(ui.ACCENT, catches=False)]),
+        ui.text_box("Name", "TARMAC", 88, pos=(0, 12), box=(500, 100), color=ui.WHITE),
+        ui.text_box("Tagline", "STREET  RACING", 22, pos=(0, -62), box=(500, 30), color=ui.ACCENT),
+    ])
+
+
 def _ui():
-    coins = element("Coins", rect((1, 1), None, (-160, -60), (260, 70)), image((0.06, 0.07, 0.1, 0.85)), children=[
-        element("Icon", rect((0, 0.5), None, (38, 0), (52, 52)),
-                {"type": "Image", "color": WHITE, "sprite": "@../textures/coin.png", "raycastTarget": False}),
-        label("Amount", "0", 36, rect((0, 0), (1, 1), (30, 0), (-76, 0)), GOLD, "MiddleRight"),
-    ])
-    buy_panel = element("Buy Panel", rect((1, 0), None, (-230, 150), (380, 150)), image((0.07, 0.08, 0.12, 0.9)),
-                        active=False, children=[
-        label("Caption", "Price", 24, rect((0.5, 1), None, (-70, -32), (200, 40)), (0.8, 0.82, 0.9, 1)),
-        element("Price Icon", rect((0.5, 1), None, (20, -32), (34, 34)),
-                {"type": "Image", "color": WHITE, "sprite": "@../textures/coin.png", "raycastTarget": False}),
-        label("Cost", "0", 34, rect((0.5, 1), None, (110, -32), (140, 44)), GOLD, "MiddleLeft"),
-        button("Buy", "Buy", rect((0.5, 0), None, (0, 45), (240, 64)), [binding("Garage Rig", SELECT + "Buy_Vehicle")],
-               color=(0.15, 0.6, 0.25, 1), font_size=32),
-    ])
-    return canvas("Canvas", [
-        label("Title", "GARAGE", 64, rect((0.5, 1), None, (0, -70), (700, 90)), GOLD),
-        label("Hint", "Pick your car, buy new ones with coins, then race", 22,
-              rect((0.5, 1), None, (0, -125), (700, 30)), (0.85, 0.88, 0.95, 1)),
+    coins = ui.panel("Coins", (260, 70), [
+        ui.obj("Icon", [ui.rect("left", (38, 0), (52, 52)),
+                        {"type": "Image", "color": ui.WHITE, "sprite": "@../textures/coin.png", "raycastTarget": False}]),
+        ui.text_box("Amount", "0", 36, anchor="right", pos=(-100, 0), box=(170, 60), color=GOLD, align="MiddleRight"),
+    ], anchor="top_right", pos=(-160, -60), color=(0.06, 0.07, 0.1, 0.85))
+    arrow = dict(size=(110, 110), color=ui.STEEL, font=64, sprite="circle.png")
+    return ui.canvas("Canvas", [
+        _title(),
         coins,
-        button("Previous", "<", rect((0, 0.5), None, (110, 0), (110, 110)),
-               [binding("Garage Rig", SELECT + "Pre_Vehicle")], color=(0.12, 0.14, 0.2, 0.9), font_size=64),
-        button("Next", ">", rect((1, 0.5), None, (-110, 0), (110, 110)),
-               [binding("Garage Rig", SELECT + "Next_Vehicle")], color=(0.12, 0.14, 0.2, 0.9), font_size=64),
-        buy_panel,
-        button("Select", "Race", rect((0.5, 0), None, (0, 70), (300, 80)),
-               [binding("Garage Rig", SELECT + "Select_Car")], color=(0.85, 0.3, 0.1, 1), font_size=40),
+        settings_ui.open_button("Canvas", "Settings Menu", anchor="top_right", pos=(-410, -60), size=(200, 70)),
+        ui.button("Previous", "<", [ui.call("Garage Rig", SELECT + "Pre_Vehicle")], pos=(-330, 30), **arrow),
+        ui.button("Next", ">", [ui.call("Garage Rig", SELECT + "Next_Vehicle")], pos=(330, 30), **arrow),
+    ] + _car_card() + [
+        ui.button("Select", "PLAY", [ui.call("Garage Rig", SELECT + "Select_Car")], anchor="bottom", pos=(0, 70),
+                  size=(320, 96), color=ui.ACCENT, font=46),
+        ui.button("Kart Race", "KART RACE", [ui.call(LOADER, "Load_Levels.Load_Level", [KART_RACE])],
+                  anchor="bottom_right", pos=(-170, 60), size=(280, 80), color=ui.BLUE, font=30),
+        settings_ui.panel("Canvas", "Settings Menu", ads_binding=settings_ui.ADS_SWITCH),
         loading_panel("Canvas/LoadingPanel"),
     ])
 
@@ -108,10 +171,24 @@ def home_scene():
         "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 2.6, -8.5], "rotation": [11, 0, 0],
                       "components": [{"type": "Camera", "fieldOfView": 60,
                                       "backgroundColor": [0.1, 0.11, 0.13, 1]}]}]}
+    stats = {"name": "Car Stats", "components": [{
+        "type": "CarStatsPanel", "garage": "Garage Rig", "cars": _ratings(), "carName": "Canvas/Car Card/Name",
+        "speedBar": "Canvas/Car Card/Speed", "accelerationBar": "Canvas/Car Card/Acceleration",
+        "handlingBar": "Canvas/Car Card/Handling", "ownedMark": "Canvas/Owned", "ownedText": "Canvas/Owned/Caption"}]}
+    # The kart race is loaded as a level button loads its level.
+    kart_loader = ui.obj(LOADER, [{"type": "level_selection", "loadingScreen": "Canvas/LoadingPanel",
+                                   "loadingBar": "Canvas/LoadingPanel/Bar"}])
+    music = ui.obj("Menu Music", [{"type": "AudioSource", "clip": "@../sounds/menu_music.wav", "bus": "Music",
+                                   "loop": True, "volume": 0.7}])
     sun = {"name": "Key Light", "rotation": [55, 35, 0],
            "components": [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}]}
     # The ad controller is created with the home scene and kept across every later load.
-    return {"objects": [rig, sun, _hall(), _turntable(cars), _ui()] + ads_ui.ads_controller_objects()}
+    if len(cars) != len(CARS):
+        raise SystemExit("content/cars has %d car templates, tools/cars/car_specs.py %d cars: run make_cars.py"
+                         % (len(cars), len(CARS)))
+    return {"objects": [rig, stats, kart_loader, music, settings_ui.menu_object("Settings Menu", "Canvas"),
+                        settings_ui.ads_link_object(), sun, _hall(), _turntable(cars), _ui()]
+            + ads_ui.ads_controller_objects()}
 
 
 if __name__ == "__main__":
