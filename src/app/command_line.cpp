@@ -20,7 +20,8 @@ const char* const kUsage =
     "usage: tarmac [play [options]] | run SCENE [options] | demo | cars [CAR.json ...]\n"
     "       tarmac road export SCENE --object NAME [--group N] [--format obj|gltf] [--out DIR]\n"
     "  run options: --build FILE --frames N --dt S --fixed-dt S --input FILE --dump FILE\n"
-    "               --dump-frames all|last|3,10,200 --screenshot FILE --size WxH --data-dir DIR --seed N\n";
+    "               --dump-frames all|last|3,10,200 --screenshot FILE --size WxH --data-dir DIR --seed N\n"
+    "               --autopilot\n";
 
 }  // namespace
 

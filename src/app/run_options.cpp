@@ -90,6 +90,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool needsScene
       o.seedGiven = true;
     } else if (a == "--debug-shapes") {
       o.debugShapes = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError("unknown option " + a);
     } else if (!sceneSeen) {
