@@ -51,13 +51,13 @@ int RunHeadless(const RunOptions& options, const std::string& executable) {
   WorldDump dumper(engine);
 
   for (long frame = 0; frame < options.frames; ++frame) {
+    const double frameTime = engine.time.time;
     try {
-      script.Apply(frame, engine);
+      // Inside the frame's step, where a device's click would arrive.
+      engine.Step(options.dt, [&] { script.Apply(frame, engine); });
     } catch (const std::exception& e) {
       return Refuse(e.what());
     }
-    const double frameTime = engine.time.time;
-    engine.Step(options.dt);
     if (dump.is_open() && options.WantsDump(frame)) dump << dumper.Line(frame, frameTime) << '\n';
   }
   if (dump.is_open()) {

@@ -1,6 +1,6 @@
 #pragma once
-// The input script of a headless run: a JSON list of actions, each applied at the start of its
-// frame, before that frame's input is processed.
+// The input script of a headless run: a JSON list of actions, each applied inside its frame,
+// before that frame's input is processed, where a device's event would arrive.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,7 +25,7 @@ class InputScript {
   InputScript& operator=(InputScript&&) noexcept;
   ~InputScript();
 
-  // Applies the actions of `frame`. Throws ScriptError when one names an object, component,
+  // Applies the actions of `frame`; call it inside that frame's step. Throws ScriptError when one names an object, component,
   // field or handler that does not exist.
   void Apply(long frame, Engine& engine) const;
   bool Empty() const;

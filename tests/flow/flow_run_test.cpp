@@ -1,4 +1,5 @@
-// The scene loop through `tarmac run`: a restart pressed in a race, seen in the dump.
+// The scene loop through `tarmac run`: buttons pressed in a race by the input script, seen in the
+// dump.
 #include <gtest/gtest.h>
 
 #include "support/run_tarmac.h"
@@ -32,6 +33,37 @@ TEST(FlowRunTest, RestartShowsThePanelAfterHalfASecondAndReloadsTheLevelAfterOne
   EXPECT_EQ(frames[3]["scene"]["index"], 5);
   EXPECT_FALSE(panelActive(frames[3]));
 }
+
+// A script action given for frame N happens inside frame N, where a click in the window arrives:
+// the load it starts reports N.
+struct ScriptFrameCase {
+  const char* name;
+  const char* action;  // the action's own key and value
+  long frame;
+};
+
+class ScriptFrameTest : public ::testing::TestWithParam<ScriptFrameCase> {};
+
+TEST_P(ScriptFrameTest, ALoadStartedByAnActionReportsTheActionsFrame) {
+  const ScriptFrameCase& c = GetParam();
+  testing::TempDir dir;
+  std::string script = dir.Write("press.json", "[ { \"frame\": " + std::to_string(c.frame) + ", " + c.action + " } ]");
+  std::string dump = dir.Path("dump.jsonl");
+  auto r = testing::RunTarmac("run 5 --frames " + std::to_string(c.frame + 1) + " --input " + script + " --dump " +
+                                  dump + " --dump-frames last" + testing::IsolatedRun(dir),
+                              dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto frames = testing::ReadDump(dump);
+  ASSERT_EQ(frames.size(), 1u);
+  ASSERT_EQ(frames[0]["loads"].size(), 1u);
+  EXPECT_EQ(frames[0]["loads"][0]["frame"], c.frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ScriptFrameTest,
+                         ::testing::Values(ScriptFrameCase{"ClickAtTheFirstFrame", R"("click": "Canvas/Home")", 0},
+                                           ScriptFrameCase{"ClickLater", R"("click": "Canvas/Next")", 7},
+                                           ScriptFrameCase{"CallLater", R"("call": "Loader/Load_Levels.Home")", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarmac

@@ -389,11 +389,19 @@ void Engine::CompactLists() {
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
 }
 
-void Engine::Step(double dt) {
+void Engine::Step(double dt, const std::function<void()>& feedInput) {
   time.deltaTime = static_cast<float>(dt);
   log.frame = time.frameCount;
   stepping_ = true;
   frameDt_ = dt;
+  if (feedInput) {
+    try {
+      feedInput();
+    } catch (...) {
+      stepping_ = false;
+      throw;
+    }
+  }
   ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   RunPendingStarts();

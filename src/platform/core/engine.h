@@ -71,8 +71,10 @@ class Engine {
   Prefs& prefs();
   void SetPrefs(std::unique_ptr<Prefs> prefs);
 
-  // Runs one frame of `dt` seconds.
-  void Step(double dt);
+  // Runs one frame of `dt` seconds. `feedInput`, when given, runs first inside the frame, before
+  // the systems read the input, so what it does belongs to this frame exactly as a device's
+  // event would (a headless run's script). If it throws, the frame does not run.
+  void Step(double dt, const std::function<void()>& feedInput = {});
   // Index of the frame now running, or of the last one when called between frames.
   long CurrentFrame() const { return stepping_ ? time.frameCount : time.frameCount - 1; }
 

@@ -71,16 +71,18 @@ void SceneManager::LoadScene(int buildIndex) {
 
 Scene& SceneManager::LoadSceneNow(int buildIndex) {
   CheckIndex(buildIndex);
-  Scene& s = LoadSceneFileNow(buildList_[static_cast<std::size_t>(buildIndex)]);
-  return s;
+  // The index asked for, not the file's first place: two levels may share one file.
+  return LoadFile(buildList_[static_cast<std::size_t>(buildIndex)], buildIndex);
 }
 
-Scene& SceneManager::LoadSceneFileNow(const std::string& path) {
+Scene& SceneManager::LoadSceneFileNow(const std::string& path) { return LoadFile(path, BuildIndexOf(path)); }
+
+Scene& SceneManager::LoadFile(const std::string& path, int buildIndex) {
   nlohmann::json data = ReadJsonFile(path);
   auto scene = std::make_unique<Scene>();
   scene->name = std::filesystem::path(path).stem().string();
   scene->path = path;
-  scene->buildIndex = BuildIndexOf(path);
+  scene->buildIndex = buildIndex;
   SceneBuilder builder(engine_, path);
   builder.BuildScene(data, *scene);  // on failure nothing has changed
   if (data.contains("fixedDeltaTime") && data["fixedDeltaTime"].is_number()) {

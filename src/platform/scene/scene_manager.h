@@ -36,6 +36,7 @@ class SceneManager : public EngineSystem {
   // Replaces the loaded scenes now (tools, the runner's start). Throws SceneLoadError, in which
   // case nothing has changed.
   Scene& LoadSceneNow(int buildIndex);
+  // A file named directly takes its first place in the build list as its index.
   Scene& LoadSceneFileNow(const std::string& path);
 
   // Every load started so far, in order.
@@ -45,6 +46,7 @@ class SceneManager : public EngineSystem {
 
  private:
   void CheckIndex(int buildIndex) const;
+  Scene& LoadFile(const std::string& path, int buildIndex);
   Engine& engine_;
   std::vector<std::string> buildList_;
   std::vector<std::shared_ptr<AsyncOperation>> loads_;

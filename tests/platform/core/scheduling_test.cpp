@@ -152,6 +152,36 @@ TEST_F(SchedulingTest, NextFrameAndFixedStepWaits) {
   EXPECT_NEAR(t->marks[2], 0.12, 1e-9);
 }
 
+// Input fed to a frame (a headless run's script) happens inside it, as a device's click does: a
+// routine it starts waits for the next frame like one started by Update.
+TEST_F(SchedulingTest, InputFedToAFrameBelongsToThatFrame) {
+  Timeline* t = Make();
+  Run(3, 0.1);
+  long fedIn = -1;
+  engine.Step(0.1, [&] {
+    fedIn = engine.CurrentFrame();
+    t->StartRoutine(t->FramesThenFixed());
+  });
+  EXPECT_EQ(fedIn, 3);
+  ASSERT_EQ(t->marks.size(), 1u) << "the next-frame wait must not end in the frame that started it";
+  Run(1, 0.1);
+  ASSERT_EQ(t->marks.size(), 2u);
+  EXPECT_NEAR(t->marks[1], 0.4, 1e-9);
+}
+
+TEST_F(SchedulingTest, InputThatFailsLeavesTheFrameUnrun) {
+  Timeline* t = Make();
+  t->StartRoutine(t->Forever());
+  Run(2, 0.1);
+  const std::size_t marks = t->marks.size();
+  EXPECT_THROW(engine.Step(0.1, [] { throw InvalidArgumentError("no object at path 'Nope'"); }), InvalidArgumentError);
+  EXPECT_EQ(t->marks.size(), marks);
+  EXPECT_EQ(engine.time.frameCount, 2);
+  EXPECT_EQ(engine.CurrentFrame(), 1) << "between frames again";
+  Run(1, 0.1);
+  EXPECT_EQ(t->marks.size(), marks + 1);
+}
+
 TEST_F(SchedulingTest, DestroyedObjectsRoutinesAndCallsEnd) {
   Timeline* t = Make();
   t->StartRoutine(t->Forever());

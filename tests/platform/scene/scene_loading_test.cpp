@@ -195,6 +195,20 @@ TEST_F(LoadByIndexTest, TwoLoadsBothCompleteAndTheLaterWins) {
   EXPECT_EQ(scenes().ActiveBuildIndex(), 0);
 }
 
+// Two levels may share one layout: the scene reports the index it was loaded by, not the
+// file's first place in the list.
+TEST_F(LoadByIndexTest, AFileListedTwiceReportsTheIndexItWasLoadedBy) {
+  dir.Write("shared.json", R"({ "scenes": ["home.json", "level.json", "home.json", "level.json"] })");
+  scenes().LoadBuildList(dir.Path("shared.json"));
+  scenes().LoadSceneNow(3);
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 3) << "loaded at once";
+  auto op = scenes().LoadSceneAsync(2);
+  for (int i = 0; i < 3; ++i) engine.Step(0.1);
+  ASSERT_TRUE(op->isDone());
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 2) << "loaded over frames";
+  EXPECT_EQ(scenes().LoadSceneFileNow(dir.Path("level.json")).buildIndex, 1) << "a file named directly";
+}
+
 TEST_F(LoadByIndexTest, SynchronousLoadReplacesAtTheEndOfThisFrame) {
   scenes().LoadScene(1);
   engine.Step(0.1);
