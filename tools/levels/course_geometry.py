@@ -50,3 +50,40 @@ def course_nodes(course):
         nodes.pop()
     nodes.append(path[-1])
     return [(round(x, 3), round(height_at(course["heights"], s), 3), round(z, 3)) for x, z, _, s, _ in nodes]
+
+
+def piece_length(piece):
+    return piece[1] if piece[0] == "S" else math.radians(piece[1]) * piece[2]
+
+
+def expanded(course):
+    """The course with its extra pieces put in before the final straight."""
+    extra = course.get("extra", [])
+    if not extra:
+        return course
+    at = sum(piece_length(p) for p in course["pieces"][:-1])
+    grow = sum(piece_length(p) for p in extra)
+    move = lambda s: s + grow if s > at else s  # noqa: E731
+    heights = [(s, h) for s, h in course["heights"] if s <= at]
+    heights += [(at + s, h) for s, h in course.get("extra_heights", [])]
+    heights += [(s + grow, h) for s, h in course["heights"] if s > at]
+    heights.sort()
+    out = dict(course)
+    out["pieces"] = course["pieces"][:-1] + extra + course["pieces"][-1:]
+    out["heights"] = heights
+    out["lakes"] = [(move(s), side, size) for s, side, size in course["lakes"]]
+    out["bridges"] = [(move(a), move(b)) for a, b in course["bridges"]]
+    return out
+
+
+def crossings(line, clearance=22.0, climb=7.0):
+    """Places where the road comes back near itself without passing well above or below."""
+    out = []
+    pts = line.samples[::4]
+    for i, (p, d) in enumerate(pts):
+        for q, e in pts[i + 1:]:
+            if e - d < 3 * clearance:
+                continue
+            if (p[0] - q[0]) ** 2 + (p[2] - q[2]) ** 2 < clearance * clearance and abs(p[1] - q[1]) < climb:
+                out.append((round(d), round(e)))
+    return out

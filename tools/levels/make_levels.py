@@ -12,7 +12,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "scenes"))
 
-from course_geometry import course_nodes  # noqa: E402
+from course_geometry import course_nodes, crossings, expanded  # noqa: E402
 from courses import COURSES  # noqa: E402
 from race_ui import car_ui_fields, race_canvas  # noqa: E402
 from road_curve import Centreline  # noqa: E402
@@ -262,8 +262,12 @@ def raised_ground_volumes(line, rails, bridges, placer):
 
 
 def level(index, course):
+    course = expanded(course)
     nodes = course_nodes(course)
     line = Centreline(nodes, 1.0)
+    near = crossings(line)
+    if near:
+        raise SystemExit(f"{course['name']}: the road comes back on itself at distances {near[:4]}")
     length = line.length
     number = index - 1
     title = f"Level {number}: {course['name']}"
