@@ -32,7 +32,7 @@ SEGMENT_LENGTH = 4.0
 ROAD_WIDTH = 8.0
 SCENERY_LAYER = 9          # blocks the chase camera's line of sight
 START_DISTANCE = 14.0
-FINISH_BEFORE_END = 40.0
+FINISH_BEFORE_END = 70.0
 RAIL_HEIGHT = 1.5          # stretches higher than this above the ground get guard rails
 GAME_OVER_TAG = "Game Over"
 
@@ -136,12 +136,12 @@ def finish_gate(position, yaw):
     for side, name in ((-1, "Left Post"), (1, "Right Post")):
         off = side * (ROAD_WIDTH / 2 + 2.2)
         parts.append({"name": name, "layer": SCENERY_LAYER,
-                      "position": r3((position[0] + right[0] * off, position[1] + 3, position[2] + right[1] * off)),
-                      "rotation": [0, round(yaw, 2), 0], "scale": [0.5, 6.5, 0.5],
+                      "position": r3((position[0] + right[0] * off, position[1] + 2.6, position[2] + right[1] * off)),
+                      "rotation": [0, round(yaw, 2), 0], "scale": [0.5, 5.4, 0.5],
                       "components": [{"type": "MeshFilter", "mesh": "@cube"},
                                      {"type": "MeshRenderer", "color": [0.85, 0.85, 0.88, 1]},
                                      {"type": "BoxCollider"}]})
-    parts.append({"name": "Banner", "position": r3((position[0], position[1] + 6.0, position[2])),
+    parts.append({"name": "Banner", "position": r3((position[0], position[1] + 4.9, position[2])),
                   "rotation": [0, round(yaw, 2), 0], "scale": [ROAD_WIDTH + 5, 1.3, 0.3],
                   "components": [{"type": "MeshFilter", "mesh": "@cube"},
                                  {"type": "MeshRenderer", "color": [1, 1, 1, 1], "texture": TEX + "chequer.png"}]})
@@ -160,7 +160,7 @@ def win_effects(position, yaw):
     colours = [(0.95, 0.2, 0.2, 1), (1, 0.8, 0.1, 1), (0.2, 0.6, 1, 1), (0.3, 0.9, 0.4, 1)]
     for side, name in ((-1, "Confetti Left"), (1, "Confetti Right")):
         off = side * (ROAD_WIDTH / 2 + 2.2)
-        base = (position[0] + right[0] * off, position[1] + 6.8, position[2] + right[1] * off)
+        base = (position[0] + right[0] * off, position[1] + 5.8, position[2] + right[1] * off)
         pieces = []
         for k in range(8):
             a = k * 2.4
