@@ -296,6 +296,8 @@ def level(index, course):
 
     objects.append({"name": "Sun", "rotation": [48, -35 + 20 * (index % 3), 0],
                     "components": [{"type": "Light", "intensity": 1.05, "color": [1, 0.97, 0.9, 1]}]})
+    objects.append({"name": "Atmosphere", "components": [{"type": "Fog", "color": [0.75, 0.84, 0.93, 1],
+                                                          "startDistance": 120, "endDistance": 1100}]})
     objects.append(mesh_object("Sky", MESH + "sky_dome.obj", TEX + "sky.png", (centre[0], -40, centre[1]),
                                scale=(1400, 700, 1400), lit=False))
     ground = mesh_object("Ground", MESH + "ground.obj", TEX + "grass.png", (centre[0], 0, centre[1]),
