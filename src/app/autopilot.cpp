@@ -129,6 +129,7 @@ void Autopilot::Release(VehicleCamera& camera) {
   camera.CarSteer(0);
   camera.CarAccelForward(0);
   camera.CarAccelBack(0);
+  camera.CarHandBrake(false);
 }
 
 void Autopilot::Drive(VehicleCamera& camera) {
@@ -184,6 +185,14 @@ void Autopilot::Drive(VehicleCamera& camera) {
   const float want = targetSpeed / 3.6f;
   if (speed < want - 0.5f) throttle = std::clamp((want - speed) * 0.35f, 0.35f, 1.0f);
   else if (speed > want + 1.0f) brake = std::clamp((speed - want) * 0.25f, 0.2f, 1.0f);
+  // Where it wants to stand still (the end of the road) it brakes to a stop and then holds the
+  // handbrake: the gearbox would creep it on, and the brake pedal at rest is reverse.
+  bool hold = false;
+  if (want < 0.5f) {
+    throttle = 0;
+    brake = speed > 0.5f ? 1.0f : 0.0f;
+    hold = speed <= 0.5f;
+  }
   if (turnedRound && speed < 4) throttle = std::max(throttle, 0.5f);
 
   // Stuck against something, or turned round: back out with the wheel the other way.
@@ -209,6 +218,7 @@ void Autopilot::Drive(VehicleCamera& camera) {
   camera.CarSteer(steer);
   camera.CarAccelForward(throttle);
   camera.CarAccelBack(brake);
+  camera.CarHandBrake(hold);
 }
 
 }  // namespace tarmac

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kRaceLimit = 120;      // s of game time before the demo gives up
 constexpr double kProgressEvery = 2;    // s between progress lines
-constexpr double kAfterTheFinish = 0;  // s: the car at the gantry in the screenshot
+constexpr double kAfterTheFinish = 4;  // s: the finish sequence's victory panel is up
 
 // The finish has been crossed once the win trigger at the line has set off its effects.
 bool FinishReached(Engine& engine) {

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/game_setup.h"
+#include "flow/game_settings.h"
 #include "platform/window/window.h"
 
 namespace tarmac::app {
@@ -29,6 +30,8 @@ int PlayInWindow(const RunOptions& options, const std::string& executable) {
   windowOptions.height = options.height;
   auto window = Window::Open(engine, windowOptions, &error);
   if (!window) return refuse("cannot open the game window: " + error);
+  // The player's volumes hold from the first sound on.
+  GameSettings::ApplyStored(engine);
   try {
     LoadFirstScene(engine, options);
   } catch (const std::exception& e) {

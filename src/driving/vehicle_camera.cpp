@@ -67,7 +67,13 @@ void VehicleCamera::Start() {
 }
 
 void VehicleCamera::Spawn() {
-  const int carIndex = engine().prefs().GetInt(progress::kCurrentCar);
+  int carIndex = engine().prefs().GetInt(progress::kCurrentCar);
+  if (!Car_prefab.empty() && (carIndex < 0 || carIndex >= static_cast<int>(Car_prefab.size()))) {
+    // An edited or damaged store: race the free car rather than no car at all.
+    engine().log.Info("Current_Car " + std::to_string(carIndex) + " names no car of " +
+                      std::to_string(Car_prefab.size()) + "; racing car 0");
+    carIndex = 0;
+  }
   CheckIndex(carIndex, static_cast<long long>(Car_prefab.size()), "Car_prefab");
   const Transform& start = *StartPoint;
   GameObject* car = Instantiate(engine(), Car_prefab[static_cast<std::size_t>(carIndex)], start.position(),

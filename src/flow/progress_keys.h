@@ -11,8 +11,19 @@ inline constexpr const char* kLevelIndexNumber = "Level_index_number";     // in
 inline constexpr const char* kAdsEnabled = "AdsEnabled";                   // string: "Yes" or "No"
 inline constexpr const char* kAdsStatusIsSet = "AdsStatusIsSet";           // string: "Yes" once set up
 
+// The player's settings. Each reads its default when absent or unreadable (game_settings.h).
+inline constexpr const char* kMusicVolume = "Music_Volume";                 // int: 0..100 percent
+inline constexpr const char* kEffectsVolume = "Effects_Volume";             // int: 0..100 percent
+inline constexpr const char* kControls = "Controls";                        // string: a control scheme's name
+inline constexpr const char* kSteeringSensitivity = "Steering_Sensitivity"; // int: 50..200 percent
+inline constexpr const char* kGraphicsQuality = "Graphics_Quality";         // string: "Low", "Medium", "High"
+
 // Ownership flag of a car (1 = owned): the car index in plain decimal digits, never padded, so
 // car 1 and car 10 own different keys.
 inline std::string PurchasedVehicleKey(int carIndex) { return "PrchasedVehicle" + std::to_string(carIndex); }
+
+// Best finish time of the level at a build index, in whole milliseconds (int); absent until the
+// level is first finished. Formed like the ownership keys: "Best_Time2" for build index 2.
+inline std::string BestTimeKey(int buildIndex) { return "Best_Time" + std::to_string(buildIndex); }
 
 }  // namespace tarmac::progress

@@ -1,6 +1,7 @@
 #include "waypoints/waypoint_rider.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -99,12 +100,34 @@ void WaypointRider::Update() {
                                " segments in one frame");
   }
   _partToNextNode += advance;
-  while (_partToNextNode > 1) {
-    if (!passTarget()) return;
-    // The overshoot carries over as a fraction of the following segment, not rescaled.
-    _partToNextNode -= 1;
+  if (_partToNextNode > 1) {
+    // The whole segments passed are counted as an integer: a float of 2^24 or more no longer
+    // changes when 1 is taken off it. The overshoot carries over as a fraction of the following
+    // segment, not rescaled (a fraction of exactly 2 ends at the end of the next segment).
+    const double part = _partToNextNode;
+    const double whole = std::ceil(part) - 1;
+    std::uint64_t passes = whole < 1e18 ? static_cast<std::uint64_t>(whole) : std::uint64_t{1} << 60;
+    // An open path ends within one pass per waypoint; around a closed one whole laps change nothing.
+    const std::size_t waypointCount = module->Waypoints().size();
+    if (passes > waypointCount) {
+      const std::size_t lap = LapLength(_currentWaypoint, waypointCount);
+      passes = lap > 0 ? passes % lap : waypointCount;
+    }
+    _partToNextNode = static_cast<float>(part - whole);
+    for (std::uint64_t i = 0; i < passes; ++i)
+      if (!passTarget()) return;
   }
   transform().SetPosition(_currentWaypoint->Position + _partToNextNode * seg);
+}
+
+std::size_t WaypointRider::LapLength(const std::shared_ptr<Waypoint>& from, std::size_t limit) const {
+  std::shared_ptr<Waypoint> w = from;
+  for (std::size_t steps = 1; steps <= limit; ++steps) {
+    w = SharedTargetOf(*w);
+    if (!w) return 0;
+    if (w == from) return steps;
+  }
+  return 0;
 }
 
 void WaypointRider::Describe(TypeInfo<WaypointRider>& t) {

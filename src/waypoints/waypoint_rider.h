@@ -38,6 +38,9 @@ class WaypointRider : public Behaviour {
   std::shared_ptr<Waypoint> SharedTargetOf(const Waypoint& w) const {
     return _speed > 0 ? w.Next.Lock() : w.Previous.Lock();
   }
+  // Segments in a lap of a closed path from `from` in the direction of travel, or 0 when the path
+  // ends within `limit` steps.
+  std::size_t LapLength(const std::shared_ptr<Waypoint>& from, std::size_t limit) const;
 
   Ref<tarmac::SplineFormer> _splineFormer;
   float _speed = 0;

@@ -73,7 +73,7 @@ TEST(TestDriveRunTest, HoldingTheAcceleratorDrivesTheCarAndTheWheelSteersIt) {
     SCOPED_TRACE(f);
     const json& car = object(at(f), "Car 0");
     const float z = car["position"][2].get<float>();
-    EXPECT_GT(z, lastZ + 0.5f) << "the car moves forward";
+    EXPECT_GT(z, lastZ + 0.3f) << "the car moves forward";
     const int speed = std::stoi(text(at(f), "Canvas/Speed"));
     EXPECT_GT(speed, lastSpeed);
     EXPECT_EQ(speed, static_cast<int>(Field(car, "VehicleController", "speedValue").get<float>()));

@@ -72,28 +72,44 @@ TEST_F(VehicleCameraSpawnTest, ShowsTheRaceInfoPanelOneSecondInAndItsOkButtonHid
   EXPECT_FALSE(panel->activeSelf()) << "shown once only";
 }
 
-TEST_F(VehicleCameraSpawnTest, AStoredCarOutsideTheListSpawnsNothingAndTheRaceStandsStill) {
+TEST_F(VehicleCameraSpawnTest, AStoredCarOutsideTheListRacesCarZeroWithOneLogLine) {
   for (int stored : {2, -1}) {
     SCOPED_TRACE(stored);
     engine.log.Clear();
-    AdsController::banner_hide = 0;
     engine.prefs().SetInt(progress::kCurrentCar, stored);
-    engine.prefs().SetInt(progress::kCurrentLevelNumber, 7);
     Load();
-    EXPECT_FALSE(vc->target);
-    EXPECT_FALSE(vc->carScript);
-    EXPECT_TRUE(engine.FindObjectsOfType<VehicleController>().empty());
-    EXPECT_NE(Errors().find("Car_prefab index " + std::to_string(stored) + " is outside 0..1"), std::string::npos)
-        << Errors();
-    // What the spawn wrote before it failed stays written.
-    EXPECT_EQ(engine.prefs().GetInt(progress::kCurrentLevelNumber), 1);
-    const Vector3 before = cam().position();
-    Frames(60);
-    EXPECT_EQ(cam().position(), before) << "every frame step does nothing";
-    EXPECT_EQ(engine.log.Lines().size(), 1u) << "one error, at the spawn";
-    EXPECT_TRUE(Object("Canvas/RaceInfo")->activeSelf()) << "the panel still shows";
-    EXPECT_EQ(AdsController::banner_hide, 1);
+    ASSERT_TRUE(vc->target);
+    EXPECT_EQ(vc->target->gameObject().name, "Car A");
+    EXPECT_TRUE(vc->carScript);
+    EXPECT_EQ(engine.FindObjectsOfType<VehicleController>().size(), 1u);
+    EXPECT_TRUE(Errors().empty()) << Errors();
+    ASSERT_EQ(engine.log.Lines().size(), 1u);
+    EXPECT_NE(engine.log.Lines()[0].text.find("Current_Car " + std::to_string(stored)), std::string::npos)
+        << engine.log.Lines()[0].text;
+    EXPECT_EQ(engine.prefs().GetInt(progress::kCurrentCar), stored) << "the store is only read";
   }
+}
+
+TEST_F(VehicleCameraSpawnTest, AnEmptyCarListSpawnsNothingAndTheRaceStandsStill) {
+  std::string scene = kRaceScene;
+  const std::string cars = R"(["@car_a.json", "@car_b.json"])";
+  scene.replace(scene.find(cars), cars.size(), "[]");
+  dir.Write("race.json", scene);
+  engine.log.Clear();
+  AdsController::banner_hide = 0;
+  engine.prefs().SetInt(progress::kCurrentLevelNumber, 7);
+  Load();
+  EXPECT_FALSE(vc->target);
+  EXPECT_TRUE(engine.FindObjectsOfType<VehicleController>().empty());
+  EXPECT_NE(Errors().find("Car_prefab index 0 is outside"), std::string::npos) << Errors();
+  // What the spawn wrote before it failed stays written.
+  EXPECT_EQ(engine.prefs().GetInt(progress::kCurrentLevelNumber), 1);
+  const Vector3 before = cam().position();
+  Frames(60);
+  EXPECT_EQ(cam().position(), before) << "every frame step does nothing";
+  EXPECT_EQ(engine.log.Lines().size(), 1u) << "one error, at the spawn";
+  EXPECT_TRUE(Object("Canvas/RaceInfo")->activeSelf()) << "the panel still shows";
+  EXPECT_EQ(AdsController::banner_hide, 1);
 }
 
 TEST_F(VehicleCameraSpawnTest, ACarTemplateWithoutAControllerIsReportedOnce) {

@@ -8,6 +8,9 @@
 #include "flow/flow_fixture.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_event_system.h"
 
 namespace tarmac {
 namespace {
@@ -63,6 +66,46 @@ TEST_F(LevelSelectTest, PickingALevelRecordsItAndLoadsItBehindThePanel) {
   EXPECT_EQ(AdsController::adcounter, 0) << "no ad flags on this screen";
   StepUntil([&] { return scenes().ActiveBuildIndex() == 4; });
   EXPECT_EQ(scenes().ActiveBuildIndex(), 4);
+}
+
+// Presses go through the UI's own hit testing: a finger down and up at a button's centre.
+TEST_F(LevelSelectTest, ALockTakesThePressOfItsLevelAndHidesItsNumber) {
+  UiEventSystem::Of(engine());
+  engine().prefs().SetInt(progress::kCurrentLevelNumber, 2);  // lock positions 0..2 open
+  scenes().LoadSceneNow(1);
+  engine().Step(kDt);
+  auto press = [&](const std::string& level) {
+    const Vector2 at = Get<RectTransform>("Canvas/Levels/" + level).ScreenCenter();
+    engine().input.SetTouches({Touch{1, at, {}, TouchPhase::Began}});
+    engine().Step(kDt);
+    engine().input.SetTouches({Touch{1, at, {}, TouchPhase::Ended}});
+    engine().Step(kDt);
+  };
+  struct Case {
+    const char* level;
+    bool locked;
+  };
+  const Case cases[] = {{"Level 6", true}, {"Level 11", true}, {"Level 5", true}, {"Level 4", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    const std::string lock = std::string("Canvas/Levels/Lock ") + (c.level + 6);
+    EXPECT_EQ(Object(lock).activeSelf(), c.locked);
+    const std::size_t loadsBefore = scenes().Loads().size();
+    press(c.level);
+    EXPECT_EQ(scenes().Loads().size(), loadsBefore + (c.locked ? 0 : 1));
+    if (c.locked) {
+      // The lock is drawn after the button and covers all of it, number included.
+      const Rect button = Get<RectTransform>(std::string("Canvas/Levels/") + c.level).ScreenRect();
+      const Rect cover = Get<RectTransform>(lock).ScreenRect();
+      EXPECT_LE(cover.x, button.x);
+      EXPECT_LE(cover.y, button.y);
+      EXPECT_GE(cover.x + cover.width, button.x + button.width);
+      EXPECT_GE(cover.y + cover.height, button.y + button.height);
+      EXPECT_GT(Object(lock).transform().GetSiblingIndex(), Object(std::string("Canvas/Levels/") + c.level).transform().GetSiblingIndex());
+      EXPECT_EQ(Get<Image>(lock).color.a, 1.0f) << "opaque";
+    }
+  }
+  EXPECT_EQ(engine().prefs().GetInt(progress::kLevelIndexNumber), 4);
 }
 
 class RaceObjectsTest : public testing::FlowTest {

@@ -1,5 +1,5 @@
 // Every race level driven start to finish by the autopilot through `tarmac run --autopilot`:
-// the finish is reached within the level's time limit, no game-over volume is touched and the
+// the finish sequence starts within the level's time limit, no game-over volume is touched and the
 // car never spends more than a second off the road's collider.
 #include <gtest/gtest.h>
 
@@ -45,9 +45,18 @@ TEST_P(AutopilotRaceTest, ReachesTheFinishOnTheRoad) {
   const json& last = lines.front();
   for (const json& line : last["log"]) EXPECT_NE(line.get<std::string>().rfind("error: ", 0), 0u) << line;
 
+  // The finish sequence ran: its panel is up (it comes 3.5 s after the touch) and the win
+  // trigger on the line set off its effects.
+  const json* finish = testing::FindObject(last, "Finish");
+  ASSERT_NE(finish, nullptr);
+  const json& panelPath = Field(*finish, "finishScript", "Finish_panel");
+  ASSERT_TRUE(panelPath.is_string());
+  const json* finishPanel = testing::FindObject(last, panelPath.get<std::string>());
+  ASSERT_NE(finishPanel, nullptr) << panelPath;
+  EXPECT_TRUE((*finishPanel)["active"].get<bool>()) << "the car did not reach the finish in " << c.timeLimit << " s";
   const json* effect = testing::FindObject(last, "Effects/Confetti Left");
   ASSERT_NE(effect, nullptr);
-  EXPECT_TRUE((*effect)["active"].get<bool>()) << "the car did not reach the finish in " << c.timeLimit << " s";
+  EXPECT_TRUE((*effect)["active"].get<bool>());
   const json* panel = testing::FindObject(last, "Canvas/GameOverPanel");
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE((*panel)["active"].get<bool>()) << "a game-over volume was touched";

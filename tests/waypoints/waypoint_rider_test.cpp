@@ -179,6 +179,41 @@ TEST_F(Riding, ASpeedOutOfAllProportionIsRefused) {
   EXPECT_FLOAT_EQ(X(rider), 0);
 }
 
+// A rider far from its path starts with a fraction of many segments; once it is 2^24 or more,
+// taking 1 off no longer changes the float. The ride still ends on the path in one frame.
+struct FarCase {
+  const char* name;
+  Vector3 at;
+  float partToNextNode;  // written after placing, 0 to keep what the start worked out
+  int current;           // the waypoint reached, counted in whole laps of 4 segments
+};
+void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
+
+class FarFromThePath : public RidingClosed, public ::testing::WithParamInterface<FarCase> {};
+
+TEST_P(FarFromThePath, EndsOnThePathInOneFrame) {
+  const FarCase& c = GetParam();
+  WaypointRider* rider = Place(c.at, 5);
+  if (c.partToNextNode > 0) {
+    SceneObjectResolver refs(scene.engine);
+    WriteField(*rider, "_partToNextNode", c.partToNextNode, refs);
+  }
+  Frames(1);
+  EXPECT_EQ(Current(rider), c.current);
+  Vector3 p = rider->transform().position();
+  EXPECT_TRUE(p.x >= 0 && p.x <= 30 && p.y == 0 && p.z == 0) << p.x << " " << p.y << " " << p.z;
+  EXPECT_TRUE(scene.engine.log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarFromThePath,
+    // 1e8 - 1 = 4 * 24999999 + 3 segments: three past waypoint 0, at the end of the third.
+    ::testing::Values(FarCase{"FractionSetFarAhead", {0, 0, 0}, 1e8f, 3},
+                      // So far along x that every waypoint is as close in float: the first is
+                      // taken, with 1e9 segments ahead of it (1e9 - 1 = 4 * 249999999 + 3).
+                      FarCase{"PlacedFarAlongThePath", {1e10f, 0, 0}, 0, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct UnusableCase {
   const char* name;
   bool hasSpline;

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "scenes"))
 
 from course_geometry import course_nodes, crossings, expanded  # noqa: E402
 from courses import COURSES  # noqa: E402
-from race_ui import car_ui_fields, race_canvas  # noqa: E402
+import race_ui  # noqa: E402
 from road_curve import Centreline  # noqa: E402
 from scenery_placer import Placer  # noqa: E402
 
@@ -315,15 +315,17 @@ def level(index, course):
                     "rotation": [15, round(start_yaw, 2), 0],
                     "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.5, "farClipPlane": 2600,
                                     "backgroundColor": [0.72, 0.82, 0.92, 1]},
-                                   {"type": "VehicleCamera", "Race_info_Panel": "Canvas/RaceInfo", "StartPoint": "StartPoint",
-                                    "Car_prefab": car_list(), "lineOfSightMask": 1 << SCENERY_LAYER,
-                                    "CarUI": car_ui_fields()},
-                                   {"type": "KeyboardDriving"},
+                                   *race_ui.camera_components(car_list(), 1 << SCENERY_LAYER),
                                    {"type": "Autopilot", "road": "Road"}]})
 
-    finish = (finish_objects or fallback_finish)(list(finish_pos), finish_yaw, ROAD_WIDTH, title)
+    if finish_objects:
+        finish = finish_objects(list(finish_pos), finish_yaw, ROAD_WIDTH, title)
+    else:
+        finish = fallback_finish(list(finish_pos), finish_yaw, ROAD_WIDTH, title) + [finish_gate(finish_pos, finish_yaw)]
+    for root in finish:
+        if root["name"] == "Finish":
+            root["components"].append(race_ui.finish_timer())
     objects.extend(finish)
-    objects.append(finish_gate(finish_pos, finish_yaw))
     objects.extend(win_effects(finish_pos, finish_yaw))
 
     objects.extend(placer_objects)
@@ -370,7 +372,7 @@ def level(index, course):
     body = (f"Road length {length / 1000:.2f} km. Follow the road to the finish gantry. "
             "Turn the wheel to steer; hold GAS to drive and BRAKE to slow down or reverse. "
             "Leaving the course ends the race.")
-    objects.extend(race_canvas(title, body))
+    objects.extend(race_ui.race_objects(title, body))
     return {"objects": objects}, length
 
 

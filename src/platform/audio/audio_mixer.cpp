@@ -59,10 +59,21 @@ void AudioMixer::Play(AudioSource& source, std::shared_ptr<AudioClip> clip, bool
   v.source = id;
   v.clip = std::move(clip);
   v.volume = source.volume * volume;
+  v.bus = source.bus;
   v.pitch = source.pitch;
   v.loop = !oneShot && source.loop;
   v.oneShot = oneShot;
   voices_.push_back(std::move(v));
+}
+
+void AudioMixer::SetBusVolume(AudioBus bus, float volume) {
+  std::lock_guard guard(lock_);
+  busVolumes_[static_cast<int>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+
+float AudioMixer::BusVolume(AudioBus bus) const {
+  std::lock_guard guard(lock_);
+  return busVolumes_[static_cast<int>(bus)];
 }
 
 void AudioMixer::Stop(AudioSource& source) {
@@ -109,7 +120,7 @@ void AudioMixer::Mix(float* out, int frames) {
     }
     // Pitch is playback speed; the clip's own rate is resampled to the device's.
     const double step = static_cast<double>(std::max(0.0f, v.pitch)) * c.frequency / kRate;
-    const float gain = v.volume * masterVolume;
+    const float gain = v.volume * busVolumes_[static_cast<int>(v.bus)] * masterVolume;
     for (int f = 0; f < frames && !v.done; ++f) {
       const int i0 = static_cast<int>(v.position);
       const int i1 = i0 + 1 < n ? i0 + 1 : (v.loop ? 0 : i0);
@@ -139,6 +150,7 @@ void AudioMixer::EndFrame() {
     for (AudioSource* s : sources)
       if (s->InstanceId() == v.source) {
         v.volume = s->volume;
+        v.bus = s->bus;
         v.pitch = s->pitch;
         v.loop = s->loop;
       }

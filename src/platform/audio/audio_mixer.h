@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 
 namespace tarmac {
@@ -27,6 +28,10 @@ class AudioMixer : public EngineSystem {
   static AudioMixer& Of(Engine& engine);
 
   float masterVolume = 1;
+  // Volume of every source on a bus, 0 to 1 (clamped), applied over the source's own volume;
+  // a change is heard from the next mixed sound on.
+  void SetBusVolume(AudioBus bus, float volume);
+  float BusVolume(AudioBus bus) const;
 
   // Starts `clip` for `source` from its beginning, replacing what that source was playing;
   // one-shots play over it and are not stopped by Stop.
@@ -48,6 +53,7 @@ class AudioMixer : public EngineSystem {
     std::shared_ptr<AudioClip> clip;
     double position = 0;  // in clip frames
     float volume = 1, pitch = 1;
+    AudioBus bus = AudioBus::Effects;
     bool loop = false, oneShot = false, done = false;
   };
   void Advance(Voice& v, double frames) const;
@@ -56,6 +62,7 @@ class AudioMixer : public EngineSystem {
   std::uint32_t device_ = 0;
   mutable std::mutex lock_;
   std::vector<Voice> voices_;
+  float busVolumes_[kAudioBusCount] = {1, 1};
 };
 
 }  // namespace tarmac

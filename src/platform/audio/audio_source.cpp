@@ -5,8 +5,11 @@
 
 namespace tarmac {
 
+EnumDescription DescribeEnum(AudioBus*) { return {{{"Effects", 0}, {"Music", 1}}}; }
+
 void AudioSource::Describe(TypeInfo<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip)
+      .Field("bus", &AudioSource::bus)
       .Field("volume", &AudioSource::volume)
       .Field("pitch", &AudioSource::pitch)
       .Field("loop", &AudioSource::loop)

@@ -8,9 +8,16 @@
 
 namespace tarmac {
 
+// The mixer's groups of sources, each with its own volume: the player sets music and effects
+// apart.
+enum class AudioBus { Effects, Music };
+inline constexpr int kAudioBusCount = 2;
+EnumDescription DescribeEnum(AudioBus*);
+
 class AudioSource : public Behaviour {
  public:
   std::shared_ptr<AudioClip> clip;
+  AudioBus bus = AudioBus::Effects;
   float volume = 1;
   float pitch = 1;
   bool loop = false;

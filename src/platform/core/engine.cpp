@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "platform/render/camera.h"
@@ -336,7 +337,8 @@ void Engine::RunPendingStarts() {
 
 void Engine::RunFixedSteps() {
   const float fdt = time.fixedDeltaTime;
-  if (fdt <= 0) return;
+  // A paused game owes no steps, not even the one due at this very moment.
+  if (fdt <= 0 || time.timeScale == 0) return;
   int steps = 0;
   while (time.fixedTime <= time.time + kTimeTolerance && steps < kMaxFixedStepsPerFrame) {
     float frameDt = time.deltaTime;
@@ -389,7 +391,10 @@ void Engine::CompactLists() {
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
 }
 
-void Engine::Step(double dt, const std::function<void()>& feedInput) {
+void Engine::Step(double wallDt, const std::function<void()>& feedInput) {
+  time.unscaledDeltaTime = static_cast<float>(wallDt);
+  if (!(time.timeScale >= 0) || !std::isfinite(time.timeScale)) time.timeScale = 1;
+  const double dt = wallDt * time.timeScale;
   time.deltaTime = static_cast<float>(dt);
   log.frame = time.frameCount;
   stepping_ = true;
@@ -428,6 +433,7 @@ void Engine::Step(double dt, const std::function<void()>& feedInput) {
   retiredScenes_.clear();
   stepping_ = false;
   time.time += dt;
+  time.unscaledTime += wallDt;
   ++time.frameCount;
 }
 

@@ -36,6 +36,13 @@ struct Screen {
   int height = 720;
 };
 
+// What the device says about the game's place among its windows and apps.
+struct Application {
+  // False while the window has lost the focus, is minimised or hidden, or the app has gone to the
+  // background: the player is not looking, so a race should not run on.
+  bool hasFocus = true;
+};
+
 // A platform service that takes part in the frame (input devices, physics, scene loading,
 // rendering). Systems are owned by the engine and called in the order they were added.
 class EngineSystem {
@@ -60,6 +67,7 @@ class Engine {
 
   Time time;
   Screen screen;
+  Application application;
   Input input;
   Log log;
   Random random;
@@ -71,10 +79,11 @@ class Engine {
   Prefs& prefs();
   void SetPrefs(std::unique_ptr<Prefs> prefs);
 
-  // Runs one frame of `dt` seconds. `feedInput`, when given, runs first inside the frame, before
-  // the systems read the input, so what it does belongs to this frame exactly as a device's
-  // event would (a headless run's script). If it throws, the frame does not run.
-  void Step(double dt, const std::function<void()>& feedInput = {});
+  // Runs one frame of `wallDt` wall-clock seconds; game time moves by wallDt * time.timeScale.
+  // `feedInput`, when given, runs first inside the frame, before the systems read the input, so
+  // what it does belongs to this frame exactly as a device's event would (a headless run's
+  // script). If it throws, the frame does not run.
+  void Step(double wallDt, const std::function<void()>& feedInput = {});
   // Index of the frame now running, or of the last one when called between frames.
   long CurrentFrame() const { return stepping_ ? time.frameCount : time.frameCount - 1; }
 

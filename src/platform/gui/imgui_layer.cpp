@@ -82,7 +82,7 @@ void ImGuiLayer::Draw(Renderer& renderer, Canvas2D& canvas) {
   ContextScope scope(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(canvas.width()), static_cast<float>(canvas.height()));
-  io.DeltaTime = std::max(engine_.time.deltaTime, 1e-4f);
+  io.DeltaTime = std::max(engine_.time.unscaledDeltaTime, 1e-4f);
   EnsureFontTexture(renderer);
   ImGui::NewFrame();
 

@@ -77,6 +77,18 @@ void DrawQuad(Canvas2D& canvas, const Corners& c, Color color, unsigned texture,
   canvas.Triangles(v, 4, idx, 6, texture, canvas.FullClip());
 }
 
+// A frame just outside the focused button, in a colour that reads on dark and bright buttons.
+void DrawFocusFrame(Canvas2D& canvas, const Rect2D& box) {
+  constexpr float kWidth = 4, kGap = 3;
+  constexpr Color kFrame{1, 0.85f, 0.2f, 1};
+  const float x = box.x - kGap - kWidth, y = box.y - kGap - kWidth;
+  const float w = box.width + 2 * (kGap + kWidth), h = box.height + 2 * (kGap + kWidth);
+  canvas.Quad({x, y, w, kWidth}, kFrame);
+  canvas.Quad({x, y + h - kWidth, w, kWidth}, kFrame);
+  canvas.Quad({x, y + kWidth, kWidth, h - 2 * kWidth}, kFrame);
+  canvas.Quad({x + w - kWidth, y + kWidth, kWidth, h - 2 * kWidth}, kFrame);
+}
+
 }  // namespace
 
 UiLayer::UiLayer(Engine& engine) : engine_(engine) {
@@ -100,6 +112,7 @@ void UiLayer::Draw(Renderer& renderer, Canvas2D& canvas) {
       if (auto* b = g.GetComponent<Button>(); b && b->enabled()) c = c * ButtonTint(*b);
       DrawQuad(canvas, corners, c, IsSet(image->sprite) ? renderer.textures().Get(image->sprite.get()) : 0);
     }
+    if (auto* b = g.GetComponent<Button>(); b && b->focused) DrawFocusFrame(canvas, box);
     if (auto* s = g.GetComponent<Slider>(); s && s->enabled() && !s->fillRect && !image) {
       DrawQuad(canvas, corners, kBarBack, 0);
       DrawQuad(canvas, corners, kBarFill, 0, s->normalizedValue());

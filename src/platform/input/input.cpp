@@ -35,13 +35,14 @@ void Input::SetAxis(std::string_view axis, float value) {
 }
 
 void Input::PressKey(std::string key) {
+  lastDevice_ = key.starts_with("Joystick") ? InputDevice::Gamepad : InputDevice::Keyboard;
   if (!Has(pressed_, key)) pressed_.push_back(std::move(key));
 }
 
 void Input::SetKeyHeld(const std::string& key, bool held) {
   bool was = Has(held_, key);
   if (held && !was) {
-    held_.push_back(key);
+    held_.push_back(key);  // PressKey notes the device
     PressKey(key);
   } else if (!held && was) {
     held_.erase(std::remove_if(held_.begin(), held_.end(), [&](auto& k) { return SameKey(k, key); }), held_.end());
@@ -52,6 +53,7 @@ void Input::SetKeyHeld(const std::string& key, bool held) {
 void Input::SetMouseButton(int button, bool down) {
   if (button < 0 || button >= 3 || mouseHeld_[button] == down) return;
   mouseHeld_[button] = down;
+  if (down) lastDevice_ = InputDevice::Touch;  // the mouse stands in for a finger
   (down ? mouseDown_ : mouseUp_)[button] = true;
 }
 

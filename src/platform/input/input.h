@@ -12,6 +12,9 @@ namespace tarmac {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The kind of device the player used last, for screens that name its controls.
+enum class InputDevice { Touch, Keyboard, Gamepad };
+
 struct Touch {
   int fingerId = 0;
   Vector2 position;       // screen pixels, origin bottom-left
@@ -42,8 +45,25 @@ class Input {
   bool GetMouseButtonDown(int button) const { return button >= 0 && button < 3 && mouseDown_[button]; }
   bool GetMouseButtonUp(int button) const { return button >= 0 && button < 3 && mouseUp_[button]; }
 
+  // Which device the player touched last: a touch or the mouse counts as touch, a key as the
+  // keyboard, a "Joystick Button ..." key or a moved stick as the gamepad. Touch until one is used.
+  InputDevice lastDevice() const { return lastDevice_; }
+  void NoteDevice(InputDevice device) { lastDevice_ = device; }
+
+  // The device's accelerometer in units of g along the screen's axes (+x right, +y up, +z out
+  // of the screen), when it has one; a phone held flat reads about (0, 0, -1).
+  bool hasAccelerometer() const { return hasAccelerometer_; }
+  Vector3 acceleration() const { return acceleration_; }
+  void SetAcceleration(Vector3 g) {
+    hasAccelerometer_ = true;
+    acceleration_ = g;
+  }
+
   // Feeding, by the devices or the input script.
-  void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  void SetTouches(std::vector<Touch> touches) {
+    if (!touches.empty()) lastDevice_ = InputDevice::Touch;
+    touches_ = std::move(touches);
+  }
   void PressKey(std::string key);  // down for this frame
   void SetKeyHeld(const std::string& key, bool held);
   void SetAxis(std::string_view axis, float value);  // held until changed
@@ -59,6 +79,9 @@ class Input {
   float vertical_ = 0, horizontal_ = 0;
   Vector2 mouse_;
   bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
+  InputDevice lastDevice_ = InputDevice::Touch;
+  bool hasAccelerometer_ = false;
+  Vector3 acceleration_;
 };
 
 }  // namespace tarmac

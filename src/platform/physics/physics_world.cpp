@@ -138,12 +138,24 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::Detach(ColliderEntry& c) {
   RemoveColliderObject(c);
+  LeaveCompound(c);
   if (c.owner) {
-    EraseValue(c.owner->solids, &c);
     EraseValue(c.owner->attached, &c);
     c.owner->needsBuild = true;
     c.owner = nullptr;
   }
+}
+
+// The owner's compound refers to this collider's shape, so the body leaves the world before the
+// shape can be freed; it is built again without it (or with its new shape) before the next step
+// or query.
+void PhysicsWorld::LeaveCompound(ColliderEntry& c) {
+  if (!c.owner) return;
+  auto& solids = c.owner->solids;
+  if (std::find(solids.begin(), solids.end(), &c) == solids.end()) return;
+  RemoveBodyObject(*c.owner);
+  solids.clear();
+  c.owner->needsBuild = true;
 }
 
 void PhysicsWorld::RefreshFilters() {
@@ -209,6 +221,7 @@ void PhysicsWorld::BuildCollider(ColliderEntry& c) {
   c.needsBuild = false;
   RemoveColliderObject(c);
   if (c.owner) EraseValue(c.owner->attached, &c);
+  LeaveCompound(c);
   c.shape = BuiltShape{};
   Collider& col = *c.collider;
   const ColliderShape s = col.Shape();

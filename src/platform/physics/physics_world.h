@@ -143,6 +143,7 @@ struct PhysicsWorld {
   void Forget(const void* entry) { contacts.Forget(entry); }
   BodyEntry* FindOwner(Collider& c) const;
   void Detach(ColliderEntry& c);
+  void LeaveCompound(ColliderEntry& c);
   void DetectChanges();
   void BuildCollider(ColliderEntry& c);
   void BuildBody(BodyEntry& b);

@@ -30,13 +30,14 @@ int ClampToInt(sqlite3_int64 value) {
 Prefs::Prefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
 
 Prefs::~Prefs() {
-  for (sqlite3_stmt* statement : {getInt_, getString_, setInt_, setString_, all_}) sqlite3_finalize(statement);
+  for (sqlite3_stmt* statement : {getInt_, getString_, setInt_, setString_, all_, getEntry_, delete_}) sqlite3_finalize(statement);
   sqlite3_close_v2(db_);
 }
 
 void Prefs::PrepareStatements() {
   std::pair<sqlite3_stmt**, const char*> statements[] = {
-      {&getInt_, kGetInt}, {&getString_, kGetString}, {&setInt_, kSetInt}, {&setString_, kSetString}, {&all_, kAll}};
+      {&getInt_, kGetInt}, {&getString_, kGetString}, {&setInt_, kSetInt}, {&setString_, kSetString}, {&all_, kAll},
+      {&getEntry_, kGetEntry}, {&delete_, kDelete}};
   for (auto [slot, sql] : statements) {
     int rc = SQLITE_OK;
     *slot = Prepare(db_, sql, rc).release();
@@ -81,21 +82,40 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
   }
 }
 
+namespace {
+// Reads the (key, int_value, text_value) row the statement stands on.
+Prefs::Entry EntryAt(sqlite3_stmt* statement, const StatementUse& use) {
+  Prefs::Entry entry;
+  entry.key = use.ColumnText(0);
+  entry.isInt = sqlite3_column_type(statement, 1) == SQLITE_INTEGER;
+  if (entry.isInt) {
+    entry.intValue = ClampToInt(sqlite3_column_int64(statement, 1));
+  } else {
+    entry.stringValue = use.ColumnText(2);
+  }
+  return entry;
+}
+}  // namespace
+
+std::optional<Prefs::Entry> Prefs::Find(const std::string& key) const {
+  StatementUse use(getEntry_);
+  use.BindText(1, key);
+  int rc = use.Step();
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) ThrowForKey(db_, "reading", key);
+  return EntryAt(getEntry_, use);
+}
+
+void Prefs::Delete(const std::string& key) {
+  StatementUse use(delete_);
+  if (use.BindText(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE) ThrowForKey(db_, "removing", key);
+}
+
 std::vector<Prefs::Entry> Prefs::All() const {
   StatementUse use(all_);
   std::vector<Entry> entries;
   int rc;
-  while ((rc = use.Step()) == SQLITE_ROW) {
-    Entry entry;
-    entry.key = use.ColumnText(0);
-    entry.isInt = sqlite3_column_type(all_, 1) == SQLITE_INTEGER;
-    if (entry.isInt) {
-      entry.intValue = ClampToInt(sqlite3_column_int64(all_, 1));
-    } else {
-      entry.stringValue = use.ColumnText(2);
-    }
-    entries.push_back(std::move(entry));
-  }
+  while ((rc = use.Step()) == SQLITE_ROW) entries.push_back(EntryAt(all_, use));
   if (rc != SQLITE_DONE) throw std::runtime_error("listing progress store " + path_ + " failed: " + sqlite3_errmsg(db_));
   return entries;
 }

@@ -7,6 +7,7 @@
 // share a file.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ class Prefs {
   };
   // Every stored key with its value, in byte order of the keys, for the state dump.
   std::vector<Entry> All() const;
+  // The key with its value and kind, or nothing when it is absent: for readers that must tell a
+  // stored 0 from a missing key, or a string from an integer.
+  std::optional<Entry> Find(const std::string& key) const;
+  // Removes the key; nothing happens when it is absent. Throws like SetInt when not saved.
+  void Delete(const std::string& key);
 
   const std::string& path() const { return path_; }
 
@@ -72,6 +78,8 @@ class Prefs {
   sqlite3_stmt* setInt_ = nullptr;
   sqlite3_stmt* setString_ = nullptr;
   sqlite3_stmt* all_ = nullptr;
+  sqlite3_stmt* getEntry_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
 };
 
 }  // namespace tarmac

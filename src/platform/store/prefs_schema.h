@@ -22,6 +22,8 @@ inline constexpr const char* kSetInt =
 inline constexpr const char* kSetString =
     "INSERT INTO prefs (key, int_value, text_value) VALUES (?1, NULL, ?2)"
     " ON CONFLICT (key) DO UPDATE SET int_value = NULL, text_value = excluded.text_value";
+inline constexpr const char* kGetEntry = "SELECT key, int_value, text_value FROM prefs WHERE key = ?1";
+inline constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 inline constexpr const char* kAll = "SELECT key, int_value, text_value FROM prefs ORDER BY key";
 
 // "" when there is no prefs table yet or it has exactly the columns above; otherwise what differs.

@@ -9,6 +9,7 @@ void Button::Describe(TypeInfo<Button>& t) {
       .Field("onClick", &Button::onClick)
       .RuntimeField("pressed", &Button::pressed)
       .RuntimeField("highlighted", &Button::highlighted)
+      .RuntimeField("focused", &Button::focused)
       .Handler("Click", &Button::Click);
 }
 TARMAC_REGISTER(Button)

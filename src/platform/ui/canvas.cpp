@@ -1,13 +1,19 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
 
 namespace tarmac {
 
+EnumDescription DescribeEnum(ScreenMatchMode*) {
+  return {{{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}}};
+}
+
 void Canvas::Describe(TypeInfo<Canvas>& t) {
   t.Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("screenMatchMode", &Canvas::screenMatchMode)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .Field("sortingOrder", &Canvas::sortingOrder);
 }
@@ -23,9 +29,18 @@ float Canvas::ScaleFactorFor(Vector2 reference, float match, float screenWidth, 
   return std::isfinite(s) && s > 0 ? s : 1;
 }
 
+float Canvas::ScaleFactorFor(Vector2 reference, ScreenMatchMode mode, float match, float screenWidth,
+                             float screenHeight) {
+  if (mode == ScreenMatchMode::MatchWidthOrHeight) return ScaleFactorFor(reference, match, screenWidth, screenHeight);
+  if (!(reference.x > 0 && reference.y > 0 && screenWidth > 0 && screenHeight > 0)) return 1;
+  float w = screenWidth / reference.x, h = screenHeight / reference.y;
+  float s = mode == ScreenMatchMode::Expand ? std::min(w, h) : std::max(w, h);
+  return std::isfinite(s) && s > 0 ? s : 1;
+}
+
 float Canvas::scaleFactor() const {
   const Screen& s = engine().screen;
-  return ScaleFactorFor(referenceResolution, matchWidthOrHeight, static_cast<float>(s.width),
+  return ScaleFactorFor(referenceResolution, screenMatchMode, matchWidthOrHeight, static_cast<float>(s.width),
                         static_cast<float>(s.height));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_event_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
@@ -43,6 +44,7 @@ void UiEventSystem::BeginFrame() {
     }
   }
   ReadMouse();
+  Navigate();
   UpdateButtonStates();
 }
 
@@ -110,6 +112,80 @@ void UiEventSystem::Deliver(EventTrigger* trigger, PointerEventData data) {
   if (!trigger || !trigger->isActiveAndEnabled()) return;
   elementsValid_ = false;
   trigger->Dispatch(data);
+}
+
+std::vector<std::pair<Button*, Vector2>> UiEventSystem::Reachable() {
+  std::vector<std::pair<Button*, Vector2>> out;
+  const std::vector<UiElement>& elements = Elements();
+  for (const UiElement& e : elements) {
+    auto* button = e.object->GetComponent<Button>();
+    if (!button || !button->interactable || !button->isActiveAndEnabled()) continue;
+    const Vector2 centre = e.screenRect.center();
+    GameObject* hit = tarmac::HitTest(elements, centre);
+    if (hit && ClickTargetOf(*hit) == button) out.emplace_back(button, centre);
+  }
+  return out;
+}
+
+Button* UiEventSystem::Focused() const { return focused_.Get(); }
+
+void UiEventSystem::SetFocus(Button* button) {
+  if (Button* old = focused_.Get()) old->focused = false;
+  focused_.Reset(button);
+  if (button) button->focused = true;
+}
+
+void UiEventSystem::Navigate() {
+  const Input& in = engine_.input;
+  const bool enter = in.GetKeyDown("Return") || in.GetKeyDown("Keypad Enter");
+  Vector2 arrow;
+  if (in.GetKeyDown("Left")) arrow = {-1, 0};
+  if (in.GetKeyDown("Right")) arrow = {1, 0};
+  if (in.GetKeyDown("Up")) arrow = {0, 1};
+  if (in.GetKeyDown("Down")) arrow = {0, -1};
+  const bool moving = arrow != Vector2::zero();
+  if (!focused_ && !enter && !moving) return;
+
+  const auto reachable = Reachable();
+  const auto at = [&](const Button* b) {
+    for (const auto& [button, centre] : reachable)
+      if (button == b) return &centre;
+    return static_cast<const Vector2*>(nullptr);
+  };
+  const Vector2* from = focused_ ? at(focused_.Get()) : nullptr;
+  if (focused_ && !from) SetFocus(nullptr);
+  if (!enter && !moving) return;
+
+  if (!from) {
+    // Nothing focused yet: the first key only shows where the focus starts.
+    const Vector2 middle{engine_.screen.width / 2.0f, engine_.screen.height / 2.0f};
+    Button* nearest = nullptr;
+    float best = 0;
+    for (const auto& [button, centre] : reachable) {
+      const float d = (centre - middle).sqrMagnitude();
+      if (!nearest || d < best) nearest = button, best = d;
+    }
+    SetFocus(nearest);
+    return;
+  }
+  if (enter) {
+    elementsValid_ = false;
+    focused_->Click();
+    return;
+  }
+  // The nearest button ahead, where a step sideways counts double.
+  Button* next = nullptr;
+  float best = 0;
+  for (const auto& [button, centre] : reachable) {
+    if (button == focused_.Get()) continue;
+    const Vector2 d = centre - *from;
+    const float along = d.x * arrow.x + d.y * arrow.y;
+    if (along <= 0.5f) continue;
+    const float across = std::abs(d.x * arrow.y - d.y * arrow.x);
+    const float score = along + 2 * across;
+    if (!next || score < best) next = button, best = score;
+  }
+  if (next) SetFocus(next);
 }
 
 void UiEventSystem::UpdateButtonStates() {

@@ -9,6 +9,12 @@
 // down; it is ignored in frames that have touches, as phones also report touches as a mouse.
 // At the end of the frame it lays the canvases out again.
 //
+// Keyboard: the arrow keys move a focus between the buttons a player can reach (interactable,
+// active and not covered by another element at their centre), to the nearest one in the
+// arrow's direction; the first arrow, or Enter with nothing focused, focuses the reachable
+// button nearest the screen's centre. Enter (or the keypad's) clicks the focused button. The
+// focus is dropped when its button can no longer be reached (a panel closed over it).
+//
 // Whoever sets up the engine calls UiEventSystem::Of(engine) once, after the system that feeds
 // the input, so input is read after it is fed. Adding it from inside a frame is not safe: the
 // engine is walking its systems then.
@@ -33,6 +39,9 @@ class UiEventSystem final : public EngineSystem {
   // The element that a press at `point` would go down on (laying out first); nullptr if none.
   GameObject* HitTest(Vector2 point);
 
+  // The button with the keyboard focus; nullptr when none has it.
+  Button* Focused() const;
+
  private:
   struct Press {
     int key = 0;  // finger id, or kMouseKey
@@ -51,6 +60,10 @@ class UiEventSystem final : public EngineSystem {
   void Deliver(EventTrigger* trigger, PointerEventData data);
   void ReadMouse();
   void UpdateButtonStates();
+  void Navigate();
+  // Buttons the keyboard can reach, with their screen centres.
+  std::vector<std::pair<Button*, Vector2>> Reachable();
+  void SetFocus(Button* button);
 
   Engine& engine_;
   std::vector<UiElement> elements_;
@@ -60,6 +73,7 @@ class UiEventSystem final : public EngineSystem {
   bool mouseSeen_ = false;
   Vector2 firstMouse_;
   bool firstMouseRead_ = false;
+  Ref<Button> focused_;
 };
 
 }  // namespace tarmac

@@ -35,6 +35,7 @@ struct Window::Impl {
   TouchTracker touches;
   AxisInput axes;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
+  SDL_Sensor* accelerometer = nullptr;
   bool fullscreen = false;
   bool padsHeld = false;
   bool closed = false;
@@ -47,6 +48,8 @@ struct Window::Impl {
   Vector2 MousePixels(int x, int y) const;
   void Key(const SDL_Event& e, bool down);
   void UpdateSticks();
+  void OpenAccelerometer();
+  void ReadAccelerometer();
 };
 
 namespace {
@@ -81,6 +84,10 @@ Window::Impl::~Impl() {
     renderer->ReleaseGpu();
   }
   for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
+  if (accelerometer) {
+    SDL_SensorClose(accelerometer);
+    SDL_QuitSubSystem(SDL_INIT_SENSOR);
+  }
   context.reset();
   if (window) SDL_DestroyWindow(window);
   if (padsHeld) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -98,6 +105,9 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const WindowOptions& option
   }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) im.padsHeld = true;
   else engine.log.Info(std::string("Window: gamepads are unavailable: ") + SDL_GetError());
+  im.OpenAccelerometer();
+  // A desktop's player starts on the keyboard, a phone's on the screen.
+  if (SDL_GetNumTouchDevices() == 0) engine.input.NoteDevice(InputDevice::Keyboard);
 
   GraphicsContext::RequestAttributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -187,6 +197,27 @@ void Window::Impl::Key(const SDL_Event& e, bool down) {
   axes.SetKey(name, down);
 }
 
+void Window::Impl::OpenAccelerometer() {
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+  for (int i = 0; i < SDL_NumSensors(); ++i) {
+    if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+    accelerometer = SDL_SensorOpen(i);
+    if (accelerometer) {
+      engine->log.Info("Window: accelerometer found; tilt steering is available");
+      return;
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_SENSOR);
+}
+
+void Window::Impl::ReadAccelerometer() {
+  if (!accelerometer) return;
+  float data[3] = {0, 0, 0};
+  if (SDL_SensorGetData(accelerometer, data, 3) != 0) return;
+  // SDL reports metres per second squared in the screen's axes.
+  engine->input.SetAcceleration(Vector3{data[0], data[1], data[2]} / static_cast<float>(SDL_STANDARD_GRAVITY));
+}
+
 void Window::Impl::UpdateSticks() {
   float x = 0, y = 0;
   for (auto& [id, pad] : pads) {
@@ -199,6 +230,7 @@ void Window::Impl::UpdateSticks() {
     if (std::abs(px) > std::abs(x)) x = px;
     if (std::abs(py) > std::abs(y)) y = py;
   }
+  if (std::abs(x) > 0.5f || std::abs(y) > 0.5f) engine->input.NoteDevice(InputDevice::Gamepad);
   axes.SetStick(x, y);
 }
 
@@ -209,8 +241,31 @@ void Window::Impl::Handle(const SDL_Event& e) {
       closed = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches.CancelAll();
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Resize();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          touches.CancelAll();
+          engine->application.hasFocus = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          engine->application.hasFocus = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      touches.CancelAll();
+      engine->application.hasFocus = false;
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      engine->application.hasFocus = true;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -278,6 +333,7 @@ void Window::Impl::Handle(const SDL_Event& e) {
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       engine->input.SetKeyHeld("Joystick Button " + std::to_string(e.cbutton.button), down);
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) engine->input.SetKeyHeld("Escape", down);
+      engine->input.NoteDevice(InputDevice::Gamepad);
       break;
     }
     default:
@@ -290,6 +346,7 @@ bool Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) im.Handle(e);
   im.UpdateSticks();
+  im.ReadAccelerometer();
   im.axes.Update(static_cast<float>(im.lastDt), im.engine->input);
   im.engine->input.SetTouches(im.touches.Frame());
   return !im.closed;

@@ -81,6 +81,28 @@ TEST_F(MixerTest, VoicesAddUpScaledByVolumeIntoBothChannels) {
   for (float s : Mix(10)) EXPECT_EQ(s, 0);
 }
 
+struct BusCase {
+  const char* what;
+  float musicVolume, effectsVolume, expected;
+};
+
+// A music source of 0.4 and an effects source of 0.2, both at full source volume.
+TEST_F(MixerTest, EachBusScalesOnlyItsOwnSources) {
+  const BusCase cases[] = {
+      {"both full", 1, 1, 0.6f},        {"music muted", 0, 1, 0.2f},     {"effects halved", 1, 0.5f, 0.5f},
+      {"both muted", 0, 0, 0},          {"above one is one", 3, 1, 0.6f}, {"below zero is zero", -1, 1, 0.2f},
+  };
+  AudioSource* music = Source(Constant(0.4f, 1000), true);
+  music->bus = AudioBus::Music;
+  music->Play();
+  Source(Constant(0.2f, 1000), true)->Play();
+  for (const auto& c : cases) {
+    mixer->SetBusVolume(AudioBus::Music, c.musicVolume);
+    mixer->SetBusVolume(AudioBus::Effects, c.effectsVolume);
+    for (float s : Mix(5)) EXPECT_NEAR(s, c.expected, 1e-6) << c.what;
+  }
+}
+
 TEST_F(MixerTest, AClipEndsUnlessItLoops) {
   AudioSource* once = Source(Constant(0.25f, 100));
   once->Play();

@@ -77,6 +77,23 @@ TEST_F(PrefsTest, WritingTheOtherKindReplacesTheValue) {
   EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"k", false, 0, "back"}}));
 }
 
+// Find tells a stored 0 from an absent key and a string from an integer; Delete removes one key
+// only, survives a reopen, and removing an absent key is no error.
+TEST_F(PrefsTest, FindTellsKindsAndAbsenceAndDeleteRemovesOneKey) {
+  prefs->SetInt("zero", 0);
+  prefs->SetString("text", "0.8");
+  EXPECT_EQ(prefs->Find("zero"), (Prefs::Entry{"zero", true, 0, ""}));
+  EXPECT_EQ(prefs->Find("text"), (Prefs::Entry{"text", false, 0, "0.8"}));
+  EXPECT_EQ(prefs->Find("absent"), std::nullopt);
+
+  prefs->Delete("zero");
+  prefs->Delete("absent");
+  EXPECT_EQ(prefs->Find("zero"), std::nullopt);
+  prefs = nullptr;
+  prefs = Open();
+  EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"text", false, 0, "0.8"}}));
+}
+
 TEST_F(PrefsTest, KeysThatLookLikeSqlAreStoredAsTheyAre) {
   const std::vector<std::string> keys = {
       "a'b", "x\"; DROP TABLE prefs; --", "'); DELETE FROM prefs; --", "%_", "%", "_", "ключ", "", "?1", ":key", "\\",

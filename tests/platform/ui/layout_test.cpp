@@ -43,12 +43,42 @@ TEST(CanvasTest, ScaleFactorBlendsWidthAndHeightLogarithmically) {
   };
   Engine engine;
   auto* canvas = engine.CreateGameObject("Canvas")->AddComponent<Canvas>();
+  canvas->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   for (const auto& c : cases) {
     engine.screen = {static_cast<int>(c.width), static_cast<int>(c.height)};
     canvas->matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f) << c.width << "x" << c.height << " match " << c.match;
   }
   EXPECT_EQ(Canvas::ScaleFactorFor({0, 720}, 0.5f, 1280, 720), 1.0f);
+}
+
+struct FitCase {
+  const char* screenName;
+  float width, height;
+};
+
+// Expand keeps the whole reference rect on any screen, so what is anchored to its edges stays
+// visible; Shrink covers the screen with it. Checked on landscape, wide, square-ish and
+// portrait screens.
+TEST(CanvasTest, ExpandFitsTheReferenceRectAndShrinkCoversTheScreen) {
+  const FitCase cases[] = {
+      {"16:9", 1280, 720}, {"19.5:9", 2400, 1080}, {"4:3", 1024, 768}, {"portrait", 720, 1280}, {"strip", 3000, 400},
+  };
+  Engine engine;
+  auto* canvas = engine.CreateGameObject("Canvas")->AddComponent<Canvas>();
+  for (const auto& c : cases) {
+    engine.screen = {static_cast<int>(c.width), static_cast<int>(c.height)};
+    canvas->screenMatchMode = ScreenMatchMode::Expand;
+    Rect units = canvas->CanvasRect();
+    EXPECT_GE(units.width, 1280 - 1e-2f) << c.screenName;
+    EXPECT_GE(units.height, 720 - 1e-2f) << c.screenName;
+    EXPECT_TRUE(std::abs(units.width - 1280) < 1e-2f || std::abs(units.height - 720) < 1e-2f) << c.screenName;
+    canvas->screenMatchMode = ScreenMatchMode::Shrink;
+    units = canvas->CanvasRect();
+    EXPECT_LE(units.width, 1280 + 1e-2f) << c.screenName;
+    EXPECT_LE(units.height, 720 + 1e-2f) << c.screenName;
+  }
+  EXPECT_EQ(Canvas::ScaleFactorFor({1280, 0}, ScreenMatchMode::Expand, 0.5f, 1280, 720), 1.0f);
 }
 
 class LayoutTest : public ::testing::Test {
@@ -193,7 +223,7 @@ TEST_F(LayoutTest, MovingAnElementsTransformMovesItsAnchoredPosition) {
 
 TEST(UiComponentsTest, SceneFieldsAreRegisteredUnderTheirNames) {
   const std::pair<const char*, std::vector<const char*>> types[] = {
-      {"Canvas", {"referenceResolution", "matchWidthOrHeight", "sortingOrder"}},
+      {"Canvas", {"referenceResolution", "screenMatchMode", "matchWidthOrHeight", "sortingOrder"}},
       {"RectTransform", {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"}},
       {"Text", {"text", "color", "fontSize", "alignment"}},
       {"Image", {"color", "sprite", "raycastTarget"}},

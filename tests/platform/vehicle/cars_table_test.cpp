@@ -1,6 +1,7 @@
-// The car template in content/cars and the table of what each car does.
+// The car templates in content/cars and the table of what each car does.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,33 +14,72 @@
 namespace tarmac::app {
 namespace {
 
-const std::string kCar = std::string(TARMAC_SOURCE_DIR) + "/content/cars/car_00.json";
+constexpr int kCarCount = 10;
 
-TEST(CarTemplate, SetsEveryTuningFieldAndItsReferencesResolve) {
-  std::ifstream in(kCar);
+std::string CarPath(int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "car_%02d.json", index);
+  return std::string(TARMAC_SOURCE_DIR) + "/content/cars/" + name;
+}
+
+const std::string kCar = CarPath(0);
+
+nlohmann::json ControllerSettings(const std::string& path) {
+  std::ifstream in(path);
   nlohmann::json j = nlohmann::json::parse(in);
-  const nlohmann::json* vc = nullptr;
   for (auto& c : j["components"])
-    if (c["type"] == "VehicleController") vc = &c;
-  ASSERT_NE(vc, nullptr);
+    if (c["type"] == "VehicleController") return c;
+  return nullptr;
+}
+
+class EveryCarTemplate : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryCarTemplate, SetsEveryTuningFieldAndSpawnsWithItsControllerRigidbodyAndWheels) {
+  const std::string path = CarPath(GetParam());
+  nlohmann::json vc = ControllerSettings(path);
+  ASSERT_TRUE(vc.is_object()) << path << " has no VehicleController";
   // A template sets every number: a field left to the code's default is a missing line.
   for (const FieldDesc& f : TypeOf<VehicleController>().fields) {
     if (f.IsRuntime()) continue;
-    EXPECT_TRUE(vc->contains(f.name)) << "car_00.json does not set " << f.name;
+    EXPECT_TRUE(vc.contains(f.name)) << path << " does not set " << f.name;
   }
 
   Engine engine;
-  GameObject* root = SpawnCarTemplate(engine, kCar, {0, 1, 0});
-  EXPECT_EQ(root->name, "Car 0");
+  GameObject* root = SpawnCarTemplate(engine, path, {0, 1, 0});
+  EXPECT_EQ(root->name, "Car " + std::to_string(GetParam()));
   EXPECT_EQ(root->tag, "Vehicle");
   auto* car = root->GetComponent<VehicleController>();
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(car->wheelFrontLeft.Get(), root->transform().Find("Wheels/FrontLeft"));
-  EXPECT_EQ(car->wheelRearRight.Get(), root->transform().Find("Wheels/RearRight"));
+  auto* rb = root->GetComponent<Rigidbody>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_GT(rb->mass, 0);
+  const char* wheels[4] = {"Wheels/FrontLeft", "Wheels/FrontRight", "Wheels/RearLeft", "Wheels/RearRight"};
+  Ref<Transform>* refs[4] = {&car->wheelFrontLeft, &car->wheelFrontRight, &car->wheelRearLeft, &car->wheelRearRight};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(root->transform().Find(wheels[i]), nullptr) << wheels[i];
+    EXPECT_EQ(refs[i]->Get(), root->transform().Find(wheels[i])) << wheels[i];
+  }
   ASSERT_EQ(car->cameraViewpoints.size(), 3u);
   EXPECT_EQ(car->cameraViewpoints[0].Get(), root->transform().Find("CameraViews/Chase"));
-  EXPECT_EQ(root->GetComponent<Rigidbody>()->mass, 1200);
-  EXPECT_EQ(car->gearRatios.size(), 6u);
+  EXPECT_FALSE(car->gearRatios.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, EveryCarTemplate, ::testing::Range(0, kCarCount),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Car" + std::to_string(info.param); });
+
+// Grip and the cornering limit never fall from one car to the next: a dearer car is never the
+// less sure-footed one (how quick each is, the drive below measures).
+TEST(CarTemplates, GripRisesWithTheCarIndex) {
+  float lastGrip = 0, lastCornering = 0;
+  for (int i = 0; i < kCarCount; ++i) {
+    Engine engine;
+    GameObject* root = SpawnCarTemplate(engine, CarPath(i), {0, 1, 0});
+    auto* car = root->GetComponent<VehicleController>();
+    EXPECT_GE(car->tyreGrip, lastGrip) << "car " << i;
+    EXPECT_GE(car->maxCorneringAcceleration, lastCornering) << "car " << i;
+    lastGrip = car->tyreGrip;
+    lastCornering = car->maxCorneringAcceleration;
+  }
 }
 
 TEST(CarTemplate, BadFilesAreRefusedNamingWhereAndLeaveNothing) {
@@ -78,23 +118,35 @@ TEST(CarTemplate, BadFilesAreRefusedNamingWhereAndLeaveNothing) {
   EXPECT_NE(out.str().find("missing.json: cannot be read"), std::string::npos) << out.str();
 }
 
-TEST(CarsTable, DrivesTheCarAndPrintsItsFigures) {
-  CarFigures f = MeasureCar(kCar);
-  EXPECT_EQ(f.name, "Car 0");
-  EXPECT_GT(f.zeroToHundred, 3);
-  EXPECT_LT(f.zeroToHundred, 9);
-  EXPECT_GT(f.topSpeed, 180);
-  EXPECT_LT(f.topSpeed, 320);
-  EXPECT_GT(f.brakingDistance, 20);
-  EXPECT_LT(f.brakingDistance, 45);
-  EXPECT_EQ(f.gearsUsed, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+// The garage sells the cars dearest last: each pulls away quicker and runs faster than the one
+// before, from a starter at about nine seconds to 100 km/h down to about four.
+TEST(CarsTable, EachCarIsQuickerAndFasterThanTheOneBefore) {
+  std::vector<CarFigures> figures;
+  for (int i = 0; i < kCarCount; ++i) figures.push_back(MeasureCar(CarPath(i)));
+  EXPECT_NEAR(figures.front().zeroToHundred, 9, 0.8);
+  EXPECT_NEAR(figures.back().zeroToHundred, 4, 0.5);
+  for (int i = 0; i < kCarCount; ++i) {
+    const CarFigures& f = figures[static_cast<std::size_t>(i)];
+    EXPECT_EQ(f.name, "Car " + std::to_string(i));
+    ASSERT_GT(f.zeroToHundred, 0) << f.name << " never reached 100 km/h";
+    EXPECT_GT(f.brakingDistance, 20) << f.name;
+    EXPECT_LT(f.brakingDistance, 45) << f.name;
+    ASSERT_GE(f.gearsUsed.size(), 4u) << f.name;
+    EXPECT_EQ(f.gearsUsed[0], 1) << f.name;
+    if (i == 0) continue;
+    const CarFigures& before = figures[static_cast<std::size_t>(i - 1)];
+    EXPECT_LT(f.zeroToHundred, before.zeroToHundred) << f.name;
+    EXPECT_GT(f.topSpeed, before.topSpeed + 2) << f.name;
+  }
+}
 
+TEST(CarsTable, PrintsOneLinePerCarWithTheGearsItUsed) {
   std::ostringstream out;
   EXPECT_EQ(RunCarsTable({kCar}, out), 0);
   std::string table = out.str();
   EXPECT_EQ(table.rfind("car", 0), 0u) << table;
   EXPECT_NE(table.find("Car 0"), std::string::npos) << table;
-  EXPECT_NE(table.find(" 1 2 3 4 5 6"), std::string::npos) << table;
+  EXPECT_NE(table.find(" 1 2 3 4 5"), std::string::npos) << table;
 }
 
 }  // namespace

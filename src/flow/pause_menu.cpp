@@ -1,0 +1,90 @@
+#include "flow/pause_menu.h"
+
+#include "flow/loading_panel.h"
+#include "platform/core/engine.h"
+#include "platform/core/errors.h"
+#include "platform/core/game_object.h"
+#include "platform/scene/scene_manager.h"
+
+namespace tarmac {
+
+void Pause_Menu::Describe(TypeInfo<Pause_Menu>& t) {
+  t.Field("pausePanel", &Pause_Menu::pausePanel)
+      .Field("pauseButton", &Pause_Menu::pauseButton)
+      .Field("loadingScreen", &Pause_Menu::loadingScreen)
+      .Field("loadingBar", &Pause_Menu::loadingBar)
+      .Field("pauseKey", &Pause_Menu::pauseKey)
+      .Field("pauseOnFocusLoss", &Pause_Menu::pauseOnFocusLoss)
+      .RuntimeField("paused", &Pause_Menu::paused)
+      .RuntimeField("async", &Pause_Menu::async)
+      .Handler("Pause", &Pause_Menu::Pause)
+      .Handler("Resume", &Pause_Menu::Resume)
+      .Handler("Toggle_Pause", &Pause_Menu::Toggle_Pause)
+      .Handler("Restart", &Pause_Menu::Restart)
+      .Handler("Home", &Pause_Menu::Home);
+}
+TARMAC_REGISTER(Pause_Menu)
+
+void Pause_Menu::Start() {
+  if (pausePanel) pausePanel->SetActive(false);
+  hadFocus_ = engine().application.hasFocus;
+}
+
+void Pause_Menu::Update() {
+  FollowLoad(async, loadingBar);
+  if (leaving_) return;
+  if (!pauseKey.empty() && engine().input.GetKeyDown(pauseKey)) Toggle_Pause();
+  // Only the moment the focus goes pauses: a player who resumes while the window is still in
+  // the background (a test, a second screen) is not paused again every frame.
+  const bool focus = engine().application.hasFocus;
+  if (pauseOnFocusLoss && hadFocus_ && !focus) Pause();
+  hadFocus_ = focus;
+}
+
+void Pause_Menu::Pause() {
+  if (leaving_) return;
+  paused = true;
+  engine().time.timeScale = 0;
+  if (pausePanel) pausePanel->SetActive(true);
+  if (pauseButton) pauseButton->SetActive(false);
+}
+
+void Pause_Menu::Resume() {
+  paused = false;
+  engine().time.timeScale = 1;
+  if (pausePanel) pausePanel->SetActive(false);
+  if (pauseButton) pauseButton->SetActive(true);
+}
+
+void Pause_Menu::Toggle_Pause() {
+  if (paused) Resume();
+  else Pause();
+}
+
+void Pause_Menu::Restart() {
+  const int index = SceneManager::Of(engine()).ActiveBuildIndex();
+  if (index < 0)
+    throw InvalidArgumentError("restart: the scene '" + engine().ActiveScene().name +
+                               "' is not in the build list, so it has no build index to load again");
+  Leave(index);
+}
+
+void Pause_Menu::Home() { Leave(0); }
+
+void Pause_Menu::Leave(int buildIndex) {
+  leaving_ = true;
+  paused = false;
+  engine().time.timeScale = 1;
+  if (loadingScreen) loadingScreen->SetActive(true);
+  async = SceneManager::Of(engine()).LoadSceneAsync(buildIndex);
+}
+
+void Pause_Menu::OnDisable() {
+  if (paused) engine().time.timeScale = 1;
+}
+
+void Pause_Menu::OnDestroy() {
+  if (paused) engine().time.timeScale = 1;
+}
+
+}  // namespace tarmac

@@ -1,0 +1,54 @@
+#include "flow/race_timer.h"
+
+#include "flow/best_times.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/scene/scene_manager.h"
+
+namespace tarmac {
+
+void Race_Timer::Describe(TypeInfo<Race_Timer>& t) {
+  t.Field("timerText", &Race_Timer::timerText)
+      .Field("bestTimeText", &Race_Timer::bestTimeText)
+      .Field("finishTimeText", &Race_Timer::finishTimeText)
+      .Field("newBestBadge", &Race_Timer::newBestBadge)
+      .Field("bestTimePrefix", &Race_Timer::bestTimePrefix)
+      .RuntimeField("elapsed", &Race_Timer::elapsed)
+      .RuntimeField("running", &Race_Timer::running)
+      .RuntimeField("newBest", &Race_Timer::newBest)
+      .Handler("Stop_Timer", &Race_Timer::Stop_Timer);
+}
+TARMAC_REGISTER(Race_Timer)
+
+void Race_Timer::Start() {
+  running = true;
+  if (newBestBadge) newBestBadge->SetActive(false);
+  const int level = SceneManager::Of(engine()).ActiveBuildIndex();
+  if (bestTimeText) bestTimeText->text = bestTimePrefix + BestTimes::Format(BestTimes::Get(engine().prefs(), level));
+  if (timerText) timerText->text = BestTimes::Format(0.0f);
+}
+
+void Race_Timer::Update() {
+  if (running) elapsed += engine().time.deltaTime;
+  if (timerText) timerText->text = BestTimes::Format(elapsed);
+}
+
+void Race_Timer::OnCollisionEnter(const Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag("Vehicle")) Stop_Timer();
+}
+
+void Race_Timer::OnTriggerEnter(GameObject& other) {
+  if (other.CompareTag("Vehicle")) Stop_Timer();
+}
+
+void Race_Timer::Stop_Timer() {
+  if (stopped_) return;
+  stopped_ = true;
+  running = false;
+  const int level = SceneManager::Of(engine()).ActiveBuildIndex();
+  if (finishTimeText) finishTimeText->text = BestTimes::Format(elapsed);
+  newBest = elapsed >= 0.001f && BestTimes::Record(engine().prefs(), level, elapsed);
+  if (newBestBadge) newBestBadge->SetActive(newBest);
+}
+
+}  // namespace tarmac

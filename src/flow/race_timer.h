@@ -1,0 +1,39 @@
+#pragma once
+// Race_Timer: times a race from the race start to the player's car (tag "Vehicle") touching the
+// finish (a contact, or an entry when the finish is a trigger), in game time, so a paused race stops the clock. It sits on the finish object, beside
+// whatever runs the finish sequence, and keeps the level's best time (BestTimes): at the finish
+// it shows the time, and the "new best" badge when the time beat the stored one. The HUD's timer
+// text follows the clock every frame; the best-time text shows the time to beat.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
+
+namespace tarmac {
+
+class Race_Timer : public Behaviour {
+ public:
+  Ref<Text> timerText;       // the running clock, in the HUD
+  Ref<Text> bestTimeText;    // the stored best time (bestTimePrefix + time), at the start
+  Ref<Text> finishTimeText;  // the race's time, at the finish
+  Ref<GameObject> newBestBadge;  // shown at the finish when the time is a new best
+  std::string bestTimePrefix = "BEST ";
+
+  float elapsed = 0;  // seconds of game time since the start
+  bool running = false;
+  bool newBest = false;
+
+  void Start() override;
+  void Update() override;
+  void OnCollisionEnter(const Collision& collision) override;
+  void OnTriggerEnter(GameObject& other) override;
+  // Stops the clock and keeps the time if it is a new best; later calls do nothing.
+  void Stop_Timer();
+
+  static void Describe(TypeInfo<Race_Timer>& t);
+
+ private:
+  bool stopped_ = false;
+};
+
+}  // namespace tarmac

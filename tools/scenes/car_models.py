@@ -1,0 +1,60 @@
+"""Display models of the car templates: what the garage turntable and the finish's claim spot show.
+
+A car template (content/cars/car_NN.json) is a whole drivable car; a display model keeps only its
+visible parts (meshes and their renderers), so it stands still and never takes part in physics.
+"""
+import glob
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+CARS = os.path.join(ROOT, "content", "cars")
+MODELS = os.path.join(ROOT, "content", "templates", "car_models")
+VISIBLE = ("MeshFilter", "MeshRenderer")
+
+
+def car_files():
+    """The car templates, in car-index order (car_00.json is car 0)."""
+    return sorted(glob.glob(os.path.join(CARS, "car_*.json")))
+
+
+def _visible_only(obj):
+    kept = {"name": obj["name"]}
+    for key in ("position", "rotation", "scale"):
+        if key in obj:
+            kept[key] = obj[key]
+    components = [c for c in obj.get("components", []) if c.get("type") in VISIBLE]
+    if components:
+        kept["components"] = components
+    children = [_visible_only(c) for c in obj.get("children", [])]
+    children = [c for c in children if "components" in c or "children" in c]
+    if children:
+        kept["children"] = children
+    return kept
+
+
+def display_model(car_file, name=None):
+    """The visible parts of a car template as one object tree (no tag: it is not the player's car)."""
+    with open(car_file) as f:
+        car = json.load(f)
+    model = _visible_only(car)
+    model["name"] = name or car["name"]
+    return model
+
+
+def write_model_templates():
+    """Writes one display-model template per car; returns their paths relative to content/."""
+    os.makedirs(MODELS, exist_ok=True)
+    paths = []
+    for car_file in car_files():
+        out = os.path.join(MODELS, os.path.basename(car_file))
+        with open(out, "w") as f:
+            json.dump(display_model(car_file), f, indent=1)
+            f.write("\n")
+        paths.append(os.path.relpath(out, os.path.join(ROOT, "content")))
+    return paths
+
+
+if __name__ == "__main__":
+    for p in write_model_templates():
+        print(p)

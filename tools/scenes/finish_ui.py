@@ -1,0 +1,197 @@
+"""The finish of a race level: the finish line with its finish sequence, effects and panels.
+
+    finish_objects(position, yaw_degrees, road_width, level_name) -> list of root object dicts
+
+The roots are "Finish" (a trigger across the road at `position`, turned by `yaw_degrees` about up,
+carrying finishScript), "Finish Effects" (the effect objects the sequence switches) and
+"Finish Canvas" (victory, coin and claim panels, the coin counter, the coin effect and the
+finish's own loading panel). The level's in-race UI is the root object named RACE_UI; the
+sequence hides it at the finish. Car display models come from content/templates/car_models.
+"""
+import math
+
+import car_models
+from panel_parts import (GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect,
+                         shape, text_part)
+
+RACE_UI = "Canvas"
+COINS_PER_RACE = 10  # coin items of the Collect button; each one credits 50
+CANVAS = "Finish Canvas"
+PANEL = CANVAS + "/Finish Panel"
+FINISH = "finishScript."
+MODELS_FROM_SCENES = "@../templates/car_models/"
+
+
+def _turn(yaw, local):
+    """`local` (x, y, z) turned by `yaw` degrees about up: +z toward +x."""
+    a = math.radians(yaw)
+    x, y, z = local
+    return (x * math.cos(a) + z * math.sin(a), y, -x * math.sin(a) + z * math.cos(a))
+
+
+def _look(from_local, to_local):
+    """Local Euler angles (pitch, yaw) of an object at from_local looking at to_local."""
+    dx, dy, dz = (t - f for t, f in zip(to_local, from_local))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
+    return [round(pitch, 3), round(yaw, 3), 0]
+
+
+def _line(road_width):
+    """Posts, a chequered banner and a chequered strip on the road; no colliders."""
+    half = road_width / 2 + 0.4
+    parts = [shape("Post Left", "@cube", (-half, 2.5, 0), (0.35, 5, 0.35), (0.9, 0.9, 0.92, 1)),
+             shape("Post Right", "@cube", (half, 2.5, 0), (0.35, 5, 0.35), (0.9, 0.9, 0.92, 1))]
+    squares = max(4, int(road_width / 0.9))
+    size = 2 * half / squares
+    for i in range(squares):
+        for row in range(2):
+            dark = (i + row) % 2 == 0
+            color = (0.08, 0.08, 0.09, 1) if dark else (0.96, 0.96, 0.96, 1)
+            x = -half + size * (i + 0.5)
+            parts.append(shape("Banner %d-%d" % (row, i), "@cube", (x, 4.6 - row * size, 0), (size, size, 0.12), color,
+                               lit=False))
+            parts.append(shape("Strip %d-%d" % (row, i), "@cube", (x, 0.02, (row - 0.5) * size), (size, 0.02, size),
+                               color, lit=False))
+    return parts
+
+
+def _confetti(name, centre, spread, colors, count, active=False, seed=1):
+    """A still burst of small bright pieces around `centre` (a placeholder for particles)."""
+    pieces = []
+    state = seed * 7919
+    for i in range(count):
+        state = (state * 1103515245 + 12345) % (1 << 31)
+        u = state / float(1 << 31)
+        state = (state * 1103515245 + 12345) % (1 << 31)
+        v = state / float(1 << 31)
+        state = (state * 1103515245 + 12345) % (1 << 31)
+        w = state / float(1 << 31)
+        p = (centre[0] + (u - 0.5) * spread[0], centre[1] + v * spread[1], centre[2] + (w - 0.5) * spread[2])
+        pieces.append(shape("Piece %d" % i, "@cube", p, (0.18, 0.18, 0.04), colors[i % len(colors)],
+                            rotation=(u * 90, v * 180, w * 90), lit=False))
+    return group(name, pieces, active=active)
+
+
+def _effects(position, yaw, road_width):
+    half = road_width / 2
+    bright = [(1, 0.25, 0.3, 1), (1, 0.85, 0.2, 1), (0.3, 0.8, 1, 1), (0.5, 1, 0.4, 1), (1, 0.5, 0.9, 1)]
+    gold = [(1, 0.82, 0.2, 1), (1, 0.7, 0.1, 1), (1, 0.95, 0.5, 1)]
+    return group("Finish Effects", [
+        _confetti("Finish Flash", (0, 0.5, 0), (road_width, 5, 1.5), [(1, 1, 0.85, 1), (1, 0.9, 0.4, 1)], 24, seed=5),
+        _confetti("Confetti Left", (-half, 1, 4), (3, 6, 6), bright, 28, seed=1),
+        _confetti("Confetti Right", (half, 1, 4), (3, 6, 6), bright, 28, seed=2),
+        _confetti("Coin Shower", (0, 0.5, 7), (road_width, 5, 4), gold, 30, seed=3),
+        _confetti("Unlock Burst", (0, 0.3, 7), (5, 4, 5), bright + gold, 36, seed=4),
+    ], position=position, rotation=(0, yaw, 0))
+
+
+def _coin_counter():
+    return element("Coin Counter", rect((1, 1), None, (-150, -60), (240, 64)), image((0.06, 0.07, 0.1, 0.85)),
+                   {"type": "ItemDisplayer", "_itemDisplay": PANEL + "/Coin Counter/Amount"}, children=[
+                       element("Icon", rect((0, 0.5), None, (36, 0), (48, 48)),
+                               {"type": "Image", "color": WHITE, "sprite": "@../textures/coin.png",
+                                "raycastTarget": False}),
+                       label("Amount", "0", 34, rect((0, 0), (1, 1), (30, 0), (-70, 0)), GOLD, "MiddleRight"),
+                   ])
+
+
+def _move_buttons(prefix):
+    """Restart and Home, in the bottom corners of a panel."""
+    return [
+        button("Restart", "Restart", rect((0, 0), None, (130, 70), (200, 64)), [binding("Finish", FINISH + "Restart")],
+               color=(0.25, 0.28, 0.34, 1)),
+        button("Home", "Home", rect((1, 0), None, (-130, 70), (200, 64)), [binding("Finish", FINISH + "Home")],
+               color=(0.25, 0.28, 0.34, 1)),
+    ]
+
+
+def _panels(level_name):
+    coin_panel = element("Coin Panel", rect((0.5, 0.5), None, (0, -20), (620, 380)), image((0.08, 0.1, 0.16, 0.92)),
+                         active=False, children=[
+        label("Heading", "Race reward", 40, rect((0.5, 1), None, (0, -50), (560, 60)), GOLD),
+        element("Coin Spot", rect((0.5, 0.5), None, (-120, 20), (120, 120)),
+                {"type": "Image", "color": WHITE, "sprite": "@../textures/coin.png", "raycastTarget": False},
+                active=False),
+        label("Reward", "+%d" % (COINS_PER_RACE * 50), 56, rect((0.5, 0.5), None, (80, 20), (260, 90)), WHITE,
+              "MiddleLeft"),
+        button("Collect", "Collect", rect((0.5, 0), None, (-120, 70), (220, 70)), [
+            binding(CANVAS + "/Coin Effect", "CollectingEffectController.CollectItem", COINS_PER_RACE),
+            binding("Finish", FINISH + "Call_Claim_cars"),
+            binding(PANEL + "/Coin Panel/Collect", "GameObject.SetActive", False),
+            binding(PANEL + "/Coin Panel/Skip", "GameObject.SetActive", False),
+        ], color=(0.15, 0.6, 0.25, 1), font_size=32),
+        button("Skip", "Next level", rect((0.5, 0), None, (130, 70), (220, 70)), [binding("Finish", FINISH + "Loss_it")],
+               color=(0.2, 0.35, 0.7, 1)),
+    ])
+    claim_panel = element("Claim Panel", rect((0.5, 0), (0.5, 0), (0, 150), (720, 200)),
+                          image((0.08, 0.1, 0.16, 0.9)), active=False, children=[
+        label("Heading", "A new car is waiting for you", 36, rect((0.5, 1), None, (0, -45), (680, 60)), GOLD),
+        button("Claim", "Claim car", rect((0.5, 0), None, (-130, 55), (240, 70)), [binding("Finish", FINISH + "Claim_car")],
+               color=(0.15, 0.6, 0.25, 1), font_size=32),
+        button("Skip", "No thanks", rect((0.5, 0), None, (130, 55), (220, 70)), [binding("Finish", FINISH + "Loss_it")],
+               color=(0.3, 0.32, 0.38, 1)),
+    ])
+    unlocked_panel = element("Unlocked Panel", rect((0.5, 0), None, (0, 150), (720, 140)),
+                             image((0.1, 0.35, 0.15, 0.9)), active=False, children=[
+        label("Heading", "Car unlocked!", 48, rect((0, 0), (1, 1), (0, 10), (0, -20)), WHITE),
+        label("Note", "It is yours, and you drive it in the next race", 22, rect((0.5, 0), None, (0, 24), (680, 30)),
+              (0.85, 1, 0.85, 1)),
+    ])
+    victory = element("Victory", rect((0.5, 0.5), None, (0, 40), (760, 220)), image((0.55, 0.08, 0.1, 0.9)),
+                      active=False, children=[
+        label("Caption", "VICTORY!", 96, rect((0, 0), (1, 1), (0, 20), (0, -40)), GOLD),
+        label("Level", level_name + " finished", 28, rect((0.5, 0), None, (0, 30), (700, 40)), WHITE),
+    ])
+    return element("Finish Panel", rect((0, 0), (1, 1), (0, 0), (0, 0)), image((0, 0, 0, 0.25), raycast=False),
+                   active=False, children=[
+        label("Title", level_name, 30, rect((0, 1), None, (200, -50), (360, 50)), WHITE, "MiddleLeft"),
+        _coin_counter(), victory, coin_panel, claim_panel, unlocked_panel] + _move_buttons(PANEL))
+
+
+def _finish_canvas(level_name):
+    return canvas(CANVAS, [
+        _panels(level_name),
+        element("Coin Pop", rect((0.5, 0.5), None, (-120, 0), (10, 10))),
+        {"name": "Coin Effect", "components": [
+            {"type": "AudioSource", "clip": "@synth/coin", "playOnAwake": False, "volume": 0.6},
+            {"type": "CollectingEffectController", "_playSoundMode": "AT_THE_END", "_expansionMode": "EXPLOSION",
+             "_emissionRate": 0.1, "_itemDisplayer": PANEL + "/Coin Counter", "_popPosition": CANVAS + "/Coin Pop",
+             "_itemPrefab": "@../templates/coin_item.json"}]},
+        loading_panel(CANVAS + "/LoadingPanel"),
+    ], sorting_order=10)
+
+
+def finish_objects(position, yaw_degrees, road_width, level_name):
+    position = [float(v) for v in position]
+    yaw = float(yaw_degrees)
+    claim_local = (0, 0, 7)
+    camera_local = (5.5, 2.8, 13)
+    finish = {
+        "name": "Finish", "position": position, "rotation": [0, yaw, 0],
+        "components": [
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 2, 0], "size": [road_width + 1, 4, 1.5]},
+            {"type": "AudioSource", "clip": "@synth/fanfare", "playOnAwake": False},
+            {"type": "finishScript",
+             "loadingScreen": CANVAS + "/LoadingPanel", "loadingBar": CANVAS + "/LoadingPanel/Bar",
+             "car_fakes": [],
+             "car_Claim": [MODELS_FROM_SCENES + p.split("/")[-1] for p in
+                           (f.replace("\\", "/") for f in car_models.car_files())],
+             "game_finish_song": "Finish",
+             "Finish_panel": PANEL, "Victory_Img": PANEL + "/Victory", "Coin_panel": PANEL + "/Coin Panel",
+             "Car_Claim_panel": PANEL + "/Claim Panel", "Car_Unlocked_panel": PANEL + "/Unlocked Panel",
+             "Coin_position": PANEL + "/Coin Panel/Coin Spot", "Car_claim_position": "Finish/Claim Spot",
+             "Hide_Ui": RACE_UI,
+             "Particle_1": "Finish Effects/Confetti Left", "Particle_2": "Finish Effects/Confetti Right",
+             "Particle_3": "Finish Effects/Coin Shower", "Particle_4": "Finish Effects/Unlock Burst",
+             "Particle_5": "Finish Effects/Finish Flash",
+             "After_Finish_camera": "Finish/Finish Camera"}],
+        "children": _line(road_width) + [
+            group("Claim Spot", [shape("Pad", "@sphere", (0, 0.03, 0), (4.6, 0.06, 4.6), (0.95, 0.8, 0.25, 1))],
+                  position=claim_local, rotation=(0, 215, 0), active=False),
+            {"name": "Finish Camera", "active": False, "position": list(camera_local),
+             "rotation": _look(camera_local, (0, -0.8, claim_local[2])),
+             "components": [{"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.35, 0.55, 0.8, 1]}]},
+        ],
+    }
+    return [finish, _effects(position, yaw, road_width), _finish_canvas(level_name)]

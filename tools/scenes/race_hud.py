@@ -1,0 +1,179 @@
+"""The race HUD as scene objects, laid out for two thumbs on a phone held in landscape:
+
+- bottom left: the steering wheel, or the left and right buttons (the controls setting picks);
+- bottom right: GAS, BRAKE, HAND and SHIFT in reach of the right thumb;
+- bottom centre: the instrument cluster: tachometer dial, speed in digits, gear, a rev bar with
+  the shift light at its end, and the boost reserve under it;
+- top: the race timer with the best time (left), the pause button (centre), RESET and VIEW
+  (right); a "NEW BEST" badge under the pause button at the finish;
+- the race-info panel, which names the controls of the device in use.
+
+Every piece is a function returning object dicts. A race scene takes:
+
+    import race_hud
+    canvas = ui_parts.canvas("Canvas", race_hud.canvas_children("Canvas", "Main Camera") + more)
+    camera["components"].append({"type": "VehicleCamera", "Race_info_Panel": race_hud.RACE_INFO_PATH,
+                                 "CarUI": race_hud.car_ui("Canvas"), ...})
+    objects.append(race_hud.hud_object("HUD", "Canvas", "Main Camera"))
+    finish["components"].append(race_hud.race_timer("Canvas"))
+
+The names directly under the canvas (SteeringWheel, Accelerator, Reverse, Handbrake, Shift, View,
+Reset, Speed, Gear, RaceInfo/Ok) are the ones input scripts and tests use.
+"""
+import pause_ui
+import ui_parts as ui
+
+RACE_INFO = "RaceInfo"
+RACE_INFO_PATH = "Canvas/" + RACE_INFO
+PEDALS = ["Accelerator", "Reverse", "Handbrake", "Shift"]
+
+
+def _pedal(name, caption, camera, handler, on, off, pos, size, color, font):
+    return ui.hold_button(name, caption, [ui.call(camera, "VehicleCamera." + handler, [on])],
+                          [ui.call(camera, "VehicleCamera." + handler, [off])], "bottom_right", pos, size, color, font)
+
+
+def pedals(camera):
+    """GAS biggest under the right thumb's rest, BRAKE beside it, HAND and SHIFT above them."""
+    return [
+        _pedal("Accelerator", "GAS", camera, "CarAccelForward", 1, 0, (-120, 150), (190, 190), ui.GREEN, 36),
+        _pedal("Reverse", "BRAKE", camera, "CarAccelBack", 1, 0, (-320, 110), (150, 150), ui.RED, 28),
+        _pedal("Handbrake", "HAND", camera, "CarHandBrake", True, False, (-300, 292), (120, 120), ui.STEEL, 24),
+        _pedal("Shift", "SHIFT", camera, "CarShift", True, False, (-120, 332), (120, 120), ui.BLUE, 24),
+    ]
+
+
+def steering_wheel(canvas_path, max_angle=360, return_value=1):
+    """The wheel under the left thumb: its centre at (190, 190) from the bottom-left corner."""
+    path = canvas_path + "/SteeringWheel"
+    return ui.obj("SteeringWheel", [
+        ui.rect("bottom_left", (190, 190), (260, 260)),
+        ui.image([0.14, 0.15, 0.18, 0.92], "wheel.png"),
+        {"type": "EventTrigger",
+         "pointerDown": [ui.call(path, "SteeringWheel.OnPointerDown")],
+         "drag": [ui.call(path, "SteeringWheel.RotateWheel")],
+         "endDrag": [ui.call(path, "SteeringWheel.OnDragEnd")]},
+        {"type": "SteeringWheel", "steeringWheel": path, "backToZeroDegreeRotation": path, "maxAngle": max_angle,
+         "returnValue": return_value},
+        {"type": "SteeringWheelRotateBack", "enabled": False, "steeringWheel": path},
+    ], [
+        ui.obj("Grip", [ui.fill_rect(0), ui.image([0.85, 0.86, 0.9, 0.35], "ring.png", catches=False)]),
+        ui.obj("Top", [ui.rect("top", (0, -12), (34, 22)), ui.image(ui.ACCENT, "button.png", catches=False)]),
+    ])
+
+
+def steer_buttons(canvas_path):
+    """Left and right buttons for the buttons scheme (hidden otherwise)."""
+    path = canvas_path + "/Steer Buttons"
+
+    def arrow(name, caption_rotation, x, down, up):
+        return ui.obj(name, [ui.rect("bottom_left", (x, 140), (170, 170)), ui.image(ui.STEEL, "circle.png"),
+                             {"type": "EventTrigger", "pointerDown": [ui.call(path, "Steering_Buttons." + down)],
+                              "endDrag": [ui.call(path, "Steering_Buttons." + up)]}], [
+            ui.obj("Arrow", [ui.fill_rect(30), ui.image(ui.WHITE, "arrow.png", catches=False)],
+                   rotation=[0, 0, caption_rotation]),
+        ])
+
+    return ui.obj("Steer Buttons", [ui.fill_rect(), {"type": "Steering_Buttons"}], [
+        arrow("Left", 180, 110, "Left_Down", "Left_Up"),
+        arrow("Right", 0, 300, "Right_Down", "Right_Up"),
+    ], active=False)
+
+
+def cluster():
+    """The instruments at the bottom centre. Speed and Gear are the camera's texts."""
+    dark = [0.04, 0.05, 0.08, 0.82]
+    return [
+        ui.obj("Cluster", [ui.rect("bottom", (0, 92), (470, 168)), ui.image(dark, "panel.png", catches=False)]),
+        ui.obj("Tachometer", [ui.rect("bottom", (-150, 96), (150, 150)),
+                              ui.image([0.9, 0.92, 0.96, 0.9], "dial.png", catches=False)], [
+            ui.obj("Needle", [ui.rect(pos=(0, 0), size=(7, 64), pivot=(0.5, 0.08)),
+                              ui.image([1, 0.25, 0.12, 1], catches=False)]),
+            ui.obj("Hub", [ui.rect(size=(18, 18)), ui.image(ui.WHITE, "circle.png", catches=False)]),
+            ui.text_box("Unit", "RPM", 16, pos=(0, -40), box=(80, 24), color=ui.MUTED),
+        ]),
+        ui.text_box("Speed", "0", 64, anchor="bottom", pos=(40, 118), box=(170, 80), align="MiddleRight"),
+        ui.text_box("SpeedUnit", "km/h", 22, anchor="bottom", pos=(165, 104), box=(70, 34), color=ui.MUTED,
+                    align="MiddleLeft"),
+        ui.obj("Gear Box", [ui.rect("bottom", (-35, 118), (64, 70)), ui.image([0.16, 0.17, 0.22, 1], "panel.png",
+                                                                            catches=False)]),
+        ui.text_box("Gear", "N", 50, anchor="bottom", pos=(-35, 118), box=(64, 70)),
+        ui.obj("Rev Bar", [ui.rect("bottom", (35, 56), (290, 16)), ui.image([0.16, 0.17, 0.22, 1], catches=False)], [
+            ui.obj("Fill", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0.5],
+                             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                            ui.image([0.98, 0.78, 0.12, 1], catches=False)]),
+        ]),
+        ui.obj("Shift Light", [ui.rect("bottom", (205, 56), (30, 30)), ui.image([0.25, 0.08, 0.06, 1], "circle.png",
+                                                                              catches=False)]),
+        ui.obj("ShiftBar", [ui.rect("bottom", (35, 32), (290, 8)), ui.image([0.16, 0.17, 0.22, 1], catches=False)], [
+            ui.obj("Fill", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0.5],
+                             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                            ui.image([0.2, 0.6, 1, 1], catches=False)]),
+        ]),
+        ui.text_box("Boost Label", "BOOST", 14, anchor="bottom", pos=(-145, 32), box=(70, 20), color=ui.MUTED),
+    ]
+
+
+def top_bar(camera):
+    dark = [0.04, 0.05, 0.08, 0.78]
+    return [
+        ui.obj("Timer Panel", [ui.rect("top_left", (175, -56), (310, 96)), ui.image(dark, "panel.png", catches=False)], [
+            ui.text_box("Timer", "0:00.00", 46, pos=(0, 12), box=(290, 56)),
+            ui.text_box("Best Time", "BEST --:--.--", 22, pos=(0, -28), box=(290, 28), color=ui.MUTED),
+        ]),
+        ui.button("Reset", "RESET", [ui.call(camera, "VehicleCamera.RestCar")], anchor="top_right", pos=(-245, -52),
+                  size=(140, 64), color=ui.STEEL, font=24),
+        ui.button("View", "VIEW", [ui.call(camera, "VehicleCamera.CameraSwitch")], anchor="top_right", pos=(-90, -52),
+                  size=(140, 64), color=ui.STEEL, font=24),
+        ui.obj("New Best", [ui.rect("top", (0, -150), (360, 70)), ui.image(ui.ACCENT, "button.png", catches=False)], [
+            ui.label("NEW BEST!", 36, ui.INK),
+        ], active=False),
+    ]
+
+
+def race_info(camera, title="Race"):
+    """The race-info panel; the camera shows it a second into the race, OK puts it away."""
+    return ui.shade(RACE_INFO, [
+        ui.obj("Card", [ui.rect(size=(900, 460)), ui.image([0.09, 0.11, 0.16, 0.97], "panel.png", catches=False)]),
+        ui.text_box("Title", title, 56, pos=(0, 160), box=(800, 80), color=ui.ACCENT),
+        ui.text_box("Device", "", 26, pos=(0, 95), box=(800, 40), color=ui.MUTED),
+        ui.text_box("Body", "", 28, pos=(0, 10), box=(820, 130)),
+        ui.button("Ok", "OK", [ui.call(camera, "VehicleCamera.Hide_Race_Info_Panel_okbtn")], pos=(0, -140),
+                  size=(260, 84), color=ui.BLUE, font=36),
+    ])
+
+
+def canvas_children(canvas_path, camera, title="Race", pause_menu=None):
+    """Every HUD object under the canvas, in drawing order (the race-info panel last, on top).
+    With `pause_menu` (the object carrying Pause_Menu) the pause button comes too."""
+    pause = [pause_ui.pause_button(canvas_path, pause_menu)] if pause_menu else []
+    return ([steering_wheel(canvas_path), steer_buttons(canvas_path)] + pedals(camera) + cluster() + top_bar(camera)
+            + pause + [race_info(camera, title)])
+
+
+def car_ui(canvas_path):
+    """The VehicleCamera's CarUI record for these objects."""
+    return {"tachometerNeedle": canvas_path + "/Tachometer/Needle", "barShiftGUI": canvas_path + "/ShiftBar/Fill",
+            "speedText": canvas_path + "/Speed", "GearText": canvas_path + "/Gear"}
+
+
+def hud_object(name, canvas_path, camera):
+    """The root object that keeps the HUD in step: instruments, controls setting, controls hint."""
+    return ui.obj(name, [
+        {"type": "Hud_Instruments", "vehicleCamera": camera, "revFill": canvas_path + "/Rev Bar/Fill",
+         "shiftLight": canvas_path + "/Shift Light"},
+        {"type": "Control_Setup", "wheelControls": canvas_path + "/SteeringWheel",
+         "buttonControls": canvas_path + "/Steer Buttons",
+         "pedalControls": [canvas_path + "/" + p for p in PEDALS],
+         "steeringWheel": canvas_path + "/SteeringWheel", "steeringButtons": canvas_path + "/Steer Buttons",
+         "tiltSteering": name},
+        {"type": "Tilt_Steering", "enabled": False},
+        {"type": "Controls_Hint", "hintText": canvas_path + "/" + RACE_INFO + "/Body",
+         "deviceText": canvas_path + "/" + RACE_INFO + "/Device"},
+    ])
+
+
+def race_timer(canvas_path):
+    """The Race_Timer component for the finish object: it stops at the car's touch."""
+    return {"type": "Race_Timer", "timerText": canvas_path + "/Timer Panel/Timer",
+            "bestTimeText": canvas_path + "/Timer Panel/Best Time", "newBestBadge": canvas_path + "/New Best"}
