@@ -60,8 +60,11 @@ TEST(FinishRunTest, ContactCoinsClaimAndTheNextLevel) {
     if (balances.empty() || balance != balances.back()) balances.push_back(balance);
     const json* amount = testing::FindObject(f, "Finish Canvas/Finish Panel/Coin Counter/Amount");
     ASSERT_NE(amount, nullptr);
-    for (const json& c : (*amount)["components"])
-      if (c["type"] == "Text") EXPECT_EQ(c["fields"]["text"], std::to_string(balance)) << "frame " << frame;
+    for (const json& c : (*amount)["components"]) {
+      if (c["type"] == "Text") {
+        EXPECT_EQ(c["fields"]["text"], std::to_string(balance)) << "frame " << frame;
+      }
+    }
   }
   std::vector<int> expected;
   for (int coins = 0; coins <= 500; coins += 50) expected.push_back(coins);

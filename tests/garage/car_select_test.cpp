@@ -68,7 +68,9 @@ TEST_F(GarageTest, SteppingGoesRoundBothEndsAndOffersOnlyCarsNotOwned) {
     EXPECT_EQ(CarShown(c.cars), c.shown);
     EXPECT_EQ(Garage().car_index, c.shown);
     EXPECT_EQ(BuyPanelShown(), c.buyPanel);
-    if (c.buyPanel) EXPECT_EQ(Garage().vehicle_cost->text, c.cost);
+    if (c.buyPanel) {
+      EXPECT_EQ(Garage().vehicle_cost->text, c.cost);
+    }
   }
 }
 
@@ -89,7 +91,9 @@ TEST_F(GarageTest, APurchaseNeedsABalanceThatCoversThePrice) {
     EXPECT_EQ(prefs().GetInt(progress::kTotalCoin), c.balanceAfter);
     EXPECT_EQ(prefs().GetInt(progress::kCurrentCar), c.bought ? c.car : 0);
     EXPECT_EQ(prefs().GetInt(progress::PurchasedVehicleKey(c.car)), c.bought ? 1 : 0);
-    if (c.car > 0) EXPECT_EQ(BuyPanelShown(), !c.bought);
+    if (c.car > 0) {
+      EXPECT_EQ(BuyPanelShown(), !c.bought);
+    }
     engine().Step(kDt);
     EXPECT_EQ(Garage().Total_Coin->text, std::to_string(c.balanceAfter)) << "the coin text follows at once";
   }

@@ -22,6 +22,12 @@ try:  # the finish sequence's objects, when that generator is present
     from finish_ui import finish_objects  # noqa: E402
 except ImportError:
     finish_objects = None
+try:  # the ad controller every race scene brings, and the curved-world look of some levels
+    import ads_ui  # noqa: E402
+    import curved_world  # noqa: E402
+except ImportError:
+    ads_ui = curved_world = None
+CURVED_LEVELS = {3, 7}  # build indices drawn with the curved-world look
 
 ROOT = os.path.join(HERE, "..", "..")
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -373,6 +379,12 @@ def level(index, course):
             "Turn the wheel to steer; hold GAS to drive and BRAKE to slow down or reverse. "
             "Leaving the course ends the race.")
     objects.extend(race_ui.race_objects(title, body))
+    if ads_ui:
+        objects.extend(ads_ui.ads_controller_objects())
+    if curved_world and index in CURVED_LEVELS:
+        objects.append(curved_world.curve_controller_object())
+        camera = next(o for o in objects if o["name"] == "Main Camera")
+        camera["components"].append(curved_world.cull_fixer_component())
     return {"objects": objects}, length
 
 

@@ -36,10 +36,10 @@ def game_over_panel():
 
 def scene_moves():
     """Home and Restart at the top, between the pause button and RESET, for a quick way out."""
-    return [ui.button("Home", "HOME", [ui.call(LOADER, "Load_Levels.Home")], anchor="top_right", pos=(-500, -52),
+    return [ui.button("Home", "HOME", [ui.call(LOADER, "Load_Levels.Home")], anchor="top_right", pos=(-525, -52),
                       size=(110, 56), color=ui.STEEL, font=20),
             ui.button("Restart", "RESTART", [ui.call(LOADER, "Load_Levels.Restart")], anchor="top_right",
-                      pos=(-375, -52), size=(120, 56), color=ui.STEEL, font=20)]
+                      pos=(-395, -52), size=(120, 56), color=ui.STEEL, font=20)]
 
 
 def race_objects(title, body):
