@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "driving/steering_wheel.h"
+#include "platform/ads/offline_ad_network.h"
 #include "driving/vehicle_camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -70,6 +71,14 @@ Vector3 Autopilot::SmoothPointAt(const std::vector<std::shared_ptr<Waypoint>>& w
   const Vector3 before = i > 0 ? waypoints[i - 1]->Position : 2 * a.Position - b.Position;
   const Vector3 after = i + 2 < n ? waypoints[i + 2]->Position : 2 * b.Position - a.Position;
   return CatmullRom(before, a.Position, b.Position, after, t);
+}
+
+bool Autopilot::CloseFullScreenAd(Engine& engine) {
+  if (!engaged || !engine.GameHeld()) return false;
+  auto* network = engine.GetSystem<OfflineAdNetwork>();
+  if (!network || !network->FullScreenAd()) return false;
+  network->CloseFullScreen();
+  return true;
 }
 
 float Autopilot::SpeedLimitAhead(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float from, float speed) const {

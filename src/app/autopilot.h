@@ -45,6 +45,10 @@ class Autopilot : public Behaviour {
   // Distance along the road's waypoints to a point a Catmull-Rom curve through them passes.
   static Vector3 SmoothPointAt(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float distance);
 
+  // Headless runs have no player to close a full-screen ad: while the autopilot is engaged it
+  // presses the ad's close button, as a player does. True when it closed one.
+  static bool CloseFullScreenAd(Engine& engine);
+
   static void Describe(TypeInfo<Autopilot>& t);
 
  private:

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "platform/audio/audio_mixer.h"
 #include "platform/scene/asset_loaders.h"
 #include "platform/scene/object_template.h"
 #include "platform/physics/box_collider.h"
@@ -50,6 +51,7 @@ GameObject* SpawnCarTemplate(Engine& engine, const std::string& path, Vector3 po
 
 CarFigures MeasureCar(const std::string& templatePath) {
   Engine engine;
+  engine.AddSystem(std::make_unique<AudioMixer>(engine, false));  // the cars' sounds, unheard
   engine.time.fixedDeltaTime = kStep;
   GameObject* ground = engine.CreateGameObject("Test ground");
   ground->transform().SetPosition({0, -0.5f, 0});

@@ -58,7 +58,7 @@ int RunDemo(const std::string& executable) {
 
   double nextLine = 0, finishTime = -1;
   while (engine.time.timeSinceLevelLoad() < kRaceLimit) {
-    engine.Step(options.dt);
+    engine.Step(options.dt, [&] { Autopilot::CloseFullScreenAd(engine); });
     const double t = engine.time.timeSinceLevelLoad();
     if (finishTime < 0 && FinishReached(engine)) {
       finishTime = t;

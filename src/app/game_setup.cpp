@@ -3,12 +3,33 @@
 #include <charconv>
 
 #include "app/autopilot.h"
+#include "platform/ads/offline_ad_network.h"
 #include "platform/render/offscreen_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui_event_system.h"
 
 namespace tarmac::app {
+
+namespace {
+
+// A store that cannot be opened must not stop the game: it plays on with its progress in memory,
+// and one line says so. The engine's store lives in memory until one is attached.
+void OpenProgressStore(Engine& engine, const RunOptions& options) {
+  auto say = [&engine](const std::string& line) {
+    engine.log.Info(line);
+    std::fprintf(stderr, "tarmac: %s\n", line.c_str());
+  };
+  try {
+    const std::string path = options.dataDir.empty() ? Prefs::DefaultPath() : Prefs::PathInDir(options.dataDir);
+    engine.SetPrefs(Prefs::Open(path, say));
+  } catch (const std::exception& e) {
+    say(std::string("warning: ") + e.what() + "; progress will not be kept this time");
+    engine.SetPrefs(Prefs::Open(":memory:"));
+  }
+}
+
+}  // namespace
 
 void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& executable) {
   engine.SetPlaying(true);
@@ -19,12 +40,12 @@ void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& e
   if (options.fixedDt) engine.time.fixedDeltaTime = static_cast<float>(*options.fixedDt);
   engine.screen = {options.width, options.height};
   UiEventSystem::Of(engine);
+  OfflineAdSettings ads;
+  ParseAdFill(options.adsMode, &ads.fill);
+  ads.loadDelay = options.adsDelay;
+  OfflineAdNetwork::Install(engine, ads);
 
-  std::string storePath = options.dataDir.empty() ? Prefs::DefaultPath() : Prefs::PathInDir(options.dataDir);
-  engine.SetPrefs(Prefs::Open(storePath, [&engine](const std::string& notice) {
-    engine.log.Info(notice);
-    std::fprintf(stderr, "tarmac: %s\n", notice.c_str());
-  }));
+  OpenProgressStore(engine, options);
 
   std::string buildFile = ResolveBuildFile(options, executable);
   if (buildFile.empty()) {

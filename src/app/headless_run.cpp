@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/autopilot.h"
 #include "app/game_setup.h"
 #include "app/input_script.h"
 #include "app/world_dump.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/scene/scene_manager.h"
 
 namespace tarmac::app {
@@ -22,6 +24,8 @@ int Refuse(const std::string& message) {
 
 int RunHeadless(const RunOptions& options, const std::string& executable) {
   Engine engine;
+  // Headless runs play no sound: the mixer only moves its voices on by the frame time.
+  engine.AddSystem(std::make_unique<AudioMixer>(engine, false));
   try {
     SetUpEngine(engine, options, executable);
   } catch (const std::exception& e) {
@@ -54,7 +58,10 @@ int RunHeadless(const RunOptions& options, const std::string& executable) {
     const double frameTime = engine.time.time;
     try {
       // Inside the frame's step, where a device's click would arrive.
-      engine.Step(options.dt, [&] { script.Apply(frame, engine); });
+      engine.Step(options.dt, [&] {
+        script.Apply(frame, engine);
+        Autopilot::CloseFullScreenAd(engine);
+      });
     } catch (const std::exception& e) {
       return Refuse(e.what());
     }

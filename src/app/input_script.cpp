@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/offline_ad_network.h"
 #include "platform/core/reflection_json.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/store/prefs.h"
@@ -20,7 +21,7 @@ struct InputScript::Action {
 
 namespace {
 
-const char* const kKinds[] = {"setPref", "set", "click", "call", "key", "axis", "pointer", "touches", "mouse", "trigger"};
+const char* const kKinds[] = {"setPref", "set", "click", "call", "key", "axis", "pointer", "touches", "mouse", "trigger", "ad"};
 
 // Splits "Object/Path/Type.member" into the object path and "Type", "member".
 struct Target {
@@ -42,7 +43,11 @@ Vector2 Vec2(const json& j, const std::string& what) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
     throw ScriptError(what + " must be [x, y]");
   }
-  return {j[0].get<float>(), j[1].get<float>()};
+  try {
+    return {FloatFromJson(j[0], ""), FloatFromJson(j[1], "")};
+  } catch (const FieldError& e) {
+    throw ScriptError(what + ": " + e.what());
+  }
 }
 
 }  // namespace
@@ -93,6 +98,9 @@ InputScript InputScript::Load(const std::string& file) {
     }
     bool stringBody = act.kind == "set" || act.kind == "click" || act.kind == "call" || act.kind == "key";
     if (stringBody && !act.body.is_string()) throw ScriptError(where + ": " + act.kind + " takes a string");
+    if (act.kind == "ad" && !(act.body == "close" || act.body == "finish")) {
+      throw ScriptError(where + ": ad takes \"close\" or \"finish\"");
+    }
     s.actions_.push_back(std::move(act));
   }
   return s;
@@ -115,11 +123,18 @@ void InputScript::Apply(long frame, Engine& engine) const {
       throw ScriptError(where + ": object '" + g.Path() + "' has no component " + type);
     };
     try {
+      // A full-screen ad covers the game's UI: a click or pointer event meets the ad, as in the
+      // window, and the game never sees it.
+      if ((a.kind == "click" || a.kind == "pointer") && engine.GameHeld()) {
+        engine.log.Info("input script: the " + a.kind + " of action " + std::to_string(a.number) +
+                        " met the full-screen ad, not the game");
+        continue;
+      }
       if (a.kind == "setPref") {
         if (!a.body.is_object()) throw ScriptError(where + ": setPref takes an object of keys and values");
         for (auto& [key, value] : a.body.items()) {
           if (value.is_number_integer()) {
-            engine.prefs().SetInt(key, value.get<int>());
+            engine.prefs().SetInt(key, IntFromJson(value, "setPref." + key));
           } else if (value.is_string()) {
             engine.prefs().SetString(key, value.get<std::string>());
           } else {
@@ -154,7 +169,7 @@ void InputScript::Apply(long frame, Engine& engine) const {
         if (!a.body.is_object()) throw ScriptError(where + ": axis takes an object of axis names and values");
         for (auto& [name, value] : a.body.items()) {
           if (!value.is_number()) throw ScriptError(where + ": axis " + name + " needs a number");
-          engine.input.SetAxis(name, value.get<float>());
+          engine.input.SetAxis(name, FloatFromJson(value, "axis." + name));
         }
       } else if (a.kind == "mouse") {
         engine.input.SetMousePosition(Vec2(a.body, where + ": mouse"));
@@ -167,20 +182,28 @@ void InputScript::Apply(long frame, Engine& engine) const {
                                                                      {"ended", TouchPhase::Ended},
                                                                      {"canceled", TouchPhase::Canceled}};
         for (const json& tj : a.body) {
+          const std::string touch = where + ": touch " + std::to_string(touches.size());
+          if (!tj.is_object()) throw ScriptError(touch + ": a touch is an object with a \"phase\"");
+          if (tj.contains("phase") && !tj["phase"].is_string()) {
+            throw ScriptError(touch + ": \"phase\" must be the name of a phase, not " + tj["phase"].dump());
+          }
           Touch t;
           std::string phase = tj.value("phase", "");
           auto it = std::find_if(std::begin(kPhases), std::end(kPhases), [&](auto& p) { return phase == p.first; });
-          if (it == std::end(kPhases)) throw ScriptError(where + ": touch phase '" + phase + "' is not began, moved, stationary, ended or canceled");
+          if (it == std::end(kPhases)) throw ScriptError(touch + ": phase '" + phase + "' is not began, moved, stationary, ended or canceled");
           t.phase = it->second;
           if (tj.contains("position")) t.position = Vec2(tj["position"], where + ": touch position");
           if (tj.contains("delta")) t.deltaPosition = Vec2(tj["delta"], where + ": touch delta");
-          t.fingerId = tj.value("fingerId", static_cast<int>(touches.size()));
+          t.fingerId = tj.contains("fingerId") ? IntFromJson(tj["fingerId"], "fingerId") : static_cast<int>(touches.size());
           touches.push_back(t);
         }
         engine.input.SetTouches(std::move(touches));
       } else if (a.kind == "pointer") {
         if (!a.body.is_object() || !a.body.contains("target") || !a.body["target"].is_string()) {
           throw ScriptError(where + ": pointer needs an \"event\" and a \"target\" path");
+        }
+        if (a.body.contains("event") && !a.body["event"].is_string()) {
+          throw ScriptError(where + ": pointer \"event\" must be down, drag or end, not " + a.body["event"].dump());
         }
         std::string event = a.body.value("event", "");
         PointerEventData data;
@@ -195,7 +218,18 @@ void InputScript::Apply(long frame, Engine& engine) const {
         const HandlerDesc* dispatch = trigger.Type().FindHandler("Dispatch");
         if (!dispatch) throw ScriptError(where + ": EventTrigger cannot dispatch events");
         dispatch->call(trigger.Type().self(trigger), trigger, data);
+      } else if (a.kind == "ad") {
+        auto* network = engine.GetSystem<OfflineAdNetwork>();
+        if (!network || !network->FullScreenAd()) throw ScriptError(where + ": no full-screen ad is up to " + a.body.get<std::string>());
+        if (a.body == "close") network->CloseFullScreen();
+        else network->FinishFullScreen();
       } else if (a.kind == "trigger") {
+        if (!a.body.is_object()) throw ScriptError(where + ": trigger takes an object with \"event\", \"object\" and \"other\"");
+        for (const char* key : {"event", "object", "other"}) {
+          if (!a.body.contains(key) || !a.body[key].is_string()) {
+            throw ScriptError(where + ": trigger needs \"" + key + "\" as a string");
+          }
+        }
         std::string event = a.body.value("event", "");
         GameObject& first = object(a.body.value("object", ""));
         GameObject& second = object(a.body.value("other", ""));
@@ -213,6 +247,9 @@ void InputScript::Apply(long frame, Engine& engine) const {
       throw;
     } catch (const FieldError& e) {
       throw ScriptError(where + ": field '" + e.field + "': " + e.what());
+    } catch (const json::exception&) {
+      // Every form this action takes is checked above; this catches what a check has missed.
+      throw ScriptError(where + ": a value of this " + a.kind + " action has the wrong type");
     } catch (const std::exception& e) {
       throw ScriptError(where + ": " + e.what());
     }

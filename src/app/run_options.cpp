@@ -88,6 +88,15 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool needsScene
     } else if (a == "--seed") {
       o.seed = Number<unsigned>(a, value());
       o.seedGiven = true;
+    } else if (a == "--ads") {
+      const std::string& v = value();
+      if (v != "fill" && v != "fail" && v != "none")
+        throw UsageError("option --ads: expected fill, fail or none, not '" + v + "'");
+      o.adsMode = v;
+    } else if (a == "--ads-delay") {
+      o.adsDelay = Number<double>(a, value());
+      if (!(o.adsDelay >= 0 && o.adsDelay <= 3600))
+        throw UsageError("option --ads-delay: a load time is from 0 to 3600 seconds");
     } else if (a == "--debug-shapes") {
       o.debugShapes = true;
     } else if (a == "--autopilot") {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/offline_ad_network.h"
 #include "platform/core/reflection_json.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
@@ -37,6 +38,39 @@ json ObjectJson(GameObject& g) {
   }
   o["components"] = std::move(comps);
   return o;
+}
+
+json AdsJson(const OfflineAdNetwork& network) {
+  json ads = json::array();
+  for (const AdStatus& s : network.Statuses()) {
+    json a = {{"kind", AdKindName(s.kind)}, {"id", s.id}, {"unitId", s.unitId}, {"requested", s.requested},
+              {"loading", s.loading}, {"loaded", s.loaded}, {"shown", s.shown}, {"destroyed", s.destroyed}};
+    if (s.kind == AdKind::Banner) {
+      a["visible"] = s.visible;
+      a["position"] = BannerPlacementName(s.placement);
+      a["smart"] = s.size.smart;
+      a["rect"] = json::array({s.rect.x, s.rect.y, s.rect.width, s.rect.height});
+    } else {
+      a["timesShown"] = s.timesShown;
+    }
+    ads.push_back(std::move(a));
+  }
+  json requests = json::array();
+  for (const AdRequestRecord& r : network.requests()) {
+    requests.push_back({{"kind", AdKindName(r.kind)}, {"ad", r.adId}, {"unitId", r.unitId},
+                        {"testDevices", r.testDevices}, {"frame", r.frame},
+                        {"time", std::round(r.time * 10000.0) / 10000.0}, {"result", r.result}});
+  }
+  json fullScreen = nullptr;
+  if (auto up = network.FullScreenAd()) {
+    fullScreen = {{"kind", AdKindName(up->kind)}, {"id", up->id}};
+    if (up->kind == AdKind::RewardedVideo) {
+      fullScreen["secondsLeft"] = std::round(network.VideoSecondsLeft() * 1000.0) / 1000.0;
+      fullScreen["rewardGranted"] = network.VideoRewardGranted();
+    }
+  }
+  return {{"mode", AdFillName(network.settings().fill)}, {"loadDelay", network.settings().loadDelay},
+          {"ads", std::move(ads)}, {"fullScreen", std::move(fullScreen)}, {"requests", std::move(requests)}};
 }
 
 }  // namespace
@@ -75,6 +109,7 @@ std::string WorldDump::Line(long frame, double time) {
     }
   }
   d["loads"] = std::move(loads);
+  if (auto* network = engine_.GetSystem<OfflineAdNetwork>()) d["ads"] = AdsJson(*network);
   return d.dump();
 }
 

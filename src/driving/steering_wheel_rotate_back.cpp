@@ -1,6 +1,9 @@
 #include "driving/steering_wheel_rotate_back.h"
 
 #include "driving/steering_wheel.h"
+
+#include <algorithm>
+#include <cmath>
 #include "platform/core/engine.h"
 
 namespace tarmac {
@@ -27,6 +30,12 @@ void SteeringWheelRotateBack::Update() {
     wheel.rotation = 0;
     TurnAboutViewAxis(gameObject(), 0);
     SetEnabled(false);
+  }
+  // Whatever the speed (a negative one turns away from the centre), the wheel stays in its range.
+  const float limit = std::fabs(wheel.maxAngle);
+  if (std::fabs(wheel.rotation) > limit) {
+    wheel.rotation = std::clamp(wheel.rotation, -limit, limit);
+    TurnAboutViewAxis(gameObject(), -wheel.rotation);
   }
   SteeringWheel::axis = wheel.AxisValue();
 }

@@ -145,6 +145,9 @@ void VehicleCamera::CameraSwitch() {
 void VehicleCamera::RestCar() {
   if (restTime != 0) return;
   Rigidbody& body = *myRigidbody;
+  // At rest before the lift: a spin kept through the reset would land the car on its roof again.
+  body.velocity = Vector3::zero();
+  body.angularVelocity = Vector3::zero();
   body.AddForce(Vector3{0, kResetForce, 0});
   body.MoveRotation(Quaternion::Euler(0, transform().eulerAngles().y, 0));
   restTime = kResetCoolDown;

@@ -200,23 +200,24 @@ Routine finishScript::Home_LoadLevelGame(float waitTime) {
 
 Routine finishScript::LoadLevelAsync() {
   co_await WaitForSeconds(0.6f);
-  SceneManager& scenes = SceneManager::Of(engine());
-  auto op = scenes.LoadSceneAsync(levels::NextLevelIndex(scenes));
+  auto op = StartMove(engine(), levels::NextLevelIndex(SceneManager::Of(engine())), loadingScreen);
+  if (!op) co_return;
   async = op;
   while (!(op->isDone() && op->progress() >= 0.9f)) co_await NextFrame();
 }
 
 Routine finishScript::Restart_LoadLevelAsync() {
   co_await WaitForSeconds(1.0f);
-  SceneManager& scenes = SceneManager::Of(engine());
-  auto op = scenes.LoadSceneAsync(scenes.ActiveBuildIndex());
+  auto op = StartMove(engine(), SceneManager::Of(engine()).ActiveBuildIndex(), loadingScreen);
+  if (!op) co_return;
   async = op;
   while (!(op->isDone() && op->progress() >= 0.9f)) co_await NextFrame();
 }
 
 Routine finishScript::Home_LoadLevelAsync() {
   co_await WaitForSeconds(1.0f);
-  auto op = SceneManager::Of(engine()).LoadSceneAsync(levels::kHome);
+  auto op = StartMove(engine(), levels::kHome, loadingScreen);
+  if (!op) co_return;
   async = op;
   while (!(op->isDone() && op->progress() >= 0.9f)) co_await NextFrame();
 }

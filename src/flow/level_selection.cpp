@@ -25,7 +25,7 @@ void level_selection::Start() {
 void level_selection::Select_Level(int Level_index) {
   loadingScreen->SetActive(true);
   engine().prefs().SetInt(progress::kLevelIndexNumber, Level_index);
-  async = SceneManager::Of(engine()).LoadSceneAsync(Level_index);
+  async = StartMove(engine(), Level_index, loadingScreen);
 }
 
 void level_selection::Update() { FollowLoad(async, loadingBar); }

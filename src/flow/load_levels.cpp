@@ -25,15 +25,14 @@ void Load_Levels::Home() {
   loadingScreen->SetActive(true);
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
-  async = SceneManager::Of(engine()).LoadSceneAsync(levels::kHome);
+  async = StartMove(engine(), levels::kHome, loadingScreen);
 }
 
 void Load_Levels::Next() {
   loadingScreen->SetActive(true);
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
-  SceneManager& scenes = SceneManager::Of(engine());
-  async = scenes.LoadSceneAsync(levels::NextLevelIndex(scenes));
+  async = StartMove(engine(), levels::NextLevelIndex(SceneManager::Of(engine())), loadingScreen);
 }
 
 void Load_Levels::Restart() {
@@ -62,16 +61,16 @@ Routine Load_Levels::LoadLevelGame(float waitTime) {
 
 Routine Load_Levels::Restart_LoadLevelAsync() {
   co_await WaitForSeconds(1.0f);
-  SceneManager& scenes = SceneManager::Of(engine());
-  auto op = scenes.LoadSceneAsync(scenes.ActiveBuildIndex());
+  auto op = StartMove(engine(), SceneManager::Of(engine()).ActiveBuildIndex(), loadingScreen);
+  if (!op) co_return;
   async = op;
   while (!(op->isDone() && op->progress() >= 0.9f)) co_await NextFrame();
 }
 
 Routine Load_Levels::LoadLevelAsync() {
   co_await WaitForSeconds(0.6f);
-  SceneManager& scenes = SceneManager::Of(engine());
-  auto op = scenes.LoadSceneAsync(levels::NextLevelIndex(scenes));
+  auto op = StartMove(engine(), levels::NextLevelIndex(SceneManager::Of(engine())), loadingScreen);
+  if (!op) co_return;
   async = op;
   while (!(op->isDone() && op->progress() >= 0.9f)) co_await NextFrame();
 }

@@ -9,6 +9,14 @@
 
 namespace tarmac {
 
+class Engine;
+class GameObject;
+
+// Starts the asynchronous load of `buildIndex`, the loading panel being up. An index the build
+// list does not have is one error line naming it and the list's length: the panel is hidden
+// again, the player stays where they were, and the answer is null.
+std::shared_ptr<AsyncOperation> StartMove(Engine& engine, int buildIndex, const Ref<GameObject>& loadingScreen);
+
 // Sets the bar to the pending load's progress; before a load starts and once it is done the bar
 // is left alone. An unset bar is a missing reference only while there is a load to show.
 inline void FollowLoad(const std::shared_ptr<AsyncOperation>& async, const Ref<Slider>& loadingBar) {

@@ -76,7 +76,8 @@ void Pause_Menu::Leave(int buildIndex) {
   paused = false;
   engine().time.timeScale = 1;
   if (loadingScreen) loadingScreen->SetActive(true);
-  async = SceneManager::Of(engine()).LoadSceneAsync(buildIndex);
+  async = StartMove(engine(), buildIndex, loadingScreen);
+  if (!async) leaving_ = false;
 }
 
 void Pause_Menu::OnDisable() {

@@ -129,7 +129,7 @@ void Car_Select::Buy_Vehicle() {
 void Car_Select::Select_Car() {
   loadingScreen->SetActive(true);
   if (car_index == 0) engine().prefs().SetInt(progress::PurchasedVehicleKey(0), 1);
-  async = SceneManager::Of(engine()).LoadSceneAsync(levels::kAfterLastLevel);
+  async = StartMove(engine(), levels::kAfterLastLevel, loadingScreen);
 }
 
 }  // namespace tarmac

@@ -47,6 +47,7 @@ void ProceduralSpline::UpdateNodes() {
 
 void ProceduralSpline::Describe(TypeInfo<ProceduralSpline>& t) {
   t.Field("_nodesNumber", &ProceduralSpline::_nodesNumber)
+      .AtMost(SplineFormer::kMaxNodes)
       .Field("_step", &ProceduralSpline::_step)
       .Field("_scale", &ProceduralSpline::_scale)
       .RuntimeField("_sf", &ProceduralSpline::_sf)

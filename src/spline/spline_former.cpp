@@ -92,6 +92,7 @@ void SplineFormer::Describe(TypeInfo<SplineFormer>& t) {
       .Field("LoftingGroups", &SplineFormer::LoftingGroups)
       .Field("Loop", &SplineFormer::Loop)
       .Field("Nodes", &SplineFormer::Nodes)
+      .AtMost(kMaxNodes)
       .Field("SegmentsNumber", &SplineFormer::SegmentsNumber)
       .Field("QuadraticSmooth", &SplineFormer::QuadraticSmooth)
       .Field("RollerCoasterFix", &SplineFormer::RollerCoasterFix)

@@ -22,6 +22,10 @@ namespace tarmac {
 
 class SplineFormer : public Behaviour {
  public:
+  // The most nodes a spline takes. Laying nodes out costs the square of their number (40 000
+  // take seconds), and no road needs anywhere near this many; files asking for more are refused.
+  static constexpr int kMaxNodes = 2000;
+
   // Handle rule at the two open ends of a spline that is not looped.
   enum class EndTangentsModes { Clamp = 0, Balanced = 1 };
 
@@ -71,7 +75,8 @@ class SplineFormer : public Behaviour {
   void AddNewNode() { _needAddNode = true; }
   // Creates a node at the spline object's position and inserts it just before `after`, or at
   // the end. ArgumentOutOfRangeError when `after` is not in the list (the new node is then
-  // left out of it and removes itself at its next refresh).
+  // left out of it and removes itself at its next refresh), or when the spline already has
+  // kMaxNodes.
   SplineNode* AddNodeImmediately(const Ref<SplineNode>& after = {});
   // Takes the node out of the list; its object stays.
   void RemoveNodeImmediately(const Ref<SplineNode>& node);

@@ -26,6 +26,10 @@ int SplineFormer::IndexOf(const SplineNode* node) const {
 }
 
 SplineNode* SplineFormer::AddNodeImmediately(const Ref<SplineNode>& after) {
+  if (Nodes.size() >= static_cast<std::size_t>(kMaxNodes)) {
+    throw ArgumentOutOfRangeError("'" + gameObject().Path() + "' already has " + std::to_string(Nodes.size()) +
+                                  " nodes, the most a spline takes");
+  }
   GameObject* object = engine().CreateGameObject("node", &transform());
   object->transform().SetPosition(transform().position());
   // The node's creation step runs now and finds no spline; it gets this one right after.

@@ -1,5 +1,7 @@
 // `tarmac run` end to end: the real executable on scene files, input scripts and dumps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -63,14 +65,14 @@ TEST_F(RunCommandTest, SampleSceneRunsWithAScriptAndTheDumpReadsBack) {
 }
 
 TEST_F(RunCommandTest, ProgressSurvivesBetweenRuns) {
-  std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 1000, "AdsEnabled": "No" } } ])");
+  std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 1000, "Level_index_number": 4 } } ])");
   ASSERT_EQ(RunTarmac("run 0 --input " + script + Common(), dir).status, 0);
   std::string dump = dir.Path("d.jsonl");
   ASSERT_EQ(RunTarmac("run 0 --dump " + dump + Common(), dir).status, 0);
   auto frames = ReadDump(dump);
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0]["prefs"]["Total_Coin"], 1000);
-  EXPECT_EQ(frames[0]["prefs"]["AdsEnabled"], "No");
+  EXPECT_EQ(frames[0]["prefs"]["Level_index_number"], 4);
 }
 
 TEST_F(RunCommandTest, ScreenshotOfTheRenderSampleIsAPngOfTheSizeAsked) {
@@ -107,6 +109,61 @@ TEST_F(RunCommandTest, ACorruptProgressStoreIsMovedAsideAndTheRunGoesOn) {
   EXPECT_EQ(movedAside, 1);
 }
 
+// A progress store that cannot be opened does not stop the game: it plays with its progress in
+// memory, one warning line names the store, and nothing on disk changes.
+struct UnopenableStore {
+  const char* name;
+  void (*make)(const std::string& dataDir);  // puts something in the way of dataDir/progress.db
+  bool needsPermissions;                      // the case means nothing to a user who may write anywhere
+};
+void PrintTo(const UnopenableStore& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+    names.push_back(e.path().string() + (std::filesystem::is_symlink(e.symlink_status()) ? " link" : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class UnopenableStoreTest : public RunCommandTest, public ::testing::WithParamInterface<UnopenableStore> {};
+
+TEST_P(UnopenableStoreTest, TheGamePlaysOnWithProgressInMemory) {
+  const UnopenableStore& c = GetParam();
+  if (c.needsPermissions && geteuid() == 0) GTEST_SKIP() << "permissions do not bind this user";
+  const std::string data = dir.Path("data");
+  std::filesystem::create_directories(data);
+  c.make(data);
+  const std::vector<std::string> before = Listing(data);
+  std::string script = dir.Write("s.json", R"([ { "frame": 0, "setPref": { "Total_Coin": 50 } } ])");
+  std::string dump = dir.Path("d.jsonl");
+  Result r = RunTarmac("run 0 --input " + script + " --dump " + dump + Common(), dir);
+  std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.err.rfind("tarmac: warning: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(data + "/progress.db"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("progress will not be kept"), std::string::npos) << r.err;
+  auto frames = ReadDump(dump);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0]["prefs"]["Total_Coin"], 50) << "kept in memory while the game runs";
+  EXPECT_EQ(Listing(data), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnopenableStoreTest,
+    ::testing::Values(
+        UnopenableStore{"Directory", [](const std::string& d) { std::filesystem::create_directory(d + "/progress.db"); }, false},
+        UnopenableStore{"LinkToNothing",
+                        [](const std::string& d) { std::filesystem::create_symlink(d + "/gone.db", d + "/progress.db"); }, false},
+        UnopenableStore{"Fifo", [](const std::string& d) { mkfifo((d + "/progress.db").c_str(), 0600); }, false},
+        UnopenableStore{"FolderWithoutWritePermission",
+                        [](const std::string& d) {
+                          std::filesystem::permissions(d, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                        },
+                        true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Refusal {
   const char* what;
   std::string args;       // after "run"
@@ -135,6 +192,23 @@ TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLin
           "components": [ { "type": "MeshFilter", "mesh": "@meshes/nothing.obj" } ] } ] })",
        "scene.json: object 'Rock': field 'MeshFilter.mesh': "},
       {"missing static", demo, R"([ { "frame": 0, "set": "Nobody.flag", "value": 1 } ])", "", "no type named Nobody"},
+      // Wrong types and numbers out of range, in our words with the file and the place.
+      {"number overflow in a scene", "", "", R"({ "objects": [ { "name": "A", "position": [0, 1e400, 0] } ] })",
+       "scene.json: line 1, column 47: the number 1e400 is too large to be read"},
+      {"touch phase not a name", demo, R"([ { "frame": 0, "touches": [ { "phase": 3 } ] } ])", "",
+       "script.json: action 0 (frame 0): touch 0: \"phase\" must be the name of a phase, not 3"},
+      {"touch not an object", demo, R"([ { "frame": 0, "touches": [ 3 ] } ])", "",
+       "script.json: action 0 (frame 0): touch 0: a touch is an object"},
+      {"trigger body not an object", demo, R"([ { "frame": 0, "trigger": "Spinner" } ])", "",
+       "script.json: action 0 (frame 0): trigger takes an object with \"event\", \"object\" and \"other\""},
+      {"trigger object not a path", demo, R"([ { "frame": 0, "trigger": { "event": "enter", "object": 1, "other": "Spinner" } } ])", "",
+       "script.json: action 0 (frame 0): trigger needs \"object\" as a string"},
+      {"pointer event not a name", demo, R"([ { "frame": 0, "pointer": { "event": 1, "target": "Spinner" } } ])", "",
+       "script.json: action 0 (frame 0): pointer \"event\" must be down, drag or end, not 1"},
+      {"stored number beyond 32 bits", demo, R"([ { "frame": 0, "setPref": { "Coins": 4294967296 } } ])", "",
+       "field 'setPref.Coins': 4294967296 is outside the integer range"},
+      {"set number beyond a float", demo, R"([ { "frame": 0, "set": "Spinner/DemoSpinner.degreesPerSecond", "value": 1e39 } ])", "",
+       "field 'degreesPerSecond': 1e+39 is outside the range of a number here"},
   };
   for (const auto& c : cases) {
     std::string args = "run ";
@@ -145,6 +219,7 @@ TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLin
     EXPECT_EQ(r.status, 2) << c.what;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find("json.exception"), std::string::npos) << c.what << ": " << r.err;
   }
 }
 

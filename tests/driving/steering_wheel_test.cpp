@@ -189,6 +189,22 @@ TEST_F(SteeringWheelTest, ReleasedTheWheelSpinsBackTenDegreesAFrameAtFiveHundred
   }
 }
 
+// A negative speed turns the wheel away from the centre; it stops at full lock, not past it.
+TEST_F(SteeringWheelTest, ANegativeSpinBackSpeedStopsAtTheWheelsRange) {
+  for (float from : {90.0f, -25.0f}) {
+    SCOPED_TRACE(from);
+    wheel->spinBackToCenterPositionSpeed = -500;
+    wheel->rotation = from;
+    TurnAboutViewAxis(*wheelObject, -from);
+    wheel->OnDragEnd();
+    for (int f = 0; f < 100; ++f) engine.Step(0.02);
+    const float lock = from > 0 ? wheel->maxAngle : -wheel->maxAngle;
+    EXPECT_EQ(wheel->rotation, lock);
+    EXPECT_NEAR(SteeringWheel::axis, lock / 2, 1e-4) << "full lock, no further";
+    EXPECT_NEAR(AngleGap(WheelZ(), -lock), 0, 1e-3);
+  }
+}
+
 TEST_F(SteeringWheelTest, PressingDuringTheSpinBackStopsItWhereItIs) {
   Turn(0, {90});
   wheel->rotation = 90;

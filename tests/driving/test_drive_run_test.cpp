@@ -35,7 +35,8 @@ TEST(TestDriveRunTest, HoldingTheAcceleratorDrivesTheCarAndTheWheelSteersIt) {
   const std::vector<int> dumped = {60, 70, 74, 100, 150, 200, 250, 260, 330, 360};
   std::string frameList;
   for (int f : dumped) frameList += (frameList.empty() ? "" : ",") + std::to_string(f);
-  auto r = testing::RunTarmac("run " + kScene + " --frames 361 --input " + script + " --dump " + dump +
+  // No ad ever fills: an interstitial would hold the drive after OK (the ads have their own run).
+  auto r = testing::RunTarmac("run " + kScene + " --frames 361 --ads none --input " + script + " --dump " + dump +
                                   " --dump-frames " + frameList + testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;

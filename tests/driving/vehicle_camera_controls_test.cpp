@@ -68,6 +68,23 @@ TEST_F(VehicleCameraControlsTest, PoliceLightSwitchDoesNothing) {
   EXPECT_EQ(Errors(), "");
 }
 
+// A reset while the car rolls and slides stops it first: only the lift is left, and it lands on
+// its wheels.
+TEST_F(VehicleCameraControlsTest, ResetStopsTheCarSoItLandsUpright) {
+  Load();
+  Frames(20);
+  Rigidbody& body = *vc->myRigidbody;
+  body.angularVelocity = carBody().forward() * 2.8f;
+  body.velocity = Vector3{4, 0, 3};
+  vc->RestCar();
+  engine.Step(kDt);
+  EXPECT_LT(body.angularVelocity.magnitude(), 0.05f);
+  EXPECT_LT(Vector3(body.velocity.x, 0, body.velocity.z).magnitude(), 0.05f);
+  EXPECT_GT(body.velocity.y, 5) << "still lifted";
+  Frames(120);
+  EXPECT_GT(carBody().up().y, 0.95f) << "on its wheels";
+}
+
 TEST_F(VehicleCameraControlsTest, ResetWorksOnlyOnceTheCoolDownHasRunOut) {
   Load();
   Frames(20);

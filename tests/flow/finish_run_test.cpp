@@ -30,6 +30,8 @@ TEST(FinishRunTest, ContactCoinsClaimAndTheNextLevel) {
   frames += ",461,462,599,600,636,641";
   std::string dump = dir.Path("dump.jsonl");
   auto r = testing::RunTarmac("run 2 --frames 642 --input " + script + " --dump " + dump + " --dump-frames " + frames +
+                                  // No ad covers the timeline here: the ads have their own runs.
+                                  " --ads none" +
                                   testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ads/ads_controller.h"
+#include "platform/ads/offline_ad_network.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/slider.h"
 
@@ -18,6 +19,11 @@ class FlowTest : public ::testing::Test {
   // A fresh engine: nothing pending from an earlier case.
   void Reset() {
     engine_ = std::make_unique<Engine>();
+    // The levels bring the ad controller; an interstitial would hold the game mid-move, so
+    // these screens run with a network that never fills.
+    OfflineAdSettings noAds;
+    noAds.fill = AdFill::None;
+    OfflineAdNetwork::Install(*engine_, noAds);
     scenes().LoadBuildList(std::string(TARMAC_SOURCE_DIR) + "/content/build.json");
     AdsController::banner_hide = 1;
     AdsController::adcounter = 0;

@@ -11,10 +11,12 @@ using nlohmann::json;
 
 TEST(FlowRunTest, RestartShowsThePanelAfterHalfASecondAndReloadsTheLevelAfterOneAndAHalf) {
   testing::TempDir dir;
-  std::string script = dir.Write("restart.json", R"([ { "frame": 0, "click": "Canvas/Restart" } ])");
+  // The press comes in frame 1: in frame 0 the level's ad controller starts and clears the flags.
+  std::string script = dir.Write("restart.json", R"([ { "frame": 1, "click": "Canvas/Restart" } ])");
   std::string dump = dir.Path("dump.jsonl");
-  auto r = testing::RunTarmac("run 5 --frames 95 --input " + script + " --dump " + dump +
-                                  " --dump-frames 29,30,90,93" + testing::IsolatedRun(dir),
+  // No ad ever fills, so the interstitial the move asks for never holds the game.
+  auto r = testing::RunTarmac("run 5 --frames 96 --ads none --input " + script + " --dump " + dump +
+                                  " --dump-frames 30,31,91,94" + testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;
   auto frames = testing::ReadDump(dump);
@@ -27,7 +29,7 @@ TEST(FlowRunTest, RestartShowsThePanelAfterHalfASecondAndReloadsTheLevelAfterOne
   EXPECT_TRUE(frames[1]["loads"].empty());
   ASSERT_EQ(frames[2]["loads"].size(), 1u);
   EXPECT_EQ(frames[2]["loads"][0]["index"], 5);
-  EXPECT_EQ(frames[2]["loads"][0]["frame"], 90) << "1.5 s after the press";
+  EXPECT_EQ(frames[2]["loads"][0]["frame"], 91) << "1.5 s after the press";
   // Two frames of progress later the level has been loaded again, its panel hidden.
   EXPECT_EQ(frames[3]["loads"][0]["done"], true);
   EXPECT_EQ(frames[3]["scene"]["index"], 5);
@@ -49,7 +51,7 @@ TEST_P(ScriptFrameTest, ALoadStartedByAnActionReportsTheActionsFrame) {
   testing::TempDir dir;
   std::string script = dir.Write("press.json", "[ { \"frame\": " + std::to_string(c.frame) + ", " + c.action + " } ]");
   std::string dump = dir.Path("dump.jsonl");
-  auto r = testing::RunTarmac("run 5 --frames " + std::to_string(c.frame + 1) + " --input " + script + " --dump " +
+  auto r = testing::RunTarmac("run 5 --ads none --frames " + std::to_string(c.frame + 1) + " --input " + script + " --dump " +
                                   dump + " --dump-frames last" + testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;

@@ -68,6 +68,18 @@ TEST_F(LevelSelectTest, PickingALevelRecordsItAndLoadsItBehindThePanel) {
   EXPECT_EQ(scenes().ActiveBuildIndex(), 4);
 }
 
+TEST_F(LevelSelectTest, PickingALevelTheBuildListLacksKeepsTheScreen) {
+  scenes().SetBuildList({scenes().BuildList().at(0), scenes().BuildList().at(1), scenes().BuildList().at(2)});
+  scenes().LoadSceneNow(1);
+  engine().Step(kDt);
+  Get<Button>("Canvas/Levels/Level 4").Click();
+  engine().Step(kDt);
+  EXPECT_FALSE(Object("Canvas/LoadingPanel").activeSelf());
+  EXPECT_TRUE(scenes().Loads().empty());
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 1);
+  EXPECT_TRUE(engine().log.Contains("scene move to build index 4 refused: the build list has 3 scenes; staying in this one"));
+}
+
 // Presses go through the UI's own hit testing: a finger down and up at a button's centre.
 TEST_F(LevelSelectTest, ALockTakesThePressOfItsLevelAndHidesItsNumber) {
   UiEventSystem::Of(engine());
@@ -112,7 +124,12 @@ class RaceObjectsTest : public testing::FlowTest {
  protected:
   void SetUp() override {
     scenes().LoadSceneNow(3);
+    // The flags alone are under test: the level's ad controller, which clears them, goes.
+    for (auto* ads : engine().FindObjectsOfType<AdsController>()) engine().DestroyImmediate(&ads->gameObject());
+    AdsController::banner_hide = 1;
+    AdsController::adcounter = 0;
     engine().Step(kDt);
+    engine().log.Clear();
     car = engine().CreateGameObject("Player Car");
     car->tag = "Vehicle";
     rock = engine().CreateGameObject("Rock");

@@ -101,6 +101,46 @@ TEST_F(LoadLevelsTest, AMissingPanelEndsTheMoveBeforeItLoads) {
   EXPECT_EQ(AdsController::adcounter, 0) << "steps after the failing one are skipped";
 }
 
+// A move to an index the build list does not have: one line names the index and the list's
+// length, the panel goes away again and the player stays in the scene.
+struct MoveOutside {
+  const char* name;
+  const char* button;
+  int listLength;  // the first entries of the game's build list
+  int fromLevel;   // loaded by index, or -1 to open level 5's file outside the list
+  int index;       // the index the move asks for
+};
+
+TEST_F(LoadLevelsTest, AMoveOutsideTheBuildListLeavesThePlayerWhereTheyWere) {
+  const MoveOutside cases[] = {
+      {"next past a short list", "Next", 3, 2, 3},
+      {"skip past a short list", "Skip_it", 3, 2, 3},
+      {"restart of a scene outside the list", "Restart", 2, -1, -1},
+  };
+  for (const MoveOutside& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    std::vector<std::string> list = scenes().BuildList();
+    const std::string level5 = list.at(5);
+    list.resize(static_cast<std::size_t>(c.listLength));
+    scenes().SetBuildList(list);
+    if (c.fromLevel >= 0) scenes().LoadSceneNow(c.fromLevel);
+    else scenes().LoadSceneFileNow(level5);
+    const std::string scene = engine().ActiveScene().name;
+    Press(c.button);
+    for (int i = 0; i < 200; ++i) engine().Step(kDt);
+    EXPECT_TRUE(scenes().Loads().empty());
+    EXPECT_EQ(engine().ActiveScene().name, scene);
+    EXPECT_FALSE(Object("Canvas/LoadingPanel").activeSelf());
+    std::vector<std::string> errors;
+    for (const LogLine& l : engine().log.Lines())
+      if (l.level == LogLevel::Error) errors.push_back(l.text);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "scene move to build index " + std::to_string(c.index) + " refused: the build list has " +
+                             std::to_string(c.listLength) + " scenes; staying in this one");
+  }
+}
+
 struct NextCase {
   int active;
   int next;

@@ -8,6 +8,8 @@
 #include "lofting/lofting_fixture.h"
 #include "lofting/randomizer.h"
 #include "platform/core/reflection_json.h"
+#include "platform/scene/scene_manager.h"
+#include "support/temp_dir.h"
 
 namespace tarmac {
 namespace {
@@ -126,6 +128,39 @@ TEST(Randomizer, SwingsTheLoftAngleAndRebuildsEveryFrame) {
   }
   // A turned road: the strip's right edge no longer lies level.
   EXPECT_GT(std::fabs(mesh.vertices()[1].y), 0.1f);
+}
+
+// Laying nodes out costs the square of their number: a file asking for more nodes than a
+// spline takes is refused when it loads, naming the object and the field.
+TEST(ProceduralSpline, NodeCountsAboveTheMostASplineTakesAreRefusedAtLoad) {
+  struct Case {
+    const char* what;
+    std::string components;
+    const char* message;  // empty: the scene loads
+  };
+  const std::string tooManyNodes = "[" + [] {
+    std::string list = "null";
+    for (int i = 1; i <= SplineFormer::kMaxNodes; ++i) list += ", null";
+    return list;
+  }() + "]";
+  const Case cases[] = {
+      {"a million nodes", R"({ "type": "SplineFormer" }, { "type": "ProceduralSpline", "_nodesNumber": 1000000 })",
+       ": object 'Road': field 'ProceduralSpline._nodesNumber': 1000000 is more than the 2000 this field takes"},
+      {"the most", R"({ "type": "SplineFormer" }, { "type": "ProceduralSpline", "_nodesNumber": 2000 })", ""},
+      {"a node list too long", R"({ "type": "SplineFormer", "Nodes": )" + tooManyNodes + " }",
+       ": object 'Road': field 'SplineFormer.Nodes': a list of 2001 is more than the 2000 this field takes"},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    testing::TempDir dir;
+    std::string file = dir.Write("road.json", R"({ "objects": [ { "name": "Road", "components": [ )" + c.components + " ] } ] }");
+    try {
+      SceneManager::Of(engine).LoadSceneFileNow(file);
+      EXPECT_STREQ(c.message, "") << c.what << " loaded";
+    } catch (const SceneLoadError& e) {
+      EXPECT_EQ(std::string(e.what()), file + c.message) << c.what;
+    }
+  }
 }
 
 }  // namespace

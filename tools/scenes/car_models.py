@@ -10,7 +10,17 @@ import os
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CARS = os.path.join(ROOT, "content", "cars")
 MODELS = os.path.join(ROOT, "content", "templates", "car_models")
+SCENES = os.path.join(ROOT, "content", "scenes")
 VISIBLE = ("MeshFilter", "MeshRenderer")
+FILE_KINDS = (".obj", ".png")
+
+
+def _rebased(value, from_dir, to_dir):
+    """A file reference ("@../meshes/x.obj") written from one folder, as seen from another."""
+    if not (isinstance(value, str) and value.startswith("@") and value.endswith(FILE_KINDS)):
+        return value
+    target = os.path.normpath(os.path.join(from_dir, value[1:]))
+    return "@" + os.path.relpath(target, to_dir).replace(os.sep, "/")
 
 
 def car_files():
@@ -18,26 +28,28 @@ def car_files():
     return sorted(glob.glob(os.path.join(CARS, "car_*.json")))
 
 
-def _visible_only(obj):
+def _visible_only(obj, from_dir, to_dir):
     kept = {"name": obj["name"]}
     for key in ("position", "rotation", "scale"):
         if key in obj:
             kept[key] = obj[key]
-    components = [c for c in obj.get("components", []) if c.get("type") in VISIBLE]
+    components = [{k: _rebased(v, from_dir, to_dir) for k, v in c.items()}
+                  for c in obj.get("components", []) if c.get("type") in VISIBLE]
     if components:
         kept["components"] = components
-    children = [_visible_only(c) for c in obj.get("children", [])]
+    children = [_visible_only(c, from_dir, to_dir) for c in obj.get("children", [])]
     children = [c for c in children if "components" in c or "children" in c]
     if children:
         kept["children"] = children
     return kept
 
 
-def display_model(car_file, name=None):
-    """The visible parts of a car template as one object tree (no tag: it is not the player's car)."""
+def display_model(car_file, name=None, to_dir=SCENES):
+    """The visible parts of a car template as one object tree (no tag: it is not the player's car),
+    its mesh and texture files named from `to_dir`, the folder of the file it goes into."""
     with open(car_file) as f:
         car = json.load(f)
-    model = _visible_only(car)
+    model = _visible_only(car, os.path.dirname(os.path.abspath(car_file)), to_dir)
     model["name"] = name or car["name"]
     return model
 
@@ -49,7 +61,7 @@ def write_model_templates():
     for car_file in car_files():
         out = os.path.join(MODELS, os.path.basename(car_file))
         with open(out, "w") as f:
-            json.dump(display_model(car_file), f, indent=1)
+            json.dump(display_model(car_file, to_dir=MODELS), f, indent=1)
             f.write("\n")
         paths.append(os.path.relpath(out, os.path.join(ROOT, "content")))
     return paths

@@ -10,6 +10,7 @@ sequence hides it at the finish. Car display models come from content/templates/
 """
 import math
 
+import ads_ui
 import car_models
 from panel_parts import (GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect,
                          shape, text_part)
@@ -106,6 +107,17 @@ def _move_buttons(prefix):
     ]
 
 
+def _double_offer():
+    """The "×2" offer: a rewarded video that, watched to the end, sends a second coin batch."""
+    path = PANEL + "/Coin Panel/Double"
+    offer = button("Double", "×2", rect((0.5, 0.5), None, (235, 20), (100, 80)),
+                   [binding(path, "AdsControllerLink.Show_Rewarded_Video")], color=(0.9, 0.5, 0.1, 1), font_size=40)
+    offer["components"].append(ads_ui.ads_link_component(
+        on_rewarded=[binding(CANVAS + "/Coin Effect", "CollectingEffectController.CollectItem", COINS_PER_RACE)],
+        reward_button=path))
+    return offer
+
+
 def _panels(level_name):
     coin_panel = element("Coin Panel", rect((0.5, 0.5), None, (0, -20), (620, 380)), image((0.08, 0.1, 0.16, 0.92)),
                          active=False, children=[
@@ -123,6 +135,7 @@ def _panels(level_name):
         ], color=(0.15, 0.6, 0.25, 1), font_size=32),
         button("Skip", "Next level", rect((0.5, 0), None, (130, 70), (220, 70)), [binding("Finish", FINISH + "Loss_it")],
                color=(0.2, 0.35, 0.7, 1)),
+        _double_offer(),
     ])
     claim_panel = element("Claim Panel", rect((0.5, 0), (0.5, 0), (0, 150), (720, 200)),
                           image((0.08, 0.1, 0.16, 0.9)), active=False, children=[

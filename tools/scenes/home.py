@@ -8,6 +8,7 @@ buttons, the coin balance and the loading panel.
 import json
 import os
 
+import ads_ui
 import car_models
 from panel_parts import (GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect,
                          shape)
@@ -109,7 +110,8 @@ def home_scene():
                                       "backgroundColor": [0.1, 0.11, 0.13, 1]}]}]}
     sun = {"name": "Key Light", "rotation": [55, 35, 0],
            "components": [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}]}
-    return {"objects": [rig, sun, _hall(), _turntable(cars), _ui(len(cars))]}
+    # The ad controller is created with the home scene and kept across every later load.
+    return {"objects": [rig, sun, _hall(), _turntable(cars), _ui(len(cars))] + ads_ui.ads_controller_objects()}
 
 
 if __name__ == "__main__":

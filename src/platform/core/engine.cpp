@@ -391,7 +391,40 @@ void Engine::CompactLists() {
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
 }
 
+bool Engine::GameHeld() const {
+  for (auto& s : systems_)
+    if (s->HoldsGame()) return true;
+  return false;
+}
+
+void Engine::StepHeld(double wallDt, const std::function<void()>& feedInput) {
+  // Game time stands still; the wall clock does not.
+  time.deltaTime = 0;
+  time.unscaledDeltaTime = static_cast<float>(wallDt);
+  log.frame = time.frameCount;
+  stepping_ = true;
+  frameDt_ = 0;
+  if (feedInput) {
+    try {
+      feedInput();
+    } catch (...) {
+      stepping_ = false;
+      throw;
+    }
+  }
+  ForEachSystem([&](EngineSystem& s) { s.HeldFrame(wallDt); });
+  RenderCameras();
+  input.EndFrame();
+  stepping_ = false;
+  time.unscaledTime += wallDt;
+  ++time.frameCount;
+}
+
 void Engine::Step(double wallDt, const std::function<void()>& feedInput) {
+  if (GameHeld()) {
+    StepHeld(wallDt, feedInput);
+    return;
+  }
   time.unscaledDeltaTime = static_cast<float>(wallDt);
   if (!(time.timeScale >= 0) || !std::isfinite(time.timeScale)) time.timeScale = 1;
   const double dt = wallDt * time.timeScale;

@@ -56,6 +56,11 @@ class EngineSystem {
   virtual void PresentFrame() {}
   // A component is about to be removed (its object destroyed, or the component itself).
   virtual void ComponentRemoved(Component&) {}
+  // While a system holds the game (a full-screen ad is up), a frame runs only every system's
+  // HeldFrame and the drawing: game time, fixed steps, behaviours, scheduled calls and the UI
+  // stand still. `dt` is the frame's own time, which the holder may count down with.
+  virtual bool HoldsGame() const { return false; }
+  virtual void HeldFrame(double dt) {}
 };
 
 class Engine {
@@ -84,6 +89,8 @@ class Engine {
   // what it does belongs to this frame exactly as a device's event would (a headless run's
   // script). If it throws, the frame does not run.
   void Step(double wallDt, const std::function<void()>& feedInput = {});
+  // While a system holds the game (a full-screen ad), frames run held (see EngineSystem).
+  bool GameHeld() const;
   // Index of the frame now running, or of the last one when called between frames.
   long CurrentFrame() const { return stepping_ ? time.frameCount : time.frameCount - 1; }
 
@@ -184,6 +191,7 @@ class Engine {
   void RunPendingStarts();
   void RunFixedSteps();
   void RenderCameras();
+  void StepHeld(double dt, const std::function<void()>& feedInput);
   void RemoveDestroyed();
   void RemoveNow(GameObject& g, bool callbacks = true);
   void RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks);

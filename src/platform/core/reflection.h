@@ -109,6 +109,9 @@ struct FieldDesc {
   const FieldType* type = nullptr;
   unsigned flags = kPersisted;
   std::function<void*(void*)> address;  // from the owner (as its own type) to the member
+  // The largest integer or list length that data (a scene file, a script) may give it; -1 for
+  // no limit beyond the type's own.
+  long long atMost = -1;
 
   bool IsRuntime() const { return (flags & kRuntime) != 0; }
   bool ByText() const { return (flags & kByText) != 0; }
@@ -419,6 +422,12 @@ class TypeInfo {
     return *this;
   }
 
+  // Limits the field described last: data giving a larger integer, or a longer list, is refused.
+  TypeInfo& AtMost(long long most) {
+    if (!desc_.fields.empty()) desc_.fields[lastField_].atMost = most;
+    return *this;
+  }
+
   // Shorthand for a field that exists only at run time.
   template <class M, class C>
   TypeInfo& RuntimeField(std::string name, M C::*member, unsigned flags = 0) {
@@ -482,17 +491,20 @@ class TypeInfo {
     }
   }
   // A derived class may describe a base's field again (e.g. to mark it run-time).
-  static void Replace(std::vector<FieldDesc>& fields, FieldDesc f) {
-    for (auto& old : fields) {
-      if (old.name == f.name) {
-        old = std::move(f);
+  void Replace(std::vector<FieldDesc>& fields, FieldDesc f) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].name == f.name) {
+        fields[i] = std::move(f);
+        lastField_ = i;
         return;
       }
     }
+    lastField_ = fields.size();
     fields.push_back(std::move(f));
   }
 
   TypeDescription& desc_;
+  std::size_t lastField_ = 0;
 };
 
 namespace reflection_detail {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/asset.h"
@@ -43,12 +44,45 @@ std::vector<float> Numbers(const json& j, std::size_t min, std::size_t max, cons
   std::vector<float> out;
   for (auto& v : j) {
     if (!v.is_number()) Bad(field, std::string("expected ") + what + ", found " + Describe(v) + " in it");
-    out.push_back(v.get<float>());
+    out.push_back(FloatFromJson(v, field));
   }
   return out;
 }
 
+std::string NumberText(const json& j) { return j.dump(); }
+
 }  // namespace
+
+int IntFromJson(const json& j, const std::string& field) {
+  constexpr auto kMin = std::numeric_limits<int>::min();
+  constexpr auto kMax = std::numeric_limits<int>::max();
+  const std::string range = " is outside the integer range " + std::to_string(kMin) + " to " + std::to_string(kMax);
+  if (j.is_number_unsigned()) {
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(kMax)) Bad(field, NumberText(j) + range);
+    return static_cast<int>(j.get<std::uint64_t>());
+  }
+  if (j.is_number_integer()) {
+    const std::int64_t v = j.get<std::int64_t>();
+    if (v < kMin || v > kMax) Bad(field, NumberText(j) + range);
+    return static_cast<int>(v);
+  }
+  if (j.is_number_float()) {
+    const double d = j.get<double>();
+    if (std::floor(d) != d) Bad(field, "expected an integer, got a number");
+    if (d < kMin || d > kMax) Bad(field, NumberText(j) + range);
+    return static_cast<int>(d);
+  }
+  Bad(field, "expected an integer, got " + Describe(j));
+}
+
+float FloatFromJson(const json& j, const std::string& field) {
+  if (!j.is_number()) Bad(field, "expected a number, got " + Describe(j));
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+    Bad(field, NumberText(j) + " is outside the range of a number here (about -3.4e38 to 3.4e38)");
+  }
+  return static_cast<float>(d);
+}
 
 json FloatToJson(float value) {
   if (!std::isfinite(value)) return nullptr;
@@ -131,22 +165,15 @@ json ValueToJson(const FieldType& type, const void* value, bool byText) {
 
 void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolver& refs, const std::string& field) {
   switch (type.kind) {
-    case FieldKind::Int: {
-      if (j.is_number_integer()) {
-        *static_cast<int*>(value) = j.get<int>();
-      } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-        *static_cast<int*>(value) = static_cast<int>(j.get<double>());
-      } else {
-        Bad(field, "expected an integer, got " + Describe(j));
-      }
+    case FieldKind::Int:
+      *static_cast<int*>(value) = IntFromJson(j, field);
       return;
-    }
     case FieldKind::Float:
-      if (!j.is_number()) Bad(field, "expected a number, got " + Describe(j));
-      *static_cast<float*>(value) = j.get<float>();
+      *static_cast<float*>(value) = FloatFromJson(j, field);
       return;
     case FieldKind::Double:
       if (!j.is_number()) Bad(field, "expected a number, got " + Describe(j));
+      if (!std::isfinite(j.get<double>())) Bad(field, "expected a finite number");
       *static_cast<double*>(value) = j.get<double>();
       return;
     case FieldKind::Bool:
@@ -163,7 +190,7 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
         if (!v) Bad(field, "unknown " + type.cppName + " value '" + j.get<std::string>() + "'");
         type.EnumSet(value, *v);
       } else if (j.is_number_integer()) {
-        type.EnumSet(value, j.get<int>());
+        type.EnumSet(value, IntFromJson(j, field));
       } else {
         Bad(field, "expected a " + type.cppName + " name or number, got " + Describe(j));
       }
@@ -247,7 +274,7 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
       for (auto& [key, v] : j.items()) {
         const FieldDesc* f = type.record->FindField(key);
         if (!f) Bad(field + "." + key, "unknown field of " + type.record->name);
-        ValueFromJson(*f->type, f->In(rec), v, refs, field + "." + key);
+        FieldFromJson(*f, rec, v, refs, field + "." + key);
       }
       return;
     }
@@ -256,6 +283,19 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
       *static_cast<HandlerArg*>(value) = ArgFromJson(j);
       return;
   }
+}
+
+void FieldFromJson(const FieldDesc& f, void* owner, const json& j, RefResolver& refs, const std::string& fieldPath) {
+  if (f.atMost >= 0) {
+    if (f.type->kind == FieldKind::Int && j.is_number() && IntFromJson(j, fieldPath) > f.atMost) {
+      Bad(fieldPath, NumberText(j) + " is more than the " + std::to_string(f.atMost) + " this field takes");
+    }
+    if (f.type->kind == FieldKind::List && j.is_array() && j.size() > static_cast<std::size_t>(f.atMost)) {
+      Bad(fieldPath, "a list of " + std::to_string(j.size()) + " is more than the " + std::to_string(f.atMost) +
+                         " this field takes");
+    }
+  }
+  ValueFromJson(*f.type, f.In(owner), j, refs, fieldPath);
 }
 
 json FieldsToJson(const TypeDescription& type, const void* self) {
@@ -289,7 +329,7 @@ json ReadField(Component& c, std::string_view name) {
 
 void WriteField(Component& c, std::string_view name, const json& value, RefResolver& refs) {
   const FieldDesc& f = FieldNamed(c, name);
-  ValueFromJson(*f.type, f.In(c.Type().self(c)), value, refs, f.name);
+  FieldFromJson(f, c.Type().self(c), value, refs, f.name);
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (b && c.engine().IsPlaying()) {
     c.engine().Guard(*b, "OnEditedAtRunTime", [&] { b->OnEditedAtRunTime(); });
@@ -316,8 +356,8 @@ json AllStaticsToJson() {
 HandlerArg ArgFromJson(const json& j) {
   if (j.is_null()) return {};
   if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer()) return j.get<int>();
-  if (j.is_number()) return j.get<float>();
+  if (j.is_number_integer()) return IntFromJson(j, "argument");
+  if (j.is_number()) return FloatFromJson(j, "argument");
   if (j.is_string()) return j.get<std::string>();
   throw InvalidArgumentError("a handler argument is a number, true/false or a string, not " + Describe(j));
 }

@@ -51,9 +51,18 @@ class SceneObjectResolver : public RefResolver {
 // A float as the shortest decimal that reads back as the same float (0.3f prints as 0.3).
 nlohmann::json FloatToJson(float value);
 
+// Numbers that must fit their field: an integer of the int range, a float of the float range.
+// Throw FieldError naming `fieldPath` otherwise, never wrap or round to infinity.
+int IntFromJson(const nlohmann::json& j, const std::string& fieldPath);
+float FloatFromJson(const nlohmann::json& j, const std::string& fieldPath);
+
 nlohmann::json ValueToJson(const FieldType& type, const void* value, bool byText = false);
 // Throws FieldError naming `fieldPath` (extended for list items and record fields).
 void ValueFromJson(const FieldType& type, void* value, const nlohmann::json& j, RefResolver& refs,
+                   const std::string& fieldPath);
+
+// One described field of `owner` (as its own type), within the field's limits.
+void FieldFromJson(const FieldDesc& f, void* owner, const nlohmann::json& j, RefResolver& refs,
                    const std::string& fieldPath);
 
 // Every reflected field of a component or record, run-time ones included.

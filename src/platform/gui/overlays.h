@@ -1,6 +1,6 @@
 #pragma once
-// The overlay layers every renderer that shows the game gets, in drawing order: the UI, then
-// the immediate-mode GUI with the developer overlay. Adding them twice does nothing.
+// The overlay layers every renderer that shows the game gets, in drawing order: the UI, the
+// house ads, then the immediate-mode GUI with the developer overlay. Adding them twice does nothing.
 namespace tarmac {
 
 class Engine;

@@ -60,18 +60,57 @@ class FileResolver : public RefResolver {
 
 }  // namespace
 
+namespace {
+
+// "line L, column C" of the first place outside a string where `token` is written.
+std::string PlaceOf(const std::string& text, const std::string& token) {
+  bool inString = false;
+  int line = 1, column = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (text.compare(i, token.size(), token) == 0) {
+      return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    }
+    if (ch == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "somewhere";
+}
+
+}  // namespace
+
 json ReadJsonFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SceneLoadError(path + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
   try {
-    return json::parse(text.str());
+    return json::parse(text);
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     // The library's message carries the line and column; drop its own prefix.
     auto pos = what.find("parse error");
     throw SceneLoadError(path + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+  } catch (const json::out_of_range& e) {
+    // A number too large for any number type; the message quotes it as written.
+    std::string what = e.what();
+    auto open = what.find('\'');
+    auto close = what.rfind('\'');
+    std::string number = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
+    throw SceneLoadError(path + ": " + (number.empty() ? "somewhere" : PlaceOf(text, number)) + ": the number " +
+                         (number.empty() ? "" : number + " ") + "is too large to be read");
+  } catch (const json::exception&) {
+    throw SceneLoadError(path + ": cannot be read as JSON");
   }
 }
 
@@ -151,7 +190,11 @@ GameObject* SceneBuilder::BuildObject(const json& j, Transform* parent, Scene* s
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
       Fail(path, key, "expected [x, y, z]");
     }
-    return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    try {
+      return Vector3{FloatFromJson(v[0], key), FloatFromJson(v[1], key), FloatFromJson(v[2], key)};
+    } catch (const FieldError& e) {
+      Fail(path, key, e.what());
+    }
   };
   Vector3 position = vec("position", Vector3::zero());
   Vector3 rotation = vec("rotation", Vector3::zero());
@@ -167,10 +210,13 @@ GameObject* SceneBuilder::BuildObject(const json& j, Transform* parent, Scene* s
     g->tag = j["tag"].get<std::string>();
   }
   if (j.contains("layer")) {
-    if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31) {
-      Fail(path, "layer", "expected a layer number from 0 to 31");
+    const json& layer = j["layer"];
+    if (!layer.is_number_integer() || (layer.is_number_unsigned() ? layer.get<std::uint64_t>() > 31
+                                                                  : layer.get<std::int64_t>() < 0 ||
+                                                                        layer.get<std::int64_t>() > 31)) {
+      Fail(path, "layer", "expected a layer number from 0 to 31, got " + layer.dump());
     }
-    g->layer = j["layer"].get<int>();
+    g->layer = static_cast<int>(layer.get<std::int64_t>());
   }
   if (j.contains("active")) {
     if (!j["active"].is_boolean()) Fail(path, "active", "expected true or false");
@@ -216,7 +262,7 @@ void SceneBuilder::ApplyFields() {
       if (!f) Fail(shownPath, type.name + "." + key, "unknown field of " + type.name);
       if (f->IsRuntime()) Fail(shownPath, type.name + "." + key, "exists only at run time and cannot be set in a file");
       try {
-        ValueFromJson(*f->type, f->In(self), value, refs, key);
+        FieldFromJson(*f, self, value, refs, key);
       } catch (const FieldError& e) {
         Fail(shownPath, type.name + "." + e.field, e.what());
       }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "platform/core/reflection_json.h"
 #include "platform/scene/scene_builder.h"
 
 namespace tarmac {
@@ -83,11 +85,18 @@ Scene& SceneManager::LoadFile(const std::string& path, int buildIndex) {
   scene->name = std::filesystem::path(path).stem().string();
   scene->path = path;
   scene->buildIndex = buildIndex;
+  std::optional<float> fixedDeltaTime;
+  if (data.is_object() && data.contains("fixedDeltaTime")) {
+    try {
+      fixedDeltaTime = FloatFromJson(data["fixedDeltaTime"], "fixedDeltaTime");
+    } catch (const FieldError& e) {
+      throw SceneLoadError(path + ": field 'fixedDeltaTime': " + e.what());
+    }
+    if (!(*fixedDeltaTime > 0)) throw SceneLoadError(path + ": field 'fixedDeltaTime': must be above 0");
+  }
   SceneBuilder builder(engine_, path);
   builder.BuildScene(data, *scene);  // on failure nothing has changed
-  if (data.contains("fixedDeltaTime") && data["fixedDeltaTime"].is_number()) {
-    engine_.time.fixedDeltaTime = data["fixedDeltaTime"].get<float>();
-  }
+  if (fixedDeltaTime) engine_.time.fixedDeltaTime = *fixedDeltaTime;
   Scene& replaced = engine_.ReplaceScenes(std::move(scene));
   engine_.EndBatch();
   return replaced;

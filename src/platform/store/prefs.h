@@ -28,7 +28,8 @@ class Prefs {
   // where and why.
   //
   // Throws std::runtime_error naming the path when the store cannot be opened at all (directory
-  // cannot be created, file not accessible, locked past the busy timeout).
+  // cannot be created, file not accessible, locked past the busy timeout), and before touching
+  // anything when the path is a directory, a link to nothing or anything else but a file.
   static std::unique_ptr<Prefs> Open(const std::string& path,
                                      std::function<void(const std::string&)> notice = {});
 

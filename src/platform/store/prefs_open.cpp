@@ -114,6 +114,22 @@ Connection Connect(const std::string& path) {
 
 bool IsFileBacked(const std::string& path) { return !path.empty() && path != ":memory:"; }
 
+// Only a regular file, a link to one, or nothing at all may be opened: SQLite would create the
+// target of a link to nothing, and reading a FIFO would wait for a writer that never comes.
+void CheckIsFileOrAbsent(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status entry = fs::symlink_status(path, ec);
+  if (entry.type() == fs::file_type::not_found) return;
+  if (ec) throw std::runtime_error("cannot look at progress store " + path + ": " + ec.message());
+  const fs::file_status target = fs::status(path, ec);
+  if (fs::is_symlink(entry) && target.type() == fs::file_type::not_found) {
+    throw std::runtime_error("progress store " + path + " is a link to nothing");
+  }
+  if (fs::is_directory(target)) throw std::runtime_error("progress store " + path + " is a directory");
+  if (!fs::is_regular_file(target)) throw std::runtime_error("progress store " + path + " is not a regular file");
+}
+
 void CreateParentDirectory(const std::string& path) {
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (parent.empty()) return;
@@ -128,7 +144,10 @@ void CreateParentDirectory(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<Prefs> Prefs::Open(const std::string& path, std::function<void(const std::string&)> notice) {
-  if (IsFileBacked(path)) CreateParentDirectory(path);
+  if (IsFileBacked(path)) {
+    CreateParentDirectory(path);
+    CheckIsFileOrAbsent(path);
+  }
   Connection db;
   std::string movedTo;
   std::string reason;

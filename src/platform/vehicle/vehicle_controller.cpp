@@ -158,6 +158,14 @@ float VehicleController::WheelSpin(int wheel) const {
   return wheels_[wheel].spin;
 }
 
+float VehicleController::WheelSlip(int wheel) const {
+  CheckIndex(wheel, 4, "wheel");
+  if (!rig_) return 0;
+  const btWheelInfo& w = rig_->vehicle->getWheelInfo(wheel);
+  // Bullet scales a sliding tyre's impulse down to what it can hold: m_skidInfo is that share.
+  return w.m_raycastInfo.m_isInContact ? Mathf::Clamp01(1 - w.m_skidInfo) : 0.0f;
+}
+
 bool VehicleController::FindWheels() {
   Ref<Transform>* refs[4] = {&wheelFrontLeft, &wheelFrontRight, &wheelRearLeft, &wheelRearRight};
   Transform& chassis = transform();
@@ -257,6 +265,8 @@ void VehicleController::BeforePhysicsStep(float dt) {
   if (!automaticGearbox) gearbox_.gear = GearFromFields();
   DriveCommand drive = automaticGearbox ? gearbox_.Automatic(settings, pedals, speed, dt)
                                         : gearbox_.Manual(settings, pedals, dt);
+  driveThrottle_ = drive.throttle;
+  driveBrake_ = drive.brake;
   const float ratio = gearbox_.OverallRatio(settings);
   const float wheelRpm = WheelDrivenRpm(speed, wheelRadius, ratio);
   const bool engaged = gearbox_.gear != 0 && !gearbox_.shifting();

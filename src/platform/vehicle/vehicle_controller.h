@@ -113,6 +113,13 @@ class VehicleController final : public Behaviour, public PhysicsStepListener {
   // How far each wheel has turned about its axle, degrees, forwards positive.
   float WheelSpin(int wheel) const;
   bool boosting() const { return boosting_; }
+  // What the gearbox made of the pedals in the last step, 0..1: throttle drives the engine,
+  // brake is the pedal that slows the car (the reverse pedal going forwards, and the other way).
+  float throttle() const { return driveThrottle_; }
+  float brake() const { return driveBrake_; }
+  // How much a wheel's tyre slides, 0 (gripping) .. 1 (all the grip used many times over); 0 for
+  // a wheel in the air.
+  float WheelSlip(int wheel) const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -144,6 +151,8 @@ class VehicleController final : public Behaviour, public PhysicsStepListener {
   Gearbox gearbox_;
   float steerAngle_ = 0;
   bool boosting_ = false;
+  float driveThrottle_ = 0;
+  float driveBrake_ = 0;
   std::vector<std::string> reported_;
 };
 

@@ -16,6 +16,7 @@ class Wiring : public Behaviour {
   Ref<Wiring> peer;
   std::shared_ptr<ObjectTemplate> prefab;
   int number = 0;
+  float ratio = 0;
   int awakeSawNumber = -1;
   bool awakeSawPeer = false;
   int _runtime = 0;
@@ -29,6 +30,7 @@ class Wiring : public Behaviour {
         .Field("peer", &Wiring::peer)
         .Field("prefab", &Wiring::prefab)
         .Field("number", &Wiring::number)
+        .Field("ratio", &Wiring::ratio)
         .RuntimeField("_runtime", &Wiring::_runtime);
   }
 };
@@ -112,6 +114,19 @@ TEST_F(SceneLoadingTest, LoadErrorsNameTheFileTheObjectAndTheFieldAndChangeNothi
       {"unknown object key", R"({ "name": "A", "positon": [0, 0, 0] })", ": object 'A': field 'positon': unknown object key"},
       {"missing asset", R"({ "name": "A", "components": [ { "type": "Wiring", "prefab": "@nothing.json" } ] })",
        ": object 'A': field 'Wiring.prefab': "},
+      // Numbers that do not fit their field are refused, never wrapped or rounded to infinity.
+      {"layer beyond 32 bits", R"({ "name": "A", "layer": 4294967296 })",
+       ": object 'A': field 'layer': expected a layer number from 0 to 31, got 4294967296"},
+      {"integer beyond 32 bits", R"({ "name": "A", "components": [ { "type": "Wiring", "number": 4294967297 } ] })",
+       ": object 'A': field 'Wiring.number': 4294967297 is outside the integer range -2147483648 to 2147483647"},
+      {"whole float beyond an integer", R"({ "name": "A", "components": [ { "type": "Wiring", "number": 1e10 } ] })",
+       ": object 'A': field 'Wiring.number': 10000000000.0 is outside the integer range"},
+      {"negative integer beyond 32 bits", R"({ "name": "B", "children": [ { "name": "A", "components": [ { "type": "Wiring", "number": -2147483649 } ] } ] })",
+       ": object 'B/A': field 'Wiring.number': -2147483649 is outside the integer range"},
+      {"position beyond a float", R"({ "name": "A", "position": [0, 1e308, 0] })",
+       ": object 'A': field 'position': 1e+308 is outside the range of a number here"},
+      {"float field beyond a float", R"({ "name": "A", "components": [ { "type": "Wiring", "ratio": -1e39 } ] })",
+       ": object 'A': field 'Wiring.ratio': -1e+39 is outside the range of a number here"},
   };
   std::string good = WriteScene("good.json", R"({ "name": "Keep" })");
   scenes().LoadSceneFileNow(good);
@@ -130,14 +145,32 @@ TEST_F(SceneLoadingTest, LoadErrorsNameTheFileTheObjectAndTheFieldAndChangeNothi
   }
 }
 
-TEST_F(SceneLoadingTest, SyntaxErrorsNameTheFileAndLine) {
-  std::string file = dir.Write("bad.json", "{ \"objects\": [\n  { \"name\": \"A\" }\n  { \"name\": \"B\" } ] }");
-  try {
-    scenes().LoadSceneFileNow(file);
-    FAIL();
-  } catch (const SceneLoadError& e) {
-    EXPECT_NE(std::string(e.what()).find(file + ": not valid JSON"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+struct UnreadableText {
+  const char* what;
+  const char* text;
+  const char* message;  // after the file name
+  const char* place;
+};
+
+// Text that is not JSON, or holds a number no type can hold, is refused in our words with the
+// file and the place.
+TEST_F(SceneLoadingTest, UnreadableTextNamesTheFileAndThePlace) {
+  const UnreadableText cases[] = {
+      {"missing comma", "{ \"objects\": [\n  { \"name\": \"A\" }\n  { \"name\": \"B\" } ] }", ": not valid JSON", "line 3"},
+      {"number overflow", "{ \"objects\": [\n  { \"name\": \"1e400\",\n    \"position\": [0, 1e400, 0] } ] }",
+       ": line 3, column 21: the number 1e400 is too large to be read", ""},
+  };
+  for (const auto& c : cases) {
+    std::string file = dir.Write("bad.json", c.text);
+    try {
+      scenes().LoadSceneFileNow(file);
+      ADD_FAILURE() << c.what << " loaded";
+    } catch (const SceneLoadError& e) {
+      std::string msg = e.what();
+      EXPECT_EQ(msg.rfind(file + c.message, 0), 0u) << c.what << ": " << msg;
+      EXPECT_NE(msg.find(c.place), std::string::npos) << c.what << ": " << msg;
+      EXPECT_EQ(msg.find("json.exception"), std::string::npos) << c.what << ": " << msg;
+    }
   }
 }
 

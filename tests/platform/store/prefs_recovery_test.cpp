@@ -1,6 +1,7 @@
 // A store file that cannot be used is put aside whole and replaced by an empty store; a path that
 // cannot hold a store at all is refused with an error, touching nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 #include <ctime>
@@ -246,6 +247,20 @@ TEST_F(PrefsRecoveryTest, PathThatCannotHoldAStoreThrowsNamingItAndTouchesNothin
        [](const TempDir& d) {
          WriteFile(d.File("blocker"), "kept");
          return d.File("blocker/data/tarmac/progress.db");
+       }},
+      // SQLite would create the link's target.
+      {"path is a link to nothing",
+       [](const TempDir& d) {
+         WriteFile(d.File("blocker"), "kept");
+         fs::create_symlink(d.File("gone.db"), d.File("progress.db"));
+         return d.File("progress.db");
+       }},
+      // Reading it would wait for ever.
+      {"path is a FIFO",
+       [](const TempDir& d) {
+         WriteFile(d.File("blocker"), "kept");
+         mkfifo(d.File("progress.db").c_str(), 0600);
+         return d.File("progress.db");
        }},
   };
   for (const UnusablePathCase& c : cases) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/cars_table.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -45,6 +46,7 @@ TEST_P(EveryCarTemplate, SetsEveryTuningFieldAndSpawnsWithItsControllerRigidbody
   }
 
   Engine engine;
+  engine.AddSystem(std::make_unique<AudioMixer>(engine, false));
   GameObject* root = SpawnCarTemplate(engine, path, {0, 1, 0});
   EXPECT_EQ(root->name, "Car " + std::to_string(GetParam()));
   EXPECT_EQ(root->tag, "Vehicle");
@@ -73,6 +75,7 @@ TEST(CarTemplates, GripRisesWithTheCarIndex) {
   float lastGrip = 0, lastCornering = 0;
   for (int i = 0; i < kCarCount; ++i) {
     Engine engine;
+    engine.AddSystem(std::make_unique<AudioMixer>(engine, false));
     GameObject* root = SpawnCarTemplate(engine, CarPath(i), {0, 1, 0});
     auto* car = root->GetComponent<VehicleController>();
     EXPECT_GE(car->tyreGrip, lastGrip) << "car " << i;

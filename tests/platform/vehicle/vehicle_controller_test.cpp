@@ -1,6 +1,7 @@
 // A car driven headless from scripted inputs on flat ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -116,6 +117,37 @@ TEST_F(VehicleTest, HandbrakeLocksTheRearAndHoldsTheCar) {
   Inputs(0, 0, 0, true);
   Drive(6);
   EXPECT_NEAR(car->speedValue, 0, 0.5f);
+}
+
+// What the car's sounds read: the pedals as the gearbox took them, and how much the tyres slide.
+TEST_F(VehicleTest, ReportsThrottleBrakeAndTyreSlip) {
+  Inputs(0, 1, 0);
+  Drive(4);
+  EXPECT_EQ(car->throttle(), 1);
+  EXPECT_EQ(car->brake(), 0);
+  for (int w = 0; w < 4; ++w) EXPECT_LT(car->WheelSlip(w), 0.1f) << "rolling straight, wheel " << w;
+
+  // The reverse pedal while rolling forwards is the brake, not the throttle.
+  Inputs(0, 0, 1);
+  Drive(0.1f);
+  EXPECT_EQ(car->throttle(), 0);
+  EXPECT_EQ(car->brake(), 1);
+
+  // Handbrake and full lock at speed: the rear tyres slide.
+  Inputs(0, 1, 0);
+  Drive(3);
+  float rearSlip = 0;
+  Drive(1, [&] {
+    Inputs(1, 0, 0, true);
+    rearSlip = std::max({rearSlip, car->WheelSlip(2), car->WheelSlip(3)});
+  });
+  EXPECT_GT(rearSlip, 0.3f);
+
+  // A wheel in the air slides on nothing.
+  body().SetPosition(body().position() + Vector3{0, 5, 0});
+  Drive(0.04f);
+  for (int w = 0; w < 4; ++w) EXPECT_EQ(car->WheelSlip(w), 0) << "airborne, wheel " << w;
+  EXPECT_THROW(car->WheelSlip(4), std::exception);
 }
 
 TEST_F(VehicleTest, BoostSpendsItsReserveForPowerAndRefills) {

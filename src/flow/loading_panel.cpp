@@ -1,0 +1,16 @@
+#include "flow/loading_panel.h"
+
+#include "platform/scene/scene_manager.h"
+
+namespace tarmac {
+
+std::shared_ptr<AsyncOperation> StartMove(Engine& engine, int buildIndex, const Ref<GameObject>& loadingScreen) {
+  SceneManager& scenes = SceneManager::Of(engine);
+  if (buildIndex >= 0 && buildIndex < scenes.sceneCountInBuildSettings()) return scenes.LoadSceneAsync(buildIndex);
+  engine.log.Error("scene move to build index " + std::to_string(buildIndex) + " refused: the build list has " +
+                   std::to_string(scenes.sceneCountInBuildSettings()) + " scenes; staying in this one");
+  if (GameObject* panel = loadingScreen.Get()) panel->SetActive(false);
+  return nullptr;
+}
+
+}  // namespace tarmac

@@ -1,0 +1,172 @@
+// The ads through `tarmac run` on a race scene: with every load filled, the banner is up while
+// the race-info panel is, goes when the player drives, and the panel's OK brings one
+// interstitial that holds the game until Escape closes it; with every load failing, the
+// retries come on their frames and the race plays on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_tarmac.h"
+#include "support/temp_dir.h"
+
+namespace tarmac::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::string kRaceScene = std::string(TARMAC_SOURCE_DIR) + "/content/scenes/test_drive.json";
+
+const json* Ad(const json& dump, const std::string& kind, int nth = 0) {
+  for (const json& a : dump["ads"]["ads"])
+    if (a["kind"] == kind && nth-- == 0) return &a;
+  return nullptr;
+}
+
+std::vector<long> RequestFrames(const json& dump, const std::string& kind) {
+  std::vector<long> frames;
+  for (const json& r : dump["ads"]["requests"])
+    if (r["kind"] == kind) frames.push_back(r["frame"].get<long>());
+  return frames;
+}
+
+const json* ByFrame(const std::vector<json>& dumps, long frame) {
+  for (const json& d : dumps)
+    if (d["frame"] == frame) return &d;
+  return nullptr;
+}
+
+TEST(AdsRunTest, WithEveryLoadFilledTheBannerFollowsThePanelAndOKBringsOneInterstitial) {
+  TempDir dir;
+  dir.Write("script.json", R"([
+    { "frame": 150, "click": "Canvas/RaceInfo/Ok" },
+    { "frame": 170, "click": "Canvas/View" },
+    { "frame": 200, "key": "Escape" }
+  ])");
+  const std::string dump = dir.Path("dump.jsonl");
+  RunResult r = RunTarmac("run " + kRaceScene + IsolatedRun(dir) + " --ads fill --frames 212 --input " +
+                              dir.Path("script.json") + " --dump " + dump + " --dump-frames 30,90,149,150,160,199,200,201,211",
+                          dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<json> dumps = ReadDump(dump);
+  ASSERT_EQ(dumps.size(), 9u);
+
+  // Before the panel (it comes at 1 s) the banner is loading and hidden.
+  const json& early = *ByFrame(dumps, 30);
+  EXPECT_EQ(early["statics"]["AdsController.banner_hide"], 0);
+  EXPECT_EQ((*Ad(early, "banner"))["shown"], false);
+  EXPECT_EQ(RequestFrames(early, "banner"), std::vector<long>{0});
+  EXPECT_EQ(RequestFrames(early, "interstitial"), std::vector<long>{0});
+  EXPECT_EQ(RequestFrames(early, "rewardedVideo"), std::vector<long>{0});
+
+  // The panel is up: so is the banner, a smart banner across the top.
+  for (long f : {90L, 149L}) {
+    const json& up = *ByFrame(dumps, f);
+    EXPECT_EQ(up["statics"]["AdsController.banner_hide"], 1) << f;
+    const json& banner = *Ad(up, "banner");
+    EXPECT_EQ(banner["shown"], true) << f;
+    EXPECT_EQ(banner["position"], "Top");
+    EXPECT_EQ(banner["rect"], json::array({0, 0, 1280, 50}));
+    EXPECT_TRUE(up["ads"]["fullScreen"].is_null());
+  }
+
+  // OK: the banner goes and the loaded interstitial comes up in the same frame.
+  const json& ok = *ByFrame(dumps, 150);
+  EXPECT_EQ(ok["statics"]["AdsController.banner_hide"], 0);
+  EXPECT_EQ(ok["statics"]["AdsController.adcounter"], 0);
+  EXPECT_EQ((*Ad(ok, "banner"))["shown"], false);
+  ASSERT_FALSE(ok["ads"]["fullScreen"].is_null());
+  EXPECT_EQ(ok["ads"]["fullScreen"]["kind"], "interstitial");
+
+  // While it is up the game's time stands still.
+  const json& held = *ByFrame(dumps, 160);
+  const json& lastHeld = *ByFrame(dumps, 199);
+  EXPECT_EQ(held["time"], lastHeld["time"]);
+  EXPECT_FALSE(lastHeld["ads"]["fullScreen"].is_null());
+  // A click meanwhile meets the ad: the camera's view stays where it was.
+  auto view = [](const json& d) {
+    for (const json& c : (*FindObject(d, "Main Camera"))["components"])
+      if (c["type"] == "VehicleCamera") return c["fields"]["Switch"].get<int>();
+    return -1;
+  };
+  EXPECT_EQ(view(lastHeld), 0);
+  bool told = false;
+  for (const json& line : lastHeld["log"]) told = told || line.get<std::string>().find("met the full-screen ad") != std::string::npos;
+  EXPECT_TRUE(told);
+
+  // Escape closes it; the next frame the closed one is destroyed and a fresh one requested.
+  EXPECT_TRUE((*ByFrame(dumps, 200))["ads"]["fullScreen"].is_null());
+  const json& after = *ByFrame(dumps, 211);
+  EXPECT_GT(after["time"].get<double>(), lastHeld["time"].get<double>());
+  EXPECT_EQ(RequestFrames(after, "interstitial"), (std::vector<long>{0, 201}));
+  const json& shownOne = *Ad(after, "interstitial", 0);
+  EXPECT_EQ(shownOne["timesShown"], 1);
+  EXPECT_EQ(shownOne["destroyed"], true);
+  EXPECT_EQ((*Ad(after, "interstitial", 1))["timesShown"], 0);
+  EXPECT_EQ(after["statics"]["AdsController.adcounter"], 0);
+}
+
+TEST(AdsRunTest, WithEveryLoadFailingTheRetriesComeOnTheirFramesAndTheRacePlaysOn) {
+  TempDir dir;
+  dir.Write("script.json", R"([
+    { "frame": 100, "click": "Canvas/RaceInfo/Ok" },
+    { "frame": 110, "call": "Main Camera/VehicleCamera.CarAccelForward", "args": [1.0] }
+  ])");
+  const std::string dump = dir.Path("dump.jsonl");
+  RunResult r = RunTarmac("run " + kRaceScene + IsolatedRun(dir) + " --ads fail --frames 1900 --input " +
+                              dir.Path("script.json") + " --dump " + dump + " --dump-frames 109,1899",
+                          dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<json> dumps = ReadDump(dump);
+  ASSERT_EQ(dumps.size(), 2u);
+  const json& last = dumps[1];
+  // Loads fail 1 s (60 frames) after they start; the retries wait 6, 10 and 30 s after that.
+  EXPECT_EQ(RequestFrames(last, "banner"), (std::vector<long>{0, 420, 840, 1260, 1680}));
+  EXPECT_EQ(RequestFrames(last, "interstitial"), (std::vector<long>{0, 660, 1320}));
+  EXPECT_EQ(RequestFrames(last, "rewardedVideo"), (std::vector<long>{0, 1860}));
+  for (const json& req : last["ads"]["requests"]) {
+    if (req["frame"].get<long>() < 1840) {
+      EXPECT_EQ(req["result"], "failed") << req.dump();
+    }
+  }
+  EXPECT_TRUE(last["ads"]["fullScreen"].is_null());
+  EXPECT_EQ(last["statics"]["AdsController.adcounter"], 1) << "the wish waits for an interstitial";
+
+  // The race went on: the car drove off from where it stood when the throttle went on.
+  auto carZ = [](const json& d) {
+    for (const json& o : d["objects"])
+      for (const json& c : o["components"])
+        if (c["type"] == "VehicleController") return o["position"][2].get<double>();
+    return -1e9;
+  };
+  ASSERT_GT(carZ(dumps[0]), -1e9);
+  EXPECT_GT(carZ(last), carZ(dumps[0]) + 20);
+  for (const json& line : last["log"]) EXPECT_EQ(line.get<std::string>().rfind("error", 0), std::string::npos) << line;
+}
+
+TEST(AdsRunTest, BadAdOptionsAndActionsAreRefusedWithOneLine) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string args;
+    const char* says;
+  };
+  dir.Write("close.json", R"([ { "frame": 0, "ad": "close" } ])");
+  dir.Write("bad.json", R"([ { "frame": 0, "ad": "skip" } ])");
+  const Case cases[] = {
+      {"unknown mode", "--ads sometimes", "--ads"},
+      {"negative delay", "--ads-delay -1", "--ads-delay"},
+      {"delay not a number", "--ads-delay soon", "--ads-delay"},
+      {"no ad to close", "--input " + dir.Path("close.json"), "no full-screen ad"},
+      {"unknown ad action", "--input " + dir.Path("bad.json"), "close"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = RunTarmac("run " + kRaceScene + IsolatedRun(dir) + " " + c.args, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace tarmac::testing
