@@ -43,10 +43,10 @@ def road_length(frame):
 
 
 def finish_time(tarmac, level, data, work):
-    """Seconds to the finish: first to the second, then to a tenth within it."""
+    """Seconds to the finish: first to two seconds, then to a tenth within them."""
     dump = os.path.join(work, "dump.jsonl")
-    limit = int(180 / DT)
-    run(tarmac, level, limit, data, ["--dump", dump, "--dump-frames", ",".join(str(f) for f in range(0, limit, 60))])
+    limit = int(160 / DT)
+    run(tarmac, level, limit, data, ["--dump", dump, "--dump-frames", ",".join(str(f) for f in range(0, limit, 120))])
     length, found = None, None
     for frame in dumps(dump):
         length = length or road_length(frame)
@@ -55,7 +55,7 @@ def finish_time(tarmac, level, data, work):
             break
     if found is None:
         return length, None
-    run(tarmac, level, found + 1, data, ["--dump", dump, "--dump-frames", ",".join(str(f) for f in range(found - 60, found + 1, 6))])
+    run(tarmac, level, found + 1, data, ["--dump", dump, "--dump-frames", ",".join(str(f) for f in range(found - 120, found + 1, 6))])
     for frame in dumps(dump):
         if finished(frame):
             return length, frame["time"]
