@@ -3,11 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <string>
 
 #include "lofting/randomizer.h"
 #include "lofting/seam_weld.h"
+#include "lofting/segment_deformer.h"
+#include "side_by_side.h"
+#include "support/per_vertex_deformation.h"
 #include "platform/core/engine.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
@@ -84,30 +88,93 @@ SplineFormer* BuildRoad(Engine& engine, std::shared_ptr<Mesh> segment, int segme
 }
 
 // 200 copies of a 500-vertex segment, welded with smooth normals: 100,000 vertices. The copies
-// of one group stay within 65535 vertices, so the road is two groups of 100 copies.
+// of one group stay within 65535 vertices, so the road is two groups of 100 copies. Beside it,
+// the per-vertex deformation of the same copies alone (no weld, no result mesh).
 void BM_LoftRebuild200x500(benchmark::State& state) {
   Engine engine;
   SplineFormer* road = BuildRoad(engine, Segment500(), 200, 2, false);
+  road->TryToRebuildMesh();
+  bench::LoopClock clock;
   for (auto _ : state) {
     road->InvalidateMesh();
     road->TryToRebuildMesh();
   }
+  const double seconds = clock.SecondsPerIteration(state);
   int vertices = 0;
   for (auto& g : road->LoftingGroups) vertices += g->ResultMesh->vertexCount();
+  const double reference = bench::SecondsPerCall(
+      [&] {
+        bool flip = false;
+        for (auto& g : road->LoftingGroups) {
+          const float length = g->IntervalLength() / static_cast<float>(g->ActiveSegmentsNumber);
+          for (int j = 0; j < g->ActiveSegmentsNumber; ++j) test::DeformCopyPerVertex(*road, *g, j, length, flip);
+        }
+      },
+      1, 3);
   state.counters["vertices"] = vertices;
-  state.SetItemsProcessed(state.iterations() * vertices);
+  bench::ReportSideBySide(state, seconds, reference, vertices, "ns_per_vertex", 1e9);
 }
 BENCHMARK(BM_LoftRebuild200x500)->Unit(benchmark::kMillisecond);
 
+// A node of the 200-copy road dragged a little every frame, as in the editor: the frame's
+// rebuild. Copies are laid by fraction of the spline's length, so a move that changes the
+// length moves every copy, and the whole road is rebuilt.
+void BM_DragNode200x500(benchmark::State& state) {
+  Engine engine;
+  SplineFormer* road = BuildRoad(engine, Segment500(), 200, 2, false);
+  road->TryToRebuildMesh();
+  Transform& node = road->Nodes[5]->transform();
+  const Vector3 start = node.position();
+  int frame = 0;
+  for (auto _ : state) {
+    const float a = 0.05f * static_cast<float>(++frame);
+    node.SetPosition(start + Vector3{std::sin(a), 0, std::cos(a)} * 2.0f);
+    // What the editor's frame does: the node notices its move, the spline rebuilds.
+    road->Nodes[5]->RefreshNode();
+    road->TryToRebuildMesh();
+  }
+  state.counters["vertices"] = road->LoftingGroups[0]->ResultMesh->vertexCount() * 2;
+}
+BENCHMARK(BM_DragNode200x500)->Unit(benchmark::kMillisecond);
+
+// The deformation alone: the 100 copies of one group bent by the deformer, against the
+// per-vertex deformation of the same copies.
+void BM_DeformCopies(benchmark::State& state) {
+  Engine engine;
+  SplineFormer* road = BuildRoad(engine, Segment500(), 200, 2, false);
+  road->TryToRebuildMesh();
+  LoftingGroup& group = *road->LoftingGroups[0];
+  const float length = group.IntervalLength() / static_cast<float>(group.ActiveSegmentsNumber);
+  const int copies = group.ActiveSegmentsNumber;
+  bench::LoopClock clock;
+  for (auto _ : state) {
+    bool flip = false;
+    SegmentDeformer deformer(*road, group, length);
+    for (int j = 0; j < copies; ++j) deformer.BuildCopy(j, flip);
+  }
+  const double seconds = clock.SecondsPerIteration(state);
+  const double reference = bench::SecondsPerCall(
+      [&] {
+        bool flip = false;
+        for (int j = 0; j < copies; ++j) test::DeformCopyPerVertex(*road, group, j, length, flip);
+      },
+      1, 3);
+  bench::ReportSideBySide(state, seconds, reference, copies * 500.0, "ns_per_vertex", 1e9);
+}
+BENCHMARK(BM_DeformCopies)->Unit(benchmark::kMillisecond);
+
 // The 99 seams of one group of 100 unwelded copies, welded again from the same start each time
-// (the copying back is not timed).
+// (the copying back is not timed), with the copies' layouts as the rebuild has them.
 struct Seams {
   Seams() {
-    SplineFormer* road = BuildRoad(engine, Segment500(), 200, 2, false);
+    road = BuildRoad(engine, Segment500(), 200, 2, false);
     LoftingGroup& group = *road->LoftingGroups[0];
     group.Weld = group.SmoothNormals = false;
     road->InvalidateMesh();
     road->TryToRebuildMesh();
+    bool flip = false;
+    deformer.emplace(*road, group, group.IntervalLength() / static_cast<float>(group.ActiveSegmentsNumber));
+    for (int j = 0; j < group.ActiveSegmentsNumber; ++j) deformer->BuildCopy(j, flip);
     for (auto& copy : group.ResultSegments) {
       pristine.push_back(*copy);
       pristine.back().vertices = std::make_shared<std::vector<Vector3>>(*copy->vertices);
@@ -121,42 +188,95 @@ struct Seams {
     for (std::size_t j = 0; j < work.size(); ++j) {
       *work[j].vertices = *pristine[j].vertices;
       *work[j].normals = *pristine[j].normals;
+      deformer->LayoutOf(static_cast<int>(j))->moved = 0;
     }
   }
+  CopyLayout* Layout(std::size_t j) { return deformer->LayoutOf(static_cast<int>(j)); }
+  bool Same(const std::vector<ManagedMesh>& other) const {
+    for (std::size_t j = 0; j < work.size(); ++j)
+      if (*work[j].vertices != *other[j].vertices || *work[j].normals != *other[j].normals) return false;
+    return true;
+  }
   Engine engine;
+  SplineFormer* road = nullptr;
+  std::optional<SegmentDeformer> deformer;
   std::vector<ManagedMesh> pristine, work;
-  const WeldOptions options{true, true, 0.01f};
+  WeldOptions options{true, true, 0.01f};
 };
 
+// The ring weld the rebuild uses, beside the pairwise weld of the same seams; reported only
+// when both welded the same meshes. The argument says whether normals are smoothed too.
 void BM_WeldSeams(benchmark::State& state) {
   Seams seams;
+  seams.options.smoothNormals = state.range(0) != 0;
   SeamWelder welder;
+  int rings = 0;
+  double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     seams.Reset();
     state.ResumeTiming();
-    for (std::size_t j = 1; j < seams.work.size(); ++j) welder.Weld(seams.options, seams.work[j - 1], seams.work[j]);
+    const double start = bench::ThreadSeconds();
+    rings = 0;
+    for (std::size_t j = 1; j < seams.work.size(); ++j) {
+      welder.Weld(seams.options, seams.work[j - 1], seams.Layout(j - 1), seams.work[j], seams.Layout(j));
+      rings += welder.lastWeldUsedRings();
+    }
+    seconds += bench::ThreadSeconds() - start;
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(seams.work.size() - 1));
+  seconds /= static_cast<double>(state.iterations());
+  std::vector<ManagedMesh> fast;
+  for (const ManagedMesh& m : seams.work) {
+    fast.push_back(m);
+    fast.back().vertices = std::make_shared<std::vector<Vector3>>(*m.vertices);
+    fast.back().normals = std::make_shared<std::vector<Vector3>>(*m.normals);
+  }
+  seams.Reset();
+  const double start = bench::ThreadSeconds();
+  for (std::size_t j = 1; j < seams.work.size(); ++j) WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
+  const double reference = bench::ThreadSeconds() - start;
+  if (!seams.Same(fast)) {
+    state.SkipWithError("the ring weld and the pairwise weld made different meshes");
+    return;
+  }
+  const double count = static_cast<double>(seams.work.size() - 1);
+  state.counters["ring_seams"] = rings;
+  bench::ReportSideBySide(state, seconds, reference, count, "us_per_seam", 1e6);
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(count));
 }
-// The machine's clock wanders; with repetitions the fastest run is the fairest to compare.
-double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+BENCHMARK(BM_WeldSeams)->ArgName("smooth")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_WeldSeams)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-
-// The pairwise reference on the same seams.
-void BM_WeldSeamsAllPairs(benchmark::State& state) {
+// The grid weld (what seams without a layout get), beside the pairwise weld.
+void BM_WeldSeamsGrid(benchmark::State& state) {
   Seams seams;
+  SeamWelder welder;
+  double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     seams.Reset();
     state.ResumeTiming();
-    for (std::size_t j = 1; j < seams.work.size(); ++j)
-      WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
+    const double start = bench::ThreadSeconds();
+    for (std::size_t j = 1; j < seams.work.size(); ++j) welder.Weld(seams.options, seams.work[j - 1], seams.work[j]);
+    seconds += bench::ThreadSeconds() - start;
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(seams.work.size() - 1));
+  seconds /= static_cast<double>(state.iterations());
+  std::vector<ManagedMesh> fast;
+  for (const ManagedMesh& m : seams.work) {
+    fast.push_back(m);
+    fast.back().vertices = std::make_shared<std::vector<Vector3>>(*m.vertices);
+    fast.back().normals = std::make_shared<std::vector<Vector3>>(*m.normals);
+  }
+  seams.Reset();
+  const double start = bench::ThreadSeconds();
+  for (std::size_t j = 1; j < seams.work.size(); ++j) WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
+  const double reference = bench::ThreadSeconds() - start;
+  if (!seams.Same(fast)) {
+    state.SkipWithError("the grid weld and the pairwise weld made different meshes");
+    return;
+  }
+  bench::ReportSideBySide(state, seconds, reference, static_cast<double>(seams.work.size() - 1), "us_per_seam", 1e6);
 }
-BENCHMARK(BM_WeldSeamsAllPairs)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_WeldSeamsGrid)->Unit(benchmark::kMicrosecond);
 
 // A whole engine frame of a road the Randomizer twists: the sample's road segment, 80 copies
 // round a loop, shown and collided with; the rebuilt mesh also rebuilds the collision shape.

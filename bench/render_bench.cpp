@@ -3,6 +3,8 @@
 // dynamic mesh.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/render/builtin_mesh.h"
 #include "platform/render/camera.h"
@@ -63,10 +65,82 @@ void BM_RenderMeshObjects(benchmark::State& state) {
     prepare += r.stats().prepareSeconds;
   }
   state.counters["draws"] = r.stats().drawCalls;
+  state.counters["meshes"] = r.stats().instances;
   state.counters["prepare_ms"] = prepare * 1000 / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RenderMeshObjects)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A race level's world until the real ones are built: a long road of its own mesh on a ground
+// plane, and a few hundred scenery objects (trees of a trunk and a crown, posts, crates) that
+// repeat four meshes in a handful of colours, some transparent, seen along the road.
+void BM_RenderSceneryLevel(benchmark::State& state) {
+  Scene s;
+  if (!s.Start(state)) return;
+  auto ground = s.engine.CreateGameObject("Ground");
+  ground->transform().SetLocalScale({40, 1, 40});
+  ground->AddComponent<MeshFilter>()->mesh = BuiltinMesh("plane");
+  ground->AddComponent<MeshRenderer>()->color = {0.35f, 0.6f, 0.3f, 1};
+  auto road = std::make_shared<Mesh>();
+  {
+    std::vector<Vector3> v, n;
+    std::vector<int> tri;
+    for (int z = 0; z <= 400; ++z)
+      for (int x = 0; x <= 10; ++x) {
+        v.push_back({static_cast<float>(x) - 5 + 20 * std::sin(z * 0.02f), 0.05f, static_cast<float>(z)});
+        n.push_back(Vector3::up());
+        if (x < 10 && z < 400) {
+          const int i = z * 11 + x;
+          tri.insert(tri.end(), {i, i + 11, i + 1, i + 1, i + 11, i + 12});
+        }
+      }
+    road->SetVertices(std::move(v));
+    road->SetNormals(std::move(n));
+    road->SetTriangles(std::move(tri));
+  }
+  auto roadObject = s.engine.CreateGameObject("Road");
+  roadObject->AddComponent<MeshFilter>()->mesh = road;
+  roadObject->AddComponent<MeshRenderer>()->color = {0.3f, 0.3f, 0.32f, 1};
+  const Color colours[] = {{0.2f, 0.5f, 0.2f, 1}, {0.25f, 0.55f, 0.15f, 1}, {0.5f, 0.35f, 0.2f, 1},
+                           {0.9f, 0.9f, 0.9f, 1}, {0.8f, 0.2f, 0.1f, 1}, {0.6f, 0.8f, 1.0f, 0.6f}};
+  int count = 0;
+  auto add = [&](const char* name, const char* mesh, Vector3 at, Vector3 scale, const Color& colour) {
+    GameObject* g = s.engine.CreateGameObject(name);
+    g->transform().SetPosition(at);
+    g->transform().SetLocalScale(scale);
+    g->AddComponent<MeshFilter>()->mesh = BuiltinMesh(mesh);
+    g->AddComponent<MeshRenderer>()->color = colour;
+    ++count;
+  };
+  for (int i = 0; i < state.range(0); ++i) {
+    const float z = static_cast<float>(i) * 400.0f / static_cast<float>(state.range(0));
+    const float side = (i % 2 ? 9.0f : -9.0f) + 20 * std::sin(z * 0.02f);
+    switch (i % 4) {
+      case 0:
+        add("Trunk", "cube", {side, 1, z}, {0.4f, 2, 0.4f}, colours[2]);
+        add("Crown", "sphere", {side, 3, z}, {2.5f, 2.5f, 2.5f}, colours[i % 8 == 0 ? 0 : 1]);
+        break;
+      case 1: add("Post", "cube", {side * 0.7f, 0.5f, z}, {0.2f, 1, 0.2f}, colours[3]); break;
+      case 2: add("Crate", "cube", {side, 0.5f, z}, {1, 1, 1}, colours[4]); break;
+      default: add("Sign", "quad", {side, 2, z}, {2, 1, 1}, colours[i % 12 == 3 ? 5 : 3]); break;
+    }
+  }
+  GameObject* cam = s.engine.FindWithTag("MainCamera");
+  cam->transform().SetPosition({0, 6, -12});
+  cam->transform().SetEulerAngles({12, 0, 0});
+  Renderer& r = s.offscreen->renderer();
+  r.RenderAll();
+  double prepare = 0;
+  for (auto _ : state) {
+    r.RenderAll();
+    prepare += r.stats().prepareSeconds;
+  }
+  state.counters["objects"] = count + 2;
+  state.counters["draws"] = r.stats().drawCalls;
+  state.counters["meshes"] = r.stats().instances;
+  state.counters["prepare_ms"] = prepare * 1000 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RenderSceneryLevel)->Arg(300)->Unit(benchmark::kMillisecond);
 
 void BM_RenderUiElements(benchmark::State& state) {
   Scene s;

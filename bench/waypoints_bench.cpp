@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "side_by_side.h"
 #include "spline/spline_former.h"
 
 namespace tarmac {
@@ -39,17 +40,52 @@ class Circuit {
   std::vector<Vector3> positions;
 };
 
+// The full scan every hinted query is measured against, in nanoseconds per query.
+double FullScanNanoseconds(const Circuit& c) {
+  const PathIntersectionData none;
+  std::size_t i = 0;
+  float sink = 0;
+  const double seconds = bench::SecondsPerCall(
+      [&] {
+        sink += c.module().GetPathIntersectionData(c.positions[i], none).PathDistance;
+        if (++i == c.positions.size()) i = 0;
+      },
+      20000);
+  benchmark::DoNotOptimize(sink);
+  return seconds;
+}
+
+// The result passed back as the next query's hint, returned as a new record each time.
 void BM_PathIntersectionHinted(benchmark::State& state) {
   Circuit c;
   PathIntersectionData data;
   std::size_t i = 0;
+  bench::LoopClock clock;
   for (auto _ : state) {
     data = c.module().GetPathIntersectionData(c.positions[i], data);
     benchmark::DoNotOptimize(data.PathDistance);
     if (++i == c.positions.size()) i = 0;
   }
+  const double seconds = clock.SecondsPerIteration(state);
+  bench::ReportSideBySide(state, seconds, FullScanNanoseconds(c), 1, "ns", 1e9);
 }
 BENCHMARK(BM_PathIntersectionHinted);
+
+// The same queries updating the record in place, as a kart does every frame.
+void BM_PathIntersectionUpdate(benchmark::State& state) {
+  Circuit c;
+  PathIntersectionData data;
+  std::size_t i = 0;
+  bench::LoopClock clock;
+  for (auto _ : state) {
+    c.module().UpdatePathIntersectionData(c.positions[i], data);
+    benchmark::DoNotOptimize(data.PathDistance);
+    if (++i == c.positions.size()) i = 0;
+  }
+  const double seconds = clock.SecondsPerIteration(state);
+  bench::ReportSideBySide(state, seconds, FullScanNanoseconds(c), 1, "ns", 1e9);
+}
+BENCHMARK(BM_PathIntersectionUpdate);
 
 void BM_PathIntersectionFresh(benchmark::State& state) {
   Circuit c;

@@ -21,7 +21,8 @@ struct InputScript::Action {
 
 namespace {
 
-const char* const kKinds[] = {"setPref", "set", "click", "call", "key", "axis", "pointer", "touches", "mouse", "trigger", "ad"};
+const char* const kKinds[] = {"setPref", "set",     "click", "call",    "key",   "axis",
+                              "pointer", "touches", "mouse", "trigger", "focus", "ad"};
 
 // Splits "Object/Path/Type.member" into the object path and "Type", "member".
 struct Target {
@@ -173,6 +174,10 @@ void InputScript::Apply(long frame, Engine& engine) const {
         }
       } else if (a.kind == "mouse") {
         engine.input.SetMousePosition(Vec2(a.body, where + ": mouse"));
+      } else if (a.kind == "focus") {
+        // As the window reports it: false when it loses the focus or goes to the background.
+        if (!a.body.is_boolean()) throw ScriptError(where + ": focus takes true or false");
+        engine.application.hasFocus = a.body.get<bool>();
       } else if (a.kind == "touches") {
         if (!a.body.is_array()) throw ScriptError(where + ": touches takes a list of touches");
         std::vector<Touch> touches;

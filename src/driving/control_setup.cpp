@@ -35,7 +35,7 @@ void Control_Setup::Start() {
 }
 
 void Control_Setup::Update() {
-  const GameSettings s = GameSettings::Read(engine().prefs(), engine().log);
+  const GameSettings s = GameSettings::Current(engine());
   ControlScheme c = s.controls;
   if (c == ControlScheme::Tilt && !engine().input.hasAccelerometer()) c = ControlScheme::Wheel;
   scheme = static_cast<int>(c);

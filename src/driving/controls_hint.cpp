@@ -29,7 +29,7 @@ void Controls_Hint::Update() {
       break;
     case InputDevice::Touch: {
       device = "TOUCH";
-      ControlScheme c = GameSettings::Read(engine().prefs(), engine().log).controls;
+      ControlScheme c = GameSettings::Current(engine()).controls;
       if (c == ControlScheme::Tilt && !engine().input.hasAccelerometer()) c = ControlScheme::Wheel;
       hint = c == ControlScheme::Buttons ? buttonsHint : c == ControlScheme::Tilt ? tiltHint : wheelHint;
       break;

@@ -75,6 +75,18 @@ GameSettings GameSettings::Read(Prefs& prefs, Log& log) {
   return s;
 }
 
+GameSettings GameSettings::Current(Engine& engine) {
+  // Keyed by the store's revision, which no other store or state shares.
+  static std::uint64_t readAt = 0;
+  static GameSettings last;
+  Prefs& prefs = engine.prefs();
+  if (prefs.revision() != readAt) {
+    last = Read(prefs, engine.log);
+    readAt = prefs.revision();  // after the read: a repair it wrote is part of what was read
+  }
+  return last;
+}
+
 void GameSettings::Write(Prefs& prefs) const {
   prefs.SetInt(progress::kMusicVolume, std::clamp(musicVolume, 0, 100));
   prefs.SetInt(progress::kEffectsVolume, std::clamp(effectsVolume, 0, 100));

@@ -39,6 +39,9 @@ struct GameSettings {
 
   // Reads every setting (repairing unreadable ones as described above).
   static GameSettings Read(Prefs& prefs, Log& log);
+  // The same, read again only when the store has changed since the last call: for behaviours
+  // that follow the settings every frame.
+  static GameSettings Current(Engine& engine);
   // Writes every setting, each kept within its range.
   void Write(Prefs& prefs) const;
   // Sets what the engine layer holds: the mixer's music and effects volumes.

@@ -42,11 +42,19 @@ void Pause_Menu::Update() {
 }
 
 void Pause_Menu::Pause() {
-  if (leaving_) return;
+  // Once the race UI is gone (the finish hides it) a pause could not show its panel: the game
+  // would stand still behind the finish screens with nothing to resume it by.
+  if (leaving_ || !CanShowPanel()) return;
   paused = true;
   engine().time.timeScale = 0;
   if (pausePanel) pausePanel->SetActive(true);
   if (pauseButton) pauseButton->SetActive(false);
+}
+
+bool Pause_Menu::CanShowPanel() const {
+  if (!pausePanel) return true;
+  const Transform* parent = pausePanel->transform().parent();
+  return !parent || parent->gameObject().activeInHierarchy();
 }
 
 void Pause_Menu::Resume() {

@@ -3,7 +3,8 @@
 // as Escape too) or the window losing the focus stops the game time, and with it physics,
 // scheduled calls and timed waits; the pause panel offers resume, restart and home. Restart and
 // home set the clock going again before they load, so the loading panel and the load run at
-// once. Leaving the scene in any way puts the clock back to normal speed.
+// once. Leaving the scene in any way puts the clock back to normal speed. Nothing pauses while
+// the panel could not be seen (its parent hidden, as the finish hides the race UI).
 #include <memory>
 #include <string>
 
@@ -40,6 +41,7 @@ class Pause_Menu : public Behaviour {
 
  private:
   void Leave(int buildIndex);
+  bool CanShowPanel() const;
   bool leaving_ = false;
   bool hadFocus_ = true;
 };

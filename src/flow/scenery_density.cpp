@@ -15,14 +15,14 @@ TARMAC_REGISTER(Scenery_Density)
 
 bool Scenery_Density::Keeps(int index, float share) {
   if (share >= 1) return true;
-  if (!(share > 0)) return index == 0;
-  // Child i is kept when the running count of kept children steps up at it.
-  return std::floor(static_cast<float>(index + 1) * share + 1e-4f) > std::floor(static_cast<float>(index) * share + 1e-4f) ||
-         index == 0;
+  if (!(share > 0)) return false;
+  // Child i is kept when the running count of kept children steps up at it; the small margin
+  // keeps 0.7 * 10 from rounding just under 7.
+  return std::floor(static_cast<float>(index + 1) * share + 1e-4f) > std::floor(static_cast<float>(index) * share + 1e-4f);
 }
 
 void Scenery_Density::Update() {
-  const float share = GameSettings::Read(engine().prefs(), engine().log).SceneryDensity();
+  const float share = GameSettings::Current(engine()).SceneryDensity();
   if (share == density && !firstApply_) return;
   firstApply_ = false;
   density = share;

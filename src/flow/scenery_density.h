@@ -14,7 +14,8 @@ class Scenery_Density : public Behaviour {
   void Start() override { Update(); }
   void Update() override;
 
-  // Whether child `index` of `count` is shown at `share`: evenly spread, the first always.
+  // Whether child `index` is shown at `share`: evenly spread, so of n children floor(n * share)
+  // stay.
   static bool Keeps(int index, float share);
 
   static void Describe(TypeInfo<Scenery_Density>& t);

@@ -66,7 +66,7 @@ void Settings_Menu::Change(F&& edit) {
 }
 
 void Settings_Menu::Show() {
-  const GameSettings s = GameSettings::Read(engine().prefs(), engine().log);
+  const GameSettings s = GameSettings::Current(engine());
   if (musicVolumeText) musicVolumeText->text = std::to_string(s.musicVolume) + "%";
   if (effectsVolumeText) effectsVolumeText->text = std::to_string(s.effectsVolume) + "%";
   if (controlsText) controlsText->text = std::string(ControlSchemeName(s.controls));

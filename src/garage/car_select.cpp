@@ -41,7 +41,7 @@ void Car_Select::Start() {
   Prefs& prefs = engine().prefs();
   Total_Coin->text = std::to_string(prefs.GetInt(progress::kTotalCoin));
   int c = prefs.GetInt(progress::kCurrentCar);
-  if (c < 0 || c >= static_cast<int>(Car_prefabs.size())) {
+  if (!Car_prefabs.empty() && (c < 0 || c >= static_cast<int>(Car_prefabs.size()))) {
     // An edited or damaged store: show the free car rather than fail to open the garage.
     engine().log.Info("Current_Car " + std::to_string(c) + " names no car of " + std::to_string(Car_prefabs.size()) +
                       "; showing car 0");

@@ -100,8 +100,14 @@ ManagedMesh ManagedMesh::Combine(const std::vector<std::shared_ptr<ManagedMesh>>
     outVertices->insert(outVertices->end(), segment->vertices->begin(), segment->vertices->end());
     const std::size_t from = outTriangles->size();
     outTriangles->insert(outTriangles->end(), segment->triangles->begin(), segment->triangles->end());
+    // In fixed blocks, which the compiler adds several at a time.
     int* indices = outTriangles->data();
-    for (std::size_t i = from, end = outTriangles->size(); i < end; ++i) indices[i] += vertexOffset;
+    constexpr std::size_t kBlock = 16;
+    std::size_t i = from;
+    const std::size_t end = outTriangles->size();
+    for (; i + kBlock <= end; i += kBlock)
+      for (std::size_t l = 0; l < kBlock; ++l) indices[i + l] += vertexOffset;
+    for (; i < end; ++i) indices[i] += vertexOffset;
     outUv->insert(outUv->end(), segment->uv->begin(), segment->uv->end());
     outNormals->insert(outNormals->end(), segment->normals->begin(), segment->normals->end());
     outTangents->insert(outTangents->end(), segment->tangents->begin(), segment->tangents->end());

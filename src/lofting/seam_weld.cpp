@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -137,6 +138,161 @@ struct Bounds3 {
 }  // namespace
 
 void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {
+  usedRings_ = false;
+  WeldGrid(options, a, b);
+}
+
+namespace {
+
+// The heights of a cross-section's vertices over the plane through `origin` square to `normal`
+// (a unit vector): the point's own height, and the offsets' turned reach along the normal.
+struct Heights {
+  float lo, hi;
+};
+Heights HeightsOf(const CopyLayout& layout, std::size_t s, Vector3 origin, Vector3 normal) {
+  const CopyLayout::Section& section = layout.sections[s];
+  const SectionReach& reach = (*layout.reach)[s];
+  // The turn's transpose carries the normal into the segment's space: offset . g is the
+  // offset's height.
+  const Vector3 g{Vector3::Dot(section.x, normal), Vector3::Dot(section.y, normal), Vector3::Dot(section.z, normal)};
+  const float alongG = Vector3::Dot(g, layout.axis);
+  const float acrossG = std::sqrt(std::max(0.0f, g.sqrMagnitude() - alongG * alongG));
+  const float centre = Vector3::Dot(section.point - origin, normal);
+  const float u = alongG * reach.alongLo, v = alongG * reach.alongHi;
+  const float spread = reach.radius * acrossG + layout.moved;
+  return {centre + std::min(u, v) - spread, centre + std::max(u, v) + spread};
+}
+
+float SizeOf(Vector3 v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+
+}  // namespace
+
+bool SeamWelder::OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const {
+  if (a.sections.empty() || b.sections.empty() || !a.reach || !b.reach || !a.endRing || !b.startRing) return false;
+  if (a.startSection == a.endSection || b.startSection == b.endSection) return false;
+  const CopyLayout::Section& end = a.sections[static_cast<std::size_t>(a.endSection)];
+  const Vector3 origin = end.point;
+  const Vector3 normal = Vector3::Normalize(end.x * a.axis.x + end.y * a.axis.y + end.z * a.axis.z);
+  if (normal == Vector3()) return false;
+  // Rounding: every vertex and height is a sum of terms no bigger than `size`.
+  float size = SizeOf(origin) + end.size;
+  float aRestHi = -INFINITY, bAllLo = INFINITY, bRestLo = INFINITY;
+  float poison = 0;  // stays 0 unless a height is not a finite number
+  Heights aEnd{0, 0};
+  for (std::size_t s = 0; s < a.sections.size(); ++s) {
+    const Heights h = HeightsOf(a, s, origin, normal);
+    poison += (h.lo - h.lo) + (h.hi - h.hi);
+    size = std::max(size, a.sections[s].size + (*a.reach)[s].radius + std::fabs((*a.reach)[s].alongLo) +
+                              std::fabs((*a.reach)[s].alongHi));
+    if (static_cast<int>(s) == a.endSection) aEnd = h;
+    else aRestHi = std::max(aRestHi, h.hi);
+  }
+  for (std::size_t s = 0; s < b.sections.size(); ++s) {
+    const Heights h = HeightsOf(b, s, origin, normal);
+    poison += (h.lo - h.lo) + (h.hi - h.hi);
+    size = std::max(size, b.sections[s].size + (*b.reach)[s].radius + std::fabs((*b.reach)[s].alongLo) +
+                              std::fabs((*b.reach)[s].alongHi));
+    bAllLo = std::min(bAllLo, h.lo);
+    if (static_cast<int>(s) != b.startSection) bRestLo = std::min(bRestLo, h.lo);
+  }
+  // Two points whose heights differ by at least `need` are further apart than any pair the
+  // float distance test can pass.
+  const float need = reach * 1.001f + 1e-5f * 2 * size;
+  if (poison != 0 || !(size < INFINITY)) return false;
+  return bAllLo - aRestHi >= need      // a's other vertices meet nothing of b
+         && bRestLo - aEnd.hi >= need  // b's other vertices meet nothing of a
+         && aEnd.lo - aRestHi >= need; // b's ring, moved onto a's, meets nothing else of a
+}
+
+void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, const CopyLayout* layoutA, ManagedMesh& b,
+                      CopyLayout* layoutB) {
+  usedRings_ = false;
+  const float r2 = options.weldingDistance * options.weldingDistance;
+  VerticesOf(a, "earlier");
+  std::vector<Vector3>& vb = VerticesOf(b, "later");
+  if (!(r2 > 0)) return;
+  const float reach = std::sqrt(r2);
+  if (layoutA && layoutB && &a != &b && std::isfinite(r2) && OnlyRingsMeet(*layoutA, *layoutB, reach)) {
+    usedRings_ = true;
+    WeldRings(options, a, *layoutA, b, *layoutB);
+    return;
+  }
+  if (!options.weld || !layoutB) {
+    WeldGrid(options, a, b);
+    return;
+  }
+  // b's layout stays of use for the next seam if it learns how far the weld moved its vertices.
+  before_ = vb;
+  WeldGrid(options, a, b);
+  float moved2 = 0;
+  for (std::size_t k = 0; k < vb.size(); ++k) moved2 = std::max(moved2, SquaredDistance(vb[k], before_[k]));
+  layoutB->moved = moved2 > 0 ? layoutB->moved + std::sqrt(moved2) * 1.0001f : layoutB->moved;
+  if (!std::isfinite(layoutB->moved)) layoutB->moved = INFINITY;
+}
+
+void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
+                           CopyLayout& layoutB) {
+  const float r2 = options.weldingDistance * options.weldingDistance;
+  const std::vector<Vector3>& va = *a.vertices;
+  std::vector<Vector3>& vb = *b.vertices;
+  const std::vector<int>& ringA = *layoutA.endRing;
+  const std::vector<int>& ringB = *layoutB.startRing;
+  const std::size_t m = ringB.size();
+  // Rows in whole blocks, so that the compiler tests a block at once; the padding stands at
+  // infinity and matches nothing.
+  constexpr std::size_t kBlock = 4;
+  const std::size_t padded = (m + kBlock - 1) / kBlock * kBlock;
+  ringX_.assign(padded, INFINITY), ringY_.assign(padded, INFINITY), ringZ_.assign(padded, INFINITY);
+  ringDistance_.resize(padded);
+  before_.resize(m);
+  for (std::size_t q = 0; q < m; ++q) {
+    const Vector3 p = vb[static_cast<std::size_t>(ringB[q])];
+    ringX_[q] = p.x, ringY_[q] = p.y, ringZ_[q] = p.z;
+    before_[q] = p;
+  }
+  float* bx = ringX_.data();
+  float* by = ringY_.data();
+  float* bz = ringZ_.data();
+  float* d2 = ringDistance_.data();
+  bool movedAny = false;
+  for (int i : ringA) {
+    const Vector3 p = va[static_cast<std::size_t>(i)];
+    // A row of distances at once; a match moves only its own vertex, which the row has passed.
+    // Four lanes at a time, each the same sums in the same order as the pairwise loop's.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Masks = int __attribute__((vector_size(16)));
+    const Lanes px = {p.x, p.x, p.x, p.x}, py = {p.y, p.y, p.y, p.y}, pz = {p.z, p.z, p.z, p.z};
+    const Lanes limit = {r2, r2, r2, r2};
+    Masks any = {0, 0, 0, 0};
+    for (std::size_t q = 0; q < padded; q += 4) {
+      Lanes x, y, z;
+      std::memcpy(&x, bx + q, sizeof x);
+      std::memcpy(&y, by + q, sizeof y);
+      std::memcpy(&z, bz + q, sizeof z);
+      const Lanes dx = px - x, dy = py - y, dz = pz - z;
+      const Lanes d = dz * dz + (dy * dy + dx * dx);
+      std::memcpy(d2 + q, &d, sizeof d);
+      any |= d < limit;
+    }
+    if (!(any[0] | any[1] | any[2] | any[3])) continue;
+    for (std::size_t q = 0; q < m; ++q) {
+      if (!(d2[q] < r2)) continue;
+      if (options.smoothNormals) Join(options, a, i, b, ringB[q]);
+      else if (options.weld) vb[static_cast<std::size_t>(ringB[q])] = p;  // all Join does then
+      if (options.weld) {
+        bx[q] = p.x, by[q] = p.y, bz[q] = p.z;
+        movedAny = true;
+      }
+    }
+  }
+  if (!movedAny) return;
+  float moved2 = 0;
+  for (std::size_t q = 0; q < m; ++q)
+    moved2 = std::max(moved2, SquaredDistance(vb[static_cast<std::size_t>(ringB[q])], before_[q]));
+  layoutB.moved += std::sqrt(moved2) * 1.0001f;
+}
+
+void SeamWelder::WeldGrid(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {
   const float r2 = options.weldingDistance * options.weldingDistance;
   std::vector<Vector3>& va = VerticesOf(a, "earlier");
   std::vector<Vector3>& vb = VerticesOf(b, "later");

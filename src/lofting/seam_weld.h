@@ -7,6 +7,13 @@
 // happens as it would there. Before the grid, a line from one copy's middle to the other's
 // sorts out the vertices too far along it to meet anything: of two neighbouring copies only
 // their ends are left. WeldSeamAllPairs is that pairwise loop, kept as the reference.
+//
+// Copies the deformer built come with their layout (CopyLayout): the place and turn of each
+// cross-section and how far its vertices reach from it. From that the welder proves, in a few
+// steps per cross-section, that only the earlier copy's last ring can meet the later one's first
+// ring; it then compares those rings alone, in the pairwise loop's order. Where the proof does
+// not hold (ends that are not rings, a welding distance as long as a cross-section's spacing, a
+// road folded back onto itself) it falls back to the grid.
 #include <vector>
 
 #include "lofting/managed_mesh.h"
@@ -20,6 +27,31 @@ struct WeldOptions {
   float weldingDistance = 0.01f;  // its sign does not matter
 };
 
+// How far the vertices of one cross-section of a segment reach from its point on the loft
+// axis: along the axis (a scaled offset need not stay square to it) and across it.
+struct SectionReach {
+  float alongLo = 0, alongHi = 0;
+  float radius = 0;
+};
+
+// How one built copy lies. The vertices of cross-section s were built as
+// sections[s].point + turn * offset, offset being the source vertex's scaled offset from the axis.
+struct CopyLayout {
+  struct Section {
+    Vector3 point;
+    Vector3 x, y, z;  // the turn's columns
+    float size = 0;   // sum of the magnitudes of the terms the point was added from, for rounding
+  };
+  Vector3 axis;  // the loft direction, in the segment's own space
+  std::vector<Section> sections;
+  const std::vector<SectionReach>* reach = nullptr;
+  const std::vector<int>* startRing = nullptr;  // increasing vertex indices of the first section
+  const std::vector<int>* endRing = nullptr;    // and of the last
+  int startSection = 0, endSection = 0;
+  // How far welds have moved any of its vertices since it was built (infinity: not known).
+  float moved = 0;
+};
+
 // The pairwise loop: the work is the product of the two vertex counts.
 void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
 
@@ -29,8 +61,20 @@ class SeamWelder {
   // one copy), and the same errors at the same point: MissingReferenceError for unset vertex
   // arrays, ArgumentOutOfRangeError when a matched vertex has no normal to blend.
   void Weld(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
+  // The same, for two copies whose layouts are known; b's layout learns how far its vertices
+  // moved. Either layout may be null (then it is the grid weld).
+  void Weld(const WeldOptions& options, ManagedMesh& a, const CopyLayout* layoutA, ManagedMesh& b,
+            CopyLayout* layoutB);
+  // How the last Weld went: through the rings alone, or the grid.
+  bool lastWeldUsedRings() const { return usedRings_; }
 
  private:
+  // Whether only a's last ring and b's first can come within `reach` of each other.
+  bool OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const;
+  void WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
+                 CopyLayout& layoutB);
+  void WeldGrid(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
+
   // The cell index along one axis of a position in cells, kept inside the grid: points that
   // move out of it are filed in its border cells, and the queries near them look there.
   int Clamped(float cells, int axis) const;
@@ -48,6 +92,10 @@ class SeamWelder {
   std::vector<int> cellOf_;  // -1 for vertices of b outside the grid
   std::vector<int> candidates_;
   std::vector<float> along_;  // each of a's vertices' place along the seam's line
+  // b's first ring, coordinate by coordinate, and where it stood before the weld.
+  std::vector<float> ringX_, ringY_, ringZ_, ringDistance_;
+  std::vector<Vector3> before_;
+  bool usedRings_ = false;
 };
 
 }  // namespace tarmac

@@ -1,5 +1,6 @@
 #include "lofting/segment_deformer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -45,9 +46,17 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
       throw MissingReferenceError("node " + std::to_string(i) + " of '" + spline.gameObject().Path() + "' is not set");
     nodes_.push_back({node->LocalPosition(), node->LeftP(), node->RightP(), node->AdditionalLoftAngle});
   }
+  // The turn of the handle directions between each node and the next (the last and the first
+  // on a loop), worked out once for all the frames of the rebuild.
+  arcs_.resize(nodes_.size());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& a = nodes_[i];
+    const Node& b = nodes_[i + 1 < nodes_.size() ? i + 1 : 0];
+    arcs_[i] = SlerpArc(Vector3::Normalize(a.rightP - a.position), Vector3::Normalize(b.rightP - b.position));
+  }
   sources_.reserve(3);
   const Vector3 ups[3] = {kUp, kLeft, kRight};
-  for (int u = 0; u < 3; ++u) fromSegment_[u] = Quaternion::Inverse(Quaternion::LookRotation(loftDirection_, ups[u]));
+  for (int u = 0; u < 3; ++u) segmentFrame_[u] = Turn::Look(loftDirection_, ups[u]);
 }
 
 const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<ManagedMesh>& piece) {
@@ -79,10 +88,52 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
     if (added) s.fractions.push_back(f);
     s.section[k] = it->second;
   }
+
+  // What the welder needs to know of the cross-sections: how far each reaches, and which is
+  // first and last. A fraction that is not a number leaves the welder without it.
+  const std::size_t sections = s.fractions.size();
+  s.lastVertex.assign(sections, 0);
+  s.reach.assign(sections, {INFINITY, -INFINITY, 0});
+  bool known = sections > 0;
+  for (std::size_t f = 0; f < sections; ++f) {
+    known = known && s.fractions[f] == s.fractions[f];
+    if (s.fractions[f] < s.fractions[static_cast<std::size_t>(s.startSection)]) s.startSection = static_cast<int>(f);
+    if (s.fractions[f] > s.fractions[static_cast<std::size_t>(s.endSection)]) s.endSection = static_cast<int>(f);
+  }
+  for (std::size_t k = 0; k < vertices.size(); ++k) {
+    const auto f = static_cast<std::size_t>(s.section[k]);
+    s.lastVertex[f] = static_cast<int>(k);
+    SectionReach& r = s.reach[f];
+    const Vector3 o = s.offsets[k];
+    const float along = Vector3::Dot(o, d);
+    const float across = (o - d * along).magnitude();
+    r.alongLo = std::min(r.alongLo, along);
+    r.alongHi = std::max(r.alongHi, along);
+    r.radius = std::max(r.radius, across);
+    known = known && std::isfinite(along) && std::isfinite(across);
+  }
+  if (known) {
+    s.startRing = std::make_shared<std::vector<int>>();
+    s.endRing = std::make_shared<std::vector<int>>();
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+      if (s.section[k] == s.startSection) s.startRing->push_back(static_cast<int>(k));
+      if (s.section[k] == s.endSection) s.endRing->push_back(static_cast<int>(k));
+    }
+  }
   return s;
 }
 
-SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRoll) const {
+SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 forward, Vector3 up) {
+  const Vector3 f = Vector3::Normalize(forward);
+  if (f == Vector3::zero()) return {Vector3::right(), Vector3::up(), Vector3::forward()};
+  Vector3 r = Vector3::Normalize(Vector3::Cross(Vector3::Normalize(up), f));
+  if (r == Vector3::zero()) r = Vector3::Normalize(Vector3::Cross(Vector3::up(), f));
+  if (r == Vector3::zero()) r = Vector3::right();
+  r = Vector3::Normalize(r - f * Vector3::Dot(r, f));
+  return {r, Vector3::Cross(f, r), f};
+}
+
+SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRoll) {
   const int count = static_cast<int>(nodes_.size());
   int i = 0;
   const float t = parameters_.GetNodeT(fullT, i);
@@ -125,15 +176,41 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   Vector3 forward = Vector3::Normalize(chord);
   if (loop_ || (i > 0 && i + 2 < count)) {
     const float tau = quadraticSmooth_ ? t * t : t;
-    forward = Vector3::Slerp(Vector3::Normalize(a.rightP - a.position), Vector3::Normalize(b.rightP - b.position), tau);
+    forward = arcs_[static_cast<std::size_t>(i)].At(tau);  // from node i's handle direction to the next's
   }
   const Vector3 ups[3] = {kUp, kLeft, kRight};
-  const Quaternion toCurve = Quaternion::LookRotation(forward, ups[up]) * fromSegment_[up];
-  frame.turn = Turn(Quaternion::AngleAxis(roll + (loftAngle_ + nodeRoll), forward) * toCurve);
+  // The turn from the segment's frame into the curve's, as a matrix: the curve's axes taken in
+  // the proportions the segment's axes hold each world axis.
+  const Turn curve = Turn::Look(forward, ups[up]);
+  const Turn& segment = segmentFrame_[up];
+  const Turn toCurve(curve.x * segment.x.x + curve.y * segment.y.x + curve.z * segment.z.x,
+                     curve.x * segment.x.y + curve.y * segment.y.y + curve.z * segment.z.y,
+                     curve.x * segment.x.z + curve.y * segment.y.z + curve.z * segment.z.z);
+  // Then the roll about the forward direction (none about a zero direction).
+  const Vector3 k = Vector3::Normalize(forward);
+  if (k == Vector3::zero()) {
+    frame.turn = toCurve;
+  } else {
+    const float angle = roll + (loftAngle_ + nodeRoll);
+    if (angle != rollAngle_) {
+      rollAngle_ = angle;
+      rollCos_ = std::cos(angle * Mathf::kDeg2Rad);
+      rollSin_ = std::sin(angle * Mathf::kDeg2Rad);
+    }
+    const float c = rollCos_, sn = rollSin_;
+    auto rolled = [&](Vector3 v) { return v * c + Vector3::Cross(k, v) * sn + k * (Vector3::Dot(k, v) * (1 - c)); };
+    frame.turn = Turn(rolled(toCurve.x), rolled(toCurve.y), rolled(toCurve.z));
+  }
   frame.origin = a.position;
   frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position,
                                                     b.leftP - a.position, chord, t);
   return frame;
+}
+
+CopyLayout* SegmentDeformer::LayoutOf(int j) {
+  if (j < 0 || static_cast<std::size_t>(j) >= layouts_.size()) return nullptr;
+  CopyLayout& layout = layouts_[static_cast<std::size_t>(j)];
+  return layout.reach ? &layout : nullptr;
 }
 
 std::string SegmentDeformer::GroupName() const {
@@ -178,33 +255,77 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   const std::size_t n = s.vertices->size();
   const bool carryNormals = group_.ProcessOriginNormals;
   const bool carryTangents = group_.ProcessOriginTangents;
+  const std::size_t sourceNormals = s.normals ? s.normals->size() : 0;
+  const std::size_t sourceTangents = s.tangents ? s.tangents->size() : 0;
+
+  // The roll state after the copy is what its last steep vertex left: the vertex loop need not
+  // carry it. A source that runs out of normals or tangents stops the copy at the first vertex
+  // without one, after the vertices before it (and that vertex) had their say.
+  std::size_t stop = n;
+  if (carryNormals) stop = std::min(stop, sourceNormals);
+  if (carryTangents) stop = std::min(stop, sourceTangents);
+  int lastSteep = -1;
+  for (std::size_t f = 0; f < frames_.size(); ++f) {
+    if (frames_[f].flip == 0) continue;
+    int last = source.lastVertex[f];
+    if (stop < n && static_cast<std::size_t>(last) > stop) {
+      last = -1;  // its last vertex lies past the stop: find the last one before it
+      for (std::size_t k = 0; k <= stop; ++k)
+        if (static_cast<std::size_t>(source.section[k]) == f) last = static_cast<int>(k);
+    }
+    if (last > lastSteep) {
+      lastSteep = last;
+      flipNext = frames_[f].flip > 0;
+    }
+  }
+  if (stop < n) {
+    if (carryNormals && stop >= sourceNormals) OutOfChannel("normal", stop, sourceNormals, j);
+    OutOfChannel("tangent", stop, sourceTangents, j);
+  }
+
   auto vertices = Reused(std::move(oldVertices), n, true);
   auto normals = Reused(std::move(oldNormals), n, carryNormals);
   auto tangents = Reused(std::move(oldTangents), n, carryTangents);
-  const std::size_t sourceNormals = s.normals ? s.normals->size() : 0;
-  const std::size_t sourceTangents = s.tangents ? s.tangents->size() : 0;
   Vector3* outVertices = vertices->data();
-  Vector3* outNormals = normals->data();
-  Vector4* outTangents = tangents->data();
-  const Vector3* inNormals = s.normals ? s.normals->data() : nullptr;
-  const Vector4* inTangents = s.tangents ? s.tangents->data() : nullptr;
   const Vector3* offsets = source.offsets.data();
   const int* sections = source.section.data();
   const Frame* frames = frames_.data();
   for (std::size_t k = 0; k < n; ++k) {
     const Frame& frame = frames[sections[k]];
-    if (frame.flip > 0) flipNext = true;
-    if (frame.flip < 0) flipNext = false;
     outVertices[k] = (frame.origin + frame.turn * offsets[k]) + frame.bezier;
-    if (carryNormals) {
-      if (k >= sourceNormals) OutOfChannel("normal", k, sourceNormals, j);
-      outNormals[k] = frame.turn * inNormals[k];
+  }
+  if (carryNormals) {
+    Vector3* out = normals->data();
+    const Vector3* in = s.normals->data();
+    for (std::size_t k = 0; k < n; ++k) out[k] = frames[sections[k]].turn * in[k];
+  }
+  if (carryTangents) {
+    Vector4* out = tangents->data();
+    const Vector4* in = s.tangents->data();
+    for (std::size_t k = 0; k < n; ++k) {
+      const Vector4 t = in[k];
+      out[k] = Vector4(frames[sections[k]].turn * Vector3{t.x, t.y, t.z}, 0);
     }
-    if (carryTangents) {
-      if (k >= sourceTangents) OutOfChannel("tangent", k, sourceTangents, j);
-      const Vector4 t = inTangents[k];
-      outTangents[k] = Vector4(frame.turn * Vector3{t.x, t.y, t.z}, 0);
+  }
+
+  if (layouts_.size() <= static_cast<std::size_t>(j)) layouts_.resize(static_cast<std::size_t>(j) + 1);
+  CopyLayout& layout = layouts_[static_cast<std::size_t>(j)];
+  layout.reach = nullptr;
+  layout.moved = 0;
+  if (source.startRing) {
+    layout.axis = loftDirection_;
+    layout.sections.resize(frames_.size());
+    for (std::size_t f = 0; f < frames_.size(); ++f) {
+      const Frame& frame = frames_[f];
+      layout.sections[f] = {frame.origin + frame.bezier, frame.turn.x, frame.turn.y, frame.turn.z,
+                            std::fabs(frame.origin.x) + std::fabs(frame.origin.y) + std::fabs(frame.origin.z) +
+                                std::fabs(frame.bezier.x) + std::fabs(frame.bezier.y) + std::fabs(frame.bezier.z)};
     }
+    layout.reach = &source.reach;
+    layout.startRing = source.startRing.get();
+    layout.endRing = source.endRing.get();
+    layout.startSection = source.startSection;
+    layout.endSection = source.endSection;
   }
   copy.vertices = std::move(vertices);
   copy.triangles = s.triangles;

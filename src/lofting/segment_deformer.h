@@ -12,7 +12,8 @@
 
 #include "lofting/managed_mesh.h"
 #include "lofting/node_parameter_table.h"
-#include "platform/math/quaternion.h"
+#include "lofting/seam_weld.h"
+#include "platform/math/vector3.h"
 
 namespace tarmac {
 
@@ -30,6 +31,8 @@ class SegmentDeformer {
   // copy and changed by steep chords. ArgumentOutOfRangeError when the source's normals or
   // tangents run out while they are to be carried over; the entry is then left cleared.
   void BuildCopy(int j, bool& flipNext);
+  // How copy j was laid, for the welder: valid after BuildCopy(j) until the deformer is gone.
+  CopyLayout* LayoutOf(int j);
 
  private:
   struct Node {
@@ -42,13 +45,19 @@ class SegmentDeformer {
     std::vector<Vector3> offsets;  // scaled across-axis offset of each vertex
     std::vector<int> section;      // index into `fractions` of each vertex
     std::vector<float> fractions;  // the distinct fractions along the segment
+    std::vector<int> lastVertex;   // of each section: the last vertex in it
+    std::vector<SectionReach> reach;
+    std::shared_ptr<std::vector<int>> startRing, endRing;  // the vertices at fraction 0 and 1
+    int startSection = 0, endSection = 0;
   };
-  // A rotation as its three columns: the images of the axes. Turning many vectors by one
-  // rotation is cheaper so than through the quaternion.
+  // A rotation as its three columns: the images of the axes. Frames are built and applied as
+  // these, without quaternions: turning many vectors by one rotation is cheaper so.
   struct Turn {
     Vector3 x, y, z;
+    // The axes of the look rotation (forward, up), as Quaternion::LookRotation builds them.
+    static Turn Look(Vector3 forward, Vector3 up);
     Turn() = default;
-    explicit Turn(Quaternion q) : x(q * Vector3::right()), y(q * Vector3::up()), z(q * Vector3::forward()) {}
+    Turn(Vector3 ax, Vector3 ay, Vector3 az) : x(ax), y(ay), z(az) {}
     Vector3 operator*(Vector3 v) const { return x * v.x + y * v.y + z * v.z; }
   };
   // The curve frame at one place of a copy.
@@ -60,7 +69,7 @@ class SegmentDeformer {
   };
 
   const Source& Prepare(const std::shared_ptr<ManagedMesh>& piece);
-  Frame FrameAt(float fullT, int j, float baseRoll) const;
+  Frame FrameAt(float fullT, int j, float baseRoll);
   std::string GroupName() const;
   [[noreturn]] void OutOfChannel(const char* channel, std::size_t k, std::size_t size, int j) const;
 
@@ -72,11 +81,17 @@ class SegmentDeformer {
   float loftAngle_;
   bool quadraticSmooth_, rollerCoasterFix_, loop_;
   std::vector<Node> nodes_;
-  // The inverse of the segment's own frame, for each of the up vectors: up, left, right.
-  Quaternion fromSegment_[3];
+  std::vector<SlerpArc> arcs_;  // of node i to its second node
+  // The segment's own frame (the look rotation of the loft axis) for each of the up vectors:
+  // up, left, right, as its three axes.
+  Turn segmentFrame_[3];
+  // The roll angle of the last frame built, and its cosine and sine: neighbouring frames of
+  // a road mostly share it.
+  float rollAngle_ = 0, rollCos_ = 1, rollSin_ = 0;
   NodeParameterTable parameters_;
   std::vector<Source> sources_;
   std::vector<Frame> frames_;
+  std::vector<CopyLayout> layouts_;
 };
 
 }  // namespace tarmac

@@ -1,5 +1,6 @@
 // The lofting side's rebuild: every valid group's copies bent along the curve, their seams
 // joined, the result written into the group's mesh and handed to its components.
+#include <optional>
 #include <string>
 
 #include "lofting/seam_weld.h"
@@ -34,10 +35,17 @@ void SplineFormer::RebuildMesh(LoftingGroup& group) {
   const std::shared_ptr<Mesh> resultMesh = group.ResultMesh;
   const float intervalLength = group.IntervalLength();
   const int count = group.ActiveSegmentsNumber;
+  // The deformer lives through the welds: its layouts of the copies let the welder compare
+  // only the rings at each seam.
+  std::optional<SegmentDeformer> deformer;
   if (count >= 1) {
-    SegmentDeformer deformer(*this, group, intervalLength / static_cast<float>(count));
-    for (int j = 0; j < count; ++j) deformer.BuildCopy(j, _flipNext);
+    deformer.emplace(*this, group, intervalLength / static_cast<float>(count));
+    for (int j = 0; j < count; ++j) deformer->BuildCopy(j, _flipNext);
   }
+  auto layoutOf = [&](std::size_t j) {
+    // A copy whose normals are made from its faces keeps its vertices: the layout still holds.
+    return deformer ? deformer->LayoutOf(static_cast<int>(j)) : nullptr;
+  };
 
   std::vector<std::shared_ptr<ManagedMesh>>& copies = group.ResultSegments;
   const bool join = group.SmoothNormals || group.Weld;
@@ -47,11 +55,11 @@ void SplineFormer::RebuildMesh(LoftingGroup& group) {
       throw MissingReferenceError("copy " + std::to_string(j) + " of a lofting group of '" + gameObject().Path() +
                                   "' is not set");
     if (group.RecalculateNormals) copies[j]->RecalculateNormals();
-    if (j > 0 && join) welder.Weld(OptionsOf(group), *copies[j - 1], *copies[j]);
+    if (j > 0 && join) welder.Weld(OptionsOf(group), *copies[j - 1], layoutOf(j - 1), *copies[j], layoutOf(j));
     if (j == 0 && Loop && join) {
       if (!copies.back())
         throw MissingReferenceError("the last copy of a lofting group of '" + gameObject().Path() + "' is not set");
-      welder.Weld(OptionsOf(group), *copies.back(), *copies[0]);
+      welder.Weld(OptionsOf(group), *copies.back(), layoutOf(copies.size() - 1), *copies[0], layoutOf(0));
     }
   }
 

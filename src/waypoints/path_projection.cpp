@@ -114,12 +114,10 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
   return k < 0 ? nullptr : _waypoints[k];
 }
 
-PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
-                                                              const std::shared_ptr<Waypoint>& previousClosestWaypoint,
-                                                              const WaypointPair& previousWaypointPair) const {
-  if (_waypoints.empty()) return {};
+WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Waypoint* previousClosestWaypoint,
+                                                    const Waypoint* previousBehind,
+                                                    const Waypoint* previousInFront) const {
   const int count = static_cast<int>(_waypoints.size());
-
   int closest;
   if (previousClosestWaypoint) {
     int n = previousClosestWaypoint->Number;
@@ -166,38 +164,71 @@ PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
   }
   if (best < 0) best = std::sqrt(bestSqr);
 
-  const Waypoint& behind = winner >= 0 ? *_waypoints[winner] : w;
-  const Waypoint* inFront = behind.Next.Get();
-  Vector3 closestPoint, projection, pathDirection, vectorToPath;
-  float pathDistance;
+  Projection r;
+  r.closest = closest;
+  r.behind = winner >= 0 ? winner : closest;
+  const Waypoint& behind = *_waypoints[r.behind];
+  r.inFront = behind.Next.Get();
+  r.distanceToPath = best;
   if (winner >= 0) {
-    closestPoint = behind.Position + won.proj;
-    pathDistance = behind.DistancePosition + won.proj.magnitude();
-    projection = won.proj;
-    pathDirection = won.seg;
-    vectorToPath = won.toPath;
+    r.closestPoint = behind.Position + won.proj;
+    r.pathDistance = behind.DistancePosition + won.proj.magnitude();
+    r.projection = won.proj;
+    r.pathDirection = won.seg;
+    r.vectorToPath = won.toPath;
   } else {
-    closestPoint = w.Position;
-    pathDistance = w.DistancePosition;
-    pathDirection = inFront ? inFront->Position - w.Position : Vector3::zero();
-    vectorToPath = w.Position - position;
+    r.closestPoint = w.Position;
+    r.pathDistance = w.DistancePosition;
+    r.pathDirection = r.inFront ? r.inFront->Position - w.Position : Vector3::zero();
+    r.vectorToPath = w.Position - position;
   }
 
   if (count < 2) CheckIndex(1, count, "waypoint");
   const Waypoint* first = _waypoints[0].get();
   const Waypoint* second = _waypoints[1].get();
-  const Waypoint* previousInFront = previousWaypointPair.InFront.get();
-  int loopIncrement = 0;
-  if (previousInFront == first && inFront == second) {
-    loopIncrement = 1;
-  } else if (previousInFront == second && inFront == first) {
-    loopIncrement = -1;
+  if (previousInFront == first && r.inFront == second) {
+    r.loopIncrement = 1;
+  } else if (previousInFront == second && r.inFront == first) {
+    r.loopIncrement = -1;
   }
-  bool wrongWay = previousWaypointPair.Behind && previousWaypointPair.Behind.get() == inFront;
+  r.wrongWay = previousBehind && previousBehind == r.inFront;
+  return r;
+}
 
-  return PathIntersectionData(WaypointPair(_waypoints[winner >= 0 ? winner : closest], Share(_waypoints, inFront, behind.Next)),
-                              _waypoints[closest], closestPoint, pathDistance, best, projection, pathDirection,
-                              vectorToPath, loopIncrement, wrongWay);
+PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
+                                                              const std::shared_ptr<Waypoint>& previousClosestWaypoint,
+                                                              const WaypointPair& previousWaypointPair) const {
+  if (_waypoints.empty()) return {};
+  const Projection r = Project(position, previousClosestWaypoint.get(), previousWaypointPair.Behind.get(),
+                               previousWaypointPair.InFront.get());
+  const std::shared_ptr<Waypoint>& behind = _waypoints[r.behind];
+  return PathIntersectionData(WaypointPair(behind, Share(_waypoints, r.inFront, behind->Next)), _waypoints[r.closest],
+                              r.closestPoint, r.pathDistance, r.distanceToPath, r.projection, r.pathDirection,
+                              r.vectorToPath, r.loopIncrement, r.wrongWay);
+}
+
+void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersectionData& data) const {
+  if (_waypoints.empty()) {
+    data = {};
+    return;
+  }
+  const Projection r =
+      Project(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(), data.Waypoints.InFront.get());
+  // The references are replaced only when they change: a moving object mostly stays between
+  // the same two waypoints, and sharing them again would cost a count up and down each.
+  const std::shared_ptr<Waypoint>& behind = _waypoints[r.behind];
+  if (data.Waypoints.Behind != behind) data.Waypoints.Behind = behind;
+  if (data.Waypoints.InFront.get() != r.inFront || (!r.inFront && data.Waypoints.InFront))
+    data.Waypoints.InFront = Share(_waypoints, r.inFront, behind->Next);
+  if (data.ClosestWaypoint != _waypoints[r.closest]) data.ClosestWaypoint = _waypoints[r.closest];
+  data.ClosestPoint = r.closestPoint;
+  data.PathDistance = r.pathDistance;
+  data.DistanceToPath = r.distanceToPath;
+  data.Projection = r.projection;
+  data.PathDirection = r.pathDirection;
+  data.VectorToPath = r.vectorToPath;
+  data.LoopIncrement = r.loopIncrement;
+  data.WrongWay = r.wrongWay;
 }
 
 PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,

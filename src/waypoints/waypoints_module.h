@@ -50,6 +50,9 @@ class WaypointsModule {
   PathIntersectionData GetPathIntersectionData(Vector3 position, const std::shared_ptr<Waypoint>& previousClosestWaypoint,
                                                const WaypointPair& previousWaypointPair) const;
   PathIntersectionData GetPathIntersectionData(Vector3 position, const PathIntersectionData& previousData) const;
+  // The same as data = GetPathIntersectionData(position, data), without sharing the waypoints
+  // again when they did not change: the form for objects queried every frame.
+  void UpdatePathIntersectionData(Vector3 position, PathIntersectionData& data) const;
   float GetDistanceAtPoint(Vector3 position) const;
 
   // Arrows along the chain in the caller's colour, when Enabled and DrawPath.
@@ -60,6 +63,17 @@ class WaypointsModule {
  private:
   void UpdateWaypoints(const std::vector<Vector3>& points);
   float NormalizeDistancePosition(float distancePosition) const;
+  // What a projection found, by index and pointer, before it is shared into a record.
+  struct Projection {
+    int closest = -1, behind = -1;
+    const Waypoint* inFront = nullptr;
+    Vector3 closestPoint, projection, pathDirection, vectorToPath;
+    float pathDistance = 0, distanceToPath = 0;
+    int loopIncrement = 0;
+    bool wrongWay = false;
+  };
+  Projection Project(Vector3 position, const Waypoint* previousClosestWaypoint, const Waypoint* previousBehind,
+                     const Waypoint* previousInFront) const;
   // Index of the closest waypoint in the range, or -1.
   int ClosestIndex(Vector3 position, int minIndex, int maxIndex) const;
   static void DrawArrow(DebugDraw& debug, Vector3 pos, Vector3 direction, float arrowHeadLength = 0.25f,

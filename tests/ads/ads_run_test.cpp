@@ -170,3 +170,44 @@ TEST(AdsRunTest, BadAdOptionsAndActionsAreRefusedWithOneLine) {
 
 }  // namespace
 }  // namespace tarmac::testing
+
+namespace tarmac::testing {
+namespace {
+
+TEST(AdsRunTest, TheFinishsDoubleOfferSendsASecondCoinBatchOnlyWhenTheVideoPaysOut) {
+  struct Case {
+    const char* name;
+    const char* adAction;  // what the player does with the video
+    int coins;             // the balance once the coins have flown
+  };
+  for (const Case& c : {Case{"watched to the end", "finish", 500}, Case{"closed early", "close", 0}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    // The contact at frame 10 asks for an interstitial, which comes up when it has loaded (1 s)
+    // and is closed; the coin panel follows 4.5 s of game time after the contact.
+    dir.Write("script.json", std::string(R"([
+      { "frame": 0, "setPref": { "PrchasedVehicle0": 1 } },
+      { "frame": 10, "trigger": { "event": "enter", "object": "Finish", "other": "Car 0" } },
+      { "frame": 65, "ad": "close" },
+      { "frame": 300, "click": "Finish Canvas/Finish Panel/Coin Panel/Double" },
+      { "frame": 310, "ad": ")") + c.adAction + R"(" } ])");
+    const std::string dump = dir.Path("dump.jsonl");
+    RunResult r = RunTarmac("run 2" + IsolatedRun(dir) + " --frames 480 --input " + dir.Path("script.json") +
+                                " --dump " + dump + " --dump-frames 64,299,305,479",
+                            dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dumps = ReadDump(dump);
+    ASSERT_EQ(dumps.size(), 4u);
+    EXPECT_EQ(dumps[0]["ads"]["fullScreen"]["kind"], "interstitial") << "the finish's interstitial";
+    const std::string offer = "Finish Canvas/Finish Panel/Coin Panel/Double";
+    ASSERT_NE(FindObject(dumps[1], offer), nullptr);
+    EXPECT_EQ((*FindObject(dumps[1], "Finish Canvas/Finish Panel/Coin Panel"))["activeInHierarchy"], true);
+    EXPECT_EQ(dumps[2]["ads"]["fullScreen"]["kind"], "rewardedVideo");
+    const json& last = dumps[3];
+    EXPECT_EQ(last["prefs"].value("Total_Coin", 0), c.coins);
+    EXPECT_EQ((*FindObject(last, offer))["active"], c.coins == 0) << "a paid offer goes away";
+  }
+}
+
+}  // namespace
+}  // namespace tarmac::testing

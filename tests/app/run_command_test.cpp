@@ -178,7 +178,7 @@ TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLin
       {"no scene", "", "", "", "needs a scene"},
       {"bad number", demo + " --frames ten", "", "", "option --frames: 'ten' is not a number"},
       {"unknown option", demo + " --fast", "", "", "unknown option --fast"},
-      {"index outside the build list", "12", "", "", "build index 12 is outside the build list"},
+      {"index outside the build list", "99", "", "", "build index 99 is outside the build list"},
       {"bad size", demo + " --size 12", "", "", "option --size"},
       {"misspelt field", "", "", R"({ "objects": [ { "name": "Canvas", "children": [ { "name": "Spin",
           "components": [ { "type": "DemoSpinner", "degreesPerSecnd": 3 } ] } ] } ] })",

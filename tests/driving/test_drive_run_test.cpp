@@ -107,5 +107,63 @@ TEST(TestDriveRunTest, HoldingTheAcceleratorDrivesTheCarAndTheWheelSteersIt) {
   EXPECT_EQ(Field(object(at(360), "Canvas/SteeringWheel"), "SteeringWheel", "rotation"), 0);
 }
 
+// Escape pauses the drive, and so does the window losing the focus: the car, the game time and
+// the race clock stand still in the dump
+// while the frames go on; Resume carries on (a change of the time scale counts from the next
+// frame's time, so frame 203 is the first that must show the car moved on). The controls setting, stored before the run, puts
+// the left and right buttons on screen in place of the wheel, and they steer.
+TEST(TestDriveRunTest, EscapePausesAndTheButtonsSchemeSteersWithButtons) {
+  testing::TempDir dir;
+  std::string script = dir.Write("pause.json", R"([
+    { "frame": 0, "setPref": { "Controls": "Buttons" } },
+    { "frame": 70, "click": "Canvas/RaceInfo/Ok" },
+    { "frame": 75, "pointer": { "event": "down", "target": "Canvas/Accelerator", "position": [1160, 150] } },
+    { "frame": 150, "key": "Escape" },
+    { "frame": 200, "click": "Canvas/Pause/Card/Resume" },
+    { "frame": 210, "pointer": { "event": "down", "target": "Canvas/Steer Buttons/Right", "position": [300, 140] } },
+    { "frame": 262, "focus": false }
+  ])");
+  std::string dump = dir.Path("dump.jsonl");
+  // No ad fills, so no interstitial holds the drive (or takes the Escape key) after OK.
+  auto r = testing::RunTarmac("run " + kScene + " --frames 264 --ads none --input " + script + " --dump " + dump +
+                                  " --dump-frames 151,152,199,203,260,263" + testing::IsolatedRun(dir),
+                              dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto frames = testing::ReadDump(dump);
+  ASSERT_EQ(frames.size(), 6u);
+  auto object = [](const json& f, const std::string& path) -> const json& {
+    const json* o = testing::FindObject(f, path);
+    if (!o) throw std::runtime_error("no " + path + " in frame " + f["frame"].dump());
+    return *o;
+  };
+  const json &paused = frames[0], &later = frames[2], &resumed = frames[3], &steered = frames[4];
+  EXPECT_TRUE(Field(object(paused, "Pause Menu"), "Pause_Menu", "paused").get<bool>());
+  EXPECT_TRUE(object(paused, "Canvas/Pause")["active"].get<bool>());
+  EXPECT_FALSE(object(paused, "Canvas/Pause Button")["active"].get<bool>());
+  EXPECT_EQ(paused["time"], later["time"]) << "game time stands";
+  EXPECT_EQ(object(paused, "Car 0")["position"], object(later, "Car 0")["position"]);
+  EXPECT_EQ(Field(object(paused, "Finish"), "Race_Timer", "elapsed"), Field(object(later, "Finish"), "Race_Timer", "elapsed"));
+  EXPECT_EQ(Field(object(frames[1], "Canvas/Timer Panel/Timer"), "Text", "text"),
+            Field(object(later, "Canvas/Timer Panel/Timer"), "Text", "text"));
+
+  EXPECT_FALSE(Field(object(resumed, "Pause Menu"), "Pause_Menu", "paused").get<bool>());
+  EXPECT_GT(resumed["time"].get<double>(), later["time"].get<double>());
+  EXPECT_GT(object(resumed, "Car 0")["position"][2].get<float>(), object(later, "Car 0")["position"][2].get<float>());
+
+  EXPECT_FALSE(object(steered, "Canvas/SteeringWheel")["active"].get<bool>());
+  EXPECT_TRUE(object(steered, "Canvas/Steer Buttons")["active"].get<bool>());
+  EXPECT_EQ(Field(object(steered, "HUD"), "Control_Setup", "scheme"), 1);
+  EXPECT_FLOAT_EQ(steered["statics"]["SteeringWheel.axis"].get<float>(), 1.0f) << "held right reaches full lock";
+  EXPECT_FLOAT_EQ(Field(object(steered, "Car 0"), "VehicleController", "steerInput").get<float>(), 1.0f);
+
+  // The rev bar fills with the engine speed while the car pulls.
+  const float revs = Field(object(steered, "HUD"), "Hud_Instruments", "revFraction").get<float>();
+  EXPECT_GT(revs, 0.05f);
+  EXPECT_FLOAT_EQ(object(steered, "Canvas/Rev Bar/Fill")["scale"][0].get<float>(), revs);
+
+  // The window going to the background pauses the drive.
+  EXPECT_TRUE(Field(object(frames[5], "Pause Menu"), "Pause_Menu", "paused").get<bool>());
+}
+
 }  // namespace
 }  // namespace tarmac

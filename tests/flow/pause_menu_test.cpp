@@ -112,6 +112,19 @@ TEST_F(PauseTest, LeavingTheSceneOrTheMenuPutsTheClockBack) {
   EXPECT_EQ(engine.time.timeScale, 1);
 }
 
+TEST_F(PauseTest, NothingPausesOnceTheRaceUiIsHidden) {
+  GameObject* raceUi = engine.CreateGameObject("Canvas");
+  panel->transform().SetParent(&raceUi->transform());
+  raceUi->SetActive(false);  // as the finish does
+  engine.input.PressKey("Escape");
+  Run(0.02f);
+  menu->Pause();
+  engine.application.hasFocus = false;
+  Run(0.02f);
+  EXPECT_FALSE(menu->paused);
+  EXPECT_EQ(engine.time.timeScale, 1);
+}
+
 TEST(TimeScaleTest, GameTimeFollowsTheScaleAndABadScaleIsOne) {
   struct Case {
     const char* what;

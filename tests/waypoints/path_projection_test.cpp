@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "waypoints/path_fixture.h"
 
@@ -184,6 +185,50 @@ TEST(PathProjection, APositionWithoutAFiniteDistanceIsRefused) {
   PathScene scene(test::ThreeWaypoints());
   EXPECT_THROW(scene.module().GetPathIntersectionData({NAN, 0, 0}, nullptr, {}), InvalidArgumentError);
   EXPECT_THROW(scene.module().GetPathIntersectionData({1e30f, 0, 0}, nullptr, {}), InvalidArgumentError);
+}
+
+}  // namespace
+}  // namespace tarmac
+
+namespace tarmac {
+namespace {
+
+// The in-place update against the query that returns a new record, on open and closed paths
+// walked by random steps (now and then a jump, or a fresh start): the same record every time.
+TEST(PathProjection, UpdatingInPlaceGivesTheSameRecordAsTheQuery) {
+  std::mt19937 rng(3);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  const test::PathShape shapes[] = {
+      {{{0, 0, 0}, {30, 0, 5}, {50, 4, 30}, {20, 0, 60}}, 17},
+      {{{0, 0, 0}, {40, 0, 0}, {40, 3, 40}, {0, 0, 40}, {0, 0, 0}}, 23, true},
+      {test::NodesAlongX(5), 9, false, true},
+  };
+  for (const test::PathShape& shape : shapes) {
+    test::PathScene scene(shape);
+    const WaypointsModule& module = scene.module();
+    PathIntersectionData queried, updated;
+    Vector3 p{0, 0, 0};
+    for (int step = 0; step < 400; ++step) {
+      p += {f(-3, 3), f(-0.5f, 0.5f), f(-3, 3)};
+      p = {Mathf::Clamp(p.x, -10.0f, 60.0f), p.y, Mathf::Clamp(p.z, -10.0f, 60.0f)};
+      if (step % 97 == 50) p = {f(-10, 60), 0, f(-10, 60)};
+      if (step % 131 == 70) queried = updated = PathIntersectionData();
+      queried = module.GetPathIntersectionData(p, queried);
+      module.UpdatePathIntersectionData(p, updated);
+      SCOPED_TRACE("step " + std::to_string(step));
+      ASSERT_EQ(updated.Waypoints.Behind, queried.Waypoints.Behind);
+      ASSERT_EQ(updated.Waypoints.InFront, queried.Waypoints.InFront);
+      ASSERT_EQ(updated.ClosestWaypoint, queried.ClosestWaypoint);
+      ASSERT_EQ(updated.ClosestPoint, queried.ClosestPoint);
+      ASSERT_EQ(updated.PathDistance, queried.PathDistance);
+      ASSERT_EQ(updated.DistanceToPath, queried.DistanceToPath);
+      ASSERT_EQ(updated.Projection, queried.Projection);
+      ASSERT_EQ(updated.PathDirection, queried.PathDirection);
+      ASSERT_EQ(updated.VectorToPath, queried.VectorToPath);
+      ASSERT_EQ(updated.LoopIncrement, queried.LoopIncrement);
+      ASSERT_EQ(updated.WrongWay, queried.WrongWay);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@ visible parts (meshes and their renderers), so it stands still and never takes p
 import glob
 import json
 import os
+import sys
+
+import json_out
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CARS = os.path.join(ROOT, "content", "cars")
@@ -60,13 +63,11 @@ def write_model_templates():
     paths = []
     for car_file in car_files():
         out = os.path.join(MODELS, os.path.basename(car_file))
-        with open(out, "w") as f:
-            json.dump(display_model(car_file, to_dir=MODELS), f, indent=1)
-            f.write("\n")
+        json_out.emit(out, display_model(car_file, to_dir=MODELS))
         paths.append(os.path.relpath(out, os.path.join(ROOT, "content")))
     return paths
 
 
 if __name__ == "__main__":
-    for p in write_model_templates():
-        print(p)
+    write_model_templates()
+    sys.exit(json_out.finish())

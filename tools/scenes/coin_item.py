@@ -1,7 +1,8 @@
 """Writes content/templates/coin_item.json: one coin of the collecting effect (a UI image)."""
-import json
 import os
+import sys
 
+import json_out
 from panel_parts import rect
 
 OUT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content", "templates", "coin_item.json"))
@@ -16,7 +17,5 @@ def coin_item():
 
 
 if __name__ == "__main__":
-    with open(OUT, "w") as f:
-        json.dump(coin_item(), f, indent=1)
-        f.write("\n")
-    print(os.path.relpath(OUT))
+    json_out.emit(OUT, coin_item())
+    sys.exit(json_out.finish())

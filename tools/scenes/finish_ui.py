@@ -13,7 +13,7 @@ import math
 import ads_ui
 import car_models
 from panel_parts import (GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect,
-                         shape, text_part)
+                         shape)
 
 RACE_UI = "Canvas"
 COINS_PER_RACE = 10  # coin items of the Collect button; each one credits 50
@@ -97,7 +97,7 @@ def _coin_counter():
                    ])
 
 
-def _move_buttons(prefix):
+def _move_buttons():
     """Restart and Home, in the bottom corners of a panel."""
     return [
         button("Restart", "Restart", rect((0, 0), None, (130, 70), (200, 64)), [binding("Finish", FINISH + "Restart")],
@@ -159,7 +159,7 @@ def _panels(level_name):
     return element("Finish Panel", rect((0, 0), (1, 1), (0, 0), (0, 0)), image((0, 0, 0, 0.25), raycast=False),
                    active=False, children=[
         label("Title", level_name, 30, rect((0, 1), None, (200, -50), (360, 50)), WHITE, "MiddleLeft"),
-        _coin_counter(), victory, coin_panel, claim_panel, unlocked_panel] + _move_buttons(PANEL))
+        _coin_counter(), victory, coin_panel, claim_panel, unlocked_panel] + _move_buttons())
 
 
 def _finish_canvas(level_name):
@@ -201,7 +201,7 @@ def finish_objects(position, yaw_degrees, road_width, level_name):
              "After_Finish_camera": "Finish/Finish Camera"}],
         "children": _line(road_width) + [
             group("Claim Spot", [shape("Pad", "@sphere", (0, 0.03, 0), (4.6, 0.06, 4.6), (0.95, 0.8, 0.25, 1))],
-                  position=claim_local, rotation=(0, 215, 0), active=False),
+                  position=claim_local, rotation=(0, 15, 0), active=False),  # front toward the finish camera
             {"name": "Finish Camera", "active": False, "position": list(camera_local),
              "rotation": _look(camera_local, (0, -0.8, claim_local[2])),
              "components": [{"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.35, 0.55, 0.8, 1]}]},

@@ -5,13 +5,13 @@ with the car index (car 0 is free). The view orbits the turntable (Car_Select on
 whose child is the main camera). The UI has previous/next, buy (with the price) and race
 buttons, the coin balance and the loading panel.
 """
-import json
 import os
+import sys
 
 import ads_ui
 import car_models
-from panel_parts import (GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect,
-                         shape)
+import json_out
+from panel_parts import GOLD, WHITE, binding, button, canvas, element, group, image, label, loading_panel, rect, shape
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "content", "scenes", "home.json")
@@ -65,13 +65,13 @@ def _turntable(cars):
     ])
 
 
-def _ui(car_count):
+def _ui():
     coins = element("Coins", rect((1, 1), None, (-160, -60), (260, 70)), image((0.06, 0.07, 0.1, 0.85)), children=[
         element("Icon", rect((0, 0.5), None, (38, 0), (52, 52)),
                 {"type": "Image", "color": WHITE, "sprite": "@../textures/coin.png", "raycastTarget": False}),
         label("Amount", "0", 36, rect((0, 0), (1, 1), (30, 0), (-76, 0)), GOLD, "MiddleRight"),
     ])
-    buy_panel = element("Buy Panel", rect((0.5, 0), None, (0, 200), (420, 150)), image((0.07, 0.08, 0.12, 0.9)),
+    buy_panel = element("Buy Panel", rect((1, 0), None, (-230, 150), (380, 150)), image((0.07, 0.08, 0.12, 0.9)),
                         active=False, children=[
         label("Caption", "Price", 24, rect((0.5, 1), None, (-70, -32), (200, 40)), (0.8, 0.82, 0.9, 1)),
         element("Price Icon", rect((0.5, 1), None, (20, -32), (34, 34)),
@@ -111,11 +111,9 @@ def home_scene():
     sun = {"name": "Key Light", "rotation": [55, 35, 0],
            "components": [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}]}
     # The ad controller is created with the home scene and kept across every later load.
-    return {"objects": [rig, sun, _hall(), _turntable(cars), _ui(len(cars))] + ads_ui.ads_controller_objects()}
+    return {"objects": [rig, sun, _hall(), _turntable(cars), _ui()] + ads_ui.ads_controller_objects()}
 
 
 if __name__ == "__main__":
-    with open(OUT, "w") as f:
-        json.dump(home_scene(), f, indent=1)
-        f.write("\n")
-    print(os.path.relpath(OUT, ROOT))
+    json_out.emit(OUT, home_scene())
+    sys.exit(json_out.finish())

@@ -63,7 +63,7 @@ def main():
         ui.button("Home", "Home", [ui.call(LOADER, "Load_Levels.Home")], anchor="bottom_left", pos=(150, 70),
                   size=(220, 80), color=ui.STEEL, font=30),
         settings_ui.open_button("Canvas", "Settings Menu", anchor="bottom_right", pos=(-150, 70), size=(220, 80)),
-        settings_ui.panel("Canvas", "Settings Menu"),
+        settings_ui.panel("Canvas", "Settings Menu", ads_binding=settings_ui.ADS_SWITCH),
         ui.loading_panel("Canvas"),
     ])
     objects = [
@@ -79,6 +79,7 @@ def main():
         ui.obj(LOADER, [{"type": "Load_Levels", "loadingScreen": "Canvas/LoadingPanel",
                          "loadingBar": "Canvas/LoadingPanel/Bar"}]),
         settings_ui.menu_object("Settings Menu", "Canvas"),
+        settings_ui.ads_link_object(),
     ]
     ui.write_scene(OUT, objects)
     print("wrote content/scenes/level_select.json")

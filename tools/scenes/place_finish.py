@@ -1,4 +1,7 @@
-"""Gives each race level of content/scenes (level_02 ... level_11) its finish.
+"""Gives each placeholder race level of content/scenes (level_02 ... level_11) its finish.
+
+Levels made by the level generator carry their finish already (it calls finish_ui) and have no
+"Finish Cube" marker; they are left alone.
 
 The finish goes where the level's "Finish Cube" marks the line, across a road of ROAD_WIDTH.
 A level without a car of its own gets a stand-in "Car 0" (tag "Vehicle", the display model of
@@ -8,8 +11,10 @@ again replaces what an earlier run added.
 import glob
 import json
 import os
+import sys
 
 import car_models
+import json_out
 from finish_ui import finish_objects
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -30,7 +35,7 @@ def place(scene_file, level_name):
     objects = [o for o in scene["objects"] if o["name"] not in ADDED]
     marker = _find(objects, "Finish Cube")
     if marker is None:
-        raise SystemExit("%s: no 'Finish Cube' marks where the finish goes" % scene_file)
+        return False  # not a placeholder level: its own generator gives it its finish
     x, _, z = marker.get("position", [0, 0, 0])
     has_driver = any(c.get("type") == "VehicleCamera" for o in objects for c in o.get("components", []))
     if not has_driver and _find(objects, "Car 0") is None:
@@ -40,17 +45,16 @@ def place(scene_file, level_name):
         objects.append(car)
     objects += finish_objects([x, 0, z], 0, ROAD_WIDTH, level_name)
     scene["objects"] = objects
-    with open(scene_file, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+    json_out.emit(scene_file, scene)
+    return True
 
 
 def main():
     for scene_file in sorted(glob.glob(os.path.join(ROOT, "content", "scenes", "level_[0-9][0-9].json"))):
         build_index = int(os.path.basename(scene_file)[6:8])
         place(scene_file, "Level %d" % (build_index - 1))
-        print(os.path.relpath(scene_file, ROOT))
+    return json_out.finish()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -173,7 +173,25 @@ def hud_object(name, canvas_path, camera):
     ])
 
 
-def race_timer(canvas_path):
-    """The Race_Timer component for the finish object: it stops at the car's touch."""
-    return {"type": "Race_Timer", "timerText": canvas_path + "/Timer Panel/Timer",
-            "bestTimeText": canvas_path + "/Timer Panel/Best Time", "newBestBadge": canvas_path + "/New Best"}
+def finish_time_objects():
+    """The race's time and the NEW BEST badge for a finish panel, which stays on screen after the
+    race canvas is hidden: put these among the panel's children and pass the panel's path to
+    race_timer. Sized for a panel at least 560 wide; they sit at its top."""
+    return [
+        ui.text_box("Race Time", "", 40, anchor="top", pos=(-90, -40), box=(260, 56)),
+        ui.obj("New Best", [ui.rect("top", (150, -40), (230, 56)), ui.image(ui.ACCENT, "button.png", catches=False)], [
+            ui.label("NEW BEST!", 28, ui.INK),
+        ], active=False),
+    ]
+
+
+def race_timer(canvas_path, finish_panel_path=None):
+    """The Race_Timer component for the finish object: it stops at the car's touch. With
+    `finish_panel_path` the time and the badge are the ones of finish_time_objects in that panel;
+    otherwise the badge is the HUD's own (under the pause button)."""
+    c = {"type": "Race_Timer", "timerText": canvas_path + "/Timer Panel/Timer",
+         "bestTimeText": canvas_path + "/Timer Panel/Best Time", "newBestBadge": canvas_path + "/New Best"}
+    if finish_panel_path:
+        c["finishTimeText"] = finish_panel_path + "/Race Time"
+        c["newBestBadge"] = finish_panel_path + "/New Best"
+    return c

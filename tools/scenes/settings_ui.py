@@ -11,19 +11,29 @@ Put together like this (paths are where the objects end up in the scene):
 
 The panel is inactive until opened. `ads_binding`, when given, is the list of bindings the ads
 row's button calls (the ad controller's switch); without it the row only shows the stored state.
+The ad controller lives among the objects kept across loads, so a scene reaches it through a link
+object of its own:
+
+    canvas_children.append(settings_ui.panel("Canvas", "Settings Menu", ads_binding=settings_ui.ADS_SWITCH))
+    scene_objects.append(settings_ui.ads_link_object())
 """
+import ads_ui
 import ui_parts as ui
 
 PANEL = "Settings"
+ADS_LINK = "Ads Link"
+ADS_SWITCH = [ui.call(ADS_LINK, "AdsControllerLink.DisableAds")]
 ROW_Y = [175, 105, 35, -35, -105, -175]
 
 
 def _stepper(name, y, down, up, value_name, menu):
     """A row's value between a minus and a plus button."""
     return [
-        ui.button(name + " Down", "-", [ui.call(menu, "Settings_Menu." + down)], pos=(110, y), size=(76, 58), color=ui.STEEL, font=38),
+        ui.button(name + " Down", "-", [ui.call(menu, "Settings_Menu." + down)], pos=(110, y), size=(76, 58), color=ui.STEEL, font=38,
+                  sprite="panel.png"),
         ui.text_box(value_name, "", 30, pos=(250, y), box=(190, 58)),
-        ui.button(name + " Up", "+", [ui.call(menu, "Settings_Menu." + up)], pos=(390, y), size=(76, 58), color=ui.STEEL, font=38),
+        ui.button(name + " Up", "+", [ui.call(menu, "Settings_Menu." + up)], pos=(390, y), size=(76, 58), color=ui.STEEL, font=38,
+                  sprite="panel.png"),
     ]
 
 
@@ -93,3 +103,8 @@ def menu_object(name, parent_path, panel_name=PANEL):
         "qualityText": card + "/Quality Value",
         "adsText": card + "/Ads Value",
     }])
+
+
+def ads_link_object(name=ADS_LINK):
+    """The object through which the ads row's button reaches the ad controller."""
+    return ui.obj(name, [ads_ui.ads_link_component()])

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes content/scenes/test_drive.json: a flat ground with a few crates and a wall, the car
-the player races (any of the ten),
-the race HUD, the pause and settings panels, and a finish line far ahead that stops the timer.
+the player races (any of the ten), the race HUD, the pause and settings panels, a finish line far
+ahead that stops the timer, and the ad controller.
 
     python3 tools/scenes/test_drive.py
 """
@@ -9,6 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ads_ui  # noqa: E402
 import pause_ui  # noqa: E402
 import race_hud  # noqa: E402
 import settings_ui  # noqa: E402
@@ -56,14 +57,16 @@ def main():
     ]}
     canvas = ui.canvas("Canvas", race_hud.canvas_children("Canvas", CAMERA, title="Test drive", pause_menu="Pause Menu") + [
         pause_ui.panel("Canvas", "Pause Menu", settings_menu="Settings Menu"),
-        settings_ui.panel("Canvas", "Settings Menu"),
+        settings_ui.panel("Canvas", "Settings Menu", ads_binding=settings_ui.ADS_SWITCH),
         ui.loading_panel("Canvas"),
     ])
     objects = world() + [camera, canvas,
                          race_hud.hud_object("HUD", "Canvas", CAMERA),
                          pause_ui.menu_object("Pause Menu", "Canvas", loading_panel="Canvas/LoadingPanel"),
                          settings_ui.menu_object("Settings Menu", "Canvas"),
+                         settings_ui.ads_link_object(),
                          ui.obj("Scenery Density", [{"type": "Scenery_Density", "scenery": "Scenery"}])]
+    objects += ads_ui.ads_controller_objects()
     ui.write_scene(OUT, objects)
     print("wrote content/scenes/test_drive.json")
 

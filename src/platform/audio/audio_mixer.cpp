@@ -112,6 +112,7 @@ void AudioMixer::Mix(float* out, int frames) {
   std::lock_guard guard(lock_);
   for (Voice& v : voices_) {
     if (v.done || !v.clip) continue;
+    if (effectsHeld_ && v.bus == AudioBus::Effects) continue;
     const AudioClip& c = *v.clip;
     const int n = c.frameCount();
     if (n <= 0 || c.channels <= 0) {
@@ -136,13 +137,28 @@ void AudioMixer::Mix(float* out, int frames) {
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+void AudioMixer::BeginFrame() {
+  if (device_ && devicePaused_) {
+    SDL_PauseAudioDevice(device_, 0);
+    devicePaused_ = false;
+  }
+}
+
+void AudioMixer::HeldFrame(double) {
+  if (device_ && !devicePaused_) {
+    SDL_PauseAudioDevice(device_, 1);
+    devicePaused_ = true;
+  }
+}
+
 void AudioMixer::EndFrame() {
   // Sources' settings reach their voices once a frame; finished voices go.
   std::vector<AudioSource*> sources = engine_.FindObjectsOfType<AudioSource>(true);
   std::lock_guard guard(lock_);
+  effectsHeld_ = engine_.time.timeScale == 0;
   if (!device_) {
     for (Voice& v : voices_)
-      if (!v.done && v.clip)
+      if (!v.done && v.clip && !(effectsHeld_ && v.bus == AudioBus::Effects))
         Advance(v, static_cast<double>(engine_.time.deltaTime) * v.clip->frequency * std::max(0.0f, v.pitch));
   }
   for (Voice& v : voices_) {

@@ -29,7 +29,8 @@ class AudioMixer : public EngineSystem {
 
   float masterVolume = 1;
   // Volume of every source on a bus, 0 to 1 (clamped), applied over the source's own volume;
-  // a change is heard from the next mixed sound on.
+  // a change is heard from the next mixed sound on. While the game time stands still (a paused
+  // game) the effects bus holds: its voices are silent and keep their place; music plays on.
   void SetBusVolume(AudioBus bus, float volume);
   float BusVolume(AudioBus bus) const;
 
@@ -44,7 +45,10 @@ class AudioMixer : public EngineSystem {
   bool hasDevice() const { return device_ != 0; }
   int voiceCount() const;
 
+  void BeginFrame() override;
   void EndFrame() override;
+  // Under a full-screen ad the device is paused, as a phone pauses a game behind an ad.
+  void HeldFrame(double dt) override;
   void ComponentRemoved(Component& c) override;
 
  private:
@@ -60,9 +64,11 @@ class AudioMixer : public EngineSystem {
 
   Engine& engine_;
   std::uint32_t device_ = 0;
+  bool devicePaused_ = false;
   mutable std::mutex lock_;
   std::vector<Voice> voices_;
   float busVolumes_[kAudioBusCount] = {1, 1};
+  bool effectsHeld_ = false;
 };
 
 }  // namespace tarmac

@@ -1,6 +1,8 @@
 #pragma once
-// The debug-drawing list: lines, rays and spheres that behaviours add from OnDrawGizmos and the
-// renderer draws when asked to. The list is refilled every frame while collection is on.
+// The debug-drawing list: lines, rays and spheres that behaviours add from OnDrawGizmos (in the
+// current colour) or from their frame code (in a colour of their own), and the renderer draws
+// when asked to. While collection is on the list starts empty every frame; while it is off,
+// frame code adds nothing.
 #include <vector>
 
 #include "platform/math/math.h"
@@ -25,6 +27,11 @@ class DebugDraw {
   void DrawRay(Vector3 from, Vector3 direction) { DrawLine(from, from + direction); }
   void DrawSphere(Vector3 center, float radius) {
     shapes_.push_back({DebugShape::Kind::Sphere, center, center, radius, color});
+  }
+  // From frame code (Update and the like): shown in this frame's picture, without changing the
+  // current colour, and only kept while collection is on.
+  void DrawRay(Vector3 from, Vector3 direction, Color rayColor) {
+    if (collect) shapes_.push_back({DebugShape::Kind::Line, from, from + direction, 0, rayColor});
   }
   void DrawWireSphere(Vector3 center, float radius) {
     shapes_.push_back({DebugShape::Kind::WireSphere, center, center, radius, color});

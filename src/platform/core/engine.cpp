@@ -440,6 +440,7 @@ void Engine::Step(double wallDt, const std::function<void()>& feedInput) {
       throw;
     }
   }
+  if (debug.collect) debug.Clear();
   ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   RunPendingStarts();
@@ -454,7 +455,7 @@ void Engine::Step(double wallDt, const std::function<void()>& feedInput) {
   ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 
   if (debug.collect) {
-    debug.Clear();
+    debug.color = Color::white();
     ForEachBehaviour("OnDrawGizmos", [this](Behaviour& b) { b.OnDrawGizmos(debug); });
   }
   RenderCameras();

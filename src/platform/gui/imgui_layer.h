@@ -4,6 +4,7 @@
 // it the mouse and keyboard; it keeps its own ImGui context so several engines can coexist.
 #include <string>
 
+#include "platform/gui/immediate_gui.h"
 #include "platform/math/math.h"
 #include "platform/render/renderer.h"
 
@@ -18,7 +19,7 @@ class ImGuiLayer : public OverlayLayer {
   ~ImGuiLayer() override;
 
   bool developerOverlay = false;
-  float fontSize = 16;  // pixels, for items that do not set their own
+  float fontSize = ImmediateGui::kDefaultFontSize;  // pixels, for items that do not set their own
 
   void Draw(Renderer& renderer, Canvas2D& canvas) override;
   void ReleaseGpu() override;

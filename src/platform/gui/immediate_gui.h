@@ -33,6 +33,12 @@ class ImmediateGui : public EngineSystem {
   void Box(const Rect2D& rect, const std::string& text = "");
   // Text inside the rectangle, from its top-left, wrapped to its width.
   void Label(const Rect2D& rect, const std::string& text);
+  // Width and height a label needs to show `text` unwrapped at the current font size (its
+  // widest line, all its lines), with a small margin.
+  Vector2 LabelSize(const std::string& text) const;
+
+  // Text size of items that set none.
+  static constexpr float kDefaultFontSize = 16;
 
   // This frame's items, in the order they were asked for.
   const std::vector<GuiItem>& items() const { return items_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace tarmac {
 
@@ -18,20 +19,18 @@ bool Input::Has(const std::vector<std::string>& keys, std::string_view key) {
 }
 
 float Input::GetAxis(std::string_view axis) const {
-  if (axis == "Vertical") return vertical_;
-  if (axis == "Horizontal") return horizontal_;
-  throw InvalidArgumentError("no input axis named '" + std::string(axis) + "' (there are Vertical and Horizontal)");
+  const float device = *AxisSlot(*this, axis, false), screen = *AxisSlot(*this, axis, true);
+  return std::fabs(screen) > std::fabs(device) ? screen : device;
 }
 
 void Input::SetAxis(std::string_view axis, float value) {
-  value = Mathf::Clamp(value, -1.0f, 1.0f);
-  if (axis == "Vertical") {
-    vertical_ = value;
-  } else if (axis == "Horizontal") {
-    horizontal_ = value;
-  } else {
-    throw InvalidArgumentError("no input axis named '" + std::string(axis) + "' (there are Vertical and Horizontal)");
-  }
+  *AxisSlot(*this, axis, false) = Mathf::Clamp(value, -1.0f, 1.0f);
+}
+
+float Input::ScreenAxis(std::string_view axis) const { return *AxisSlot(*this, axis, true); }
+
+void Input::SetScreenAxis(std::string_view axis, float value) {
+  *AxisSlot(*this, axis, true) = Mathf::Clamp(value, -1.0f, 1.0f);
 }
 
 void Input::PressKey(std::string key) {

@@ -37,7 +37,9 @@ class Input {
   bool GetKey(std::string_view key) const { return Has(held_, key) || Has(pressed_, key); }
   bool GetKeyUp(std::string_view key) const { return Has(released_, key); }
 
-  // The virtual axes "Vertical" and "Horizontal", from -1 to 1. Other names are an error.
+  // The virtual axes "Vertical" and "Horizontal", from -1 to 1. Other names are an error. The
+  // devices (keys, gamepad, the input script) and the on-screen controls each hold a value;
+  // the one pushed further wins.
   float GetAxis(std::string_view axis) const;
 
   Vector3 mousePosition() const { return {mouse_.x, mouse_.y, 0}; }
@@ -67,6 +69,8 @@ class Input {
   void PressKey(std::string key);  // down for this frame
   void SetKeyHeld(const std::string& key, bool held);
   void SetAxis(std::string_view axis, float value);  // held until changed
+  void SetScreenAxis(std::string_view axis, float value);  // by an on-screen control, held until changed
+  float ScreenAxis(std::string_view axis) const;
   void SetMousePosition(Vector2 p) { mouse_ = p; }
   void SetMouseButton(int button, bool down);
   // Forgets what lasts one frame: pressed and released keys, mouse clicks, touches.
@@ -74,9 +78,17 @@ class Input {
 
  private:
   static bool Has(const std::vector<std::string>& keys, std::string_view key);
+  // The value a device or an on-screen control holds for the axis; an unknown axis is an error.
+  template <class Self>
+  static auto* AxisSlot(Self& self, std::string_view axis, bool screen) {
+    if (axis == "Vertical") return screen ? &self.screenVertical_ : &self.vertical_;
+    if (axis == "Horizontal") return screen ? &self.screenHorizontal_ : &self.horizontal_;
+    throw InvalidArgumentError("no input axis named '" + std::string(axis) + "' (there are Vertical and Horizontal)");
+  }
   std::vector<Touch> touches_;
   std::vector<std::string> pressed_, held_, released_;
   float vertical_ = 0, horizontal_ = 0;
+  float screenVertical_ = 0, screenHorizontal_ = 0;
   Vector2 mouse_;
   bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
   InputDevice lastDevice_ = InputDevice::Touch;

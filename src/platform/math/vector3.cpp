@@ -20,46 +20,67 @@ Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
 
 Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
 
-Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
-  t = Mathf::Clamp01(t);
-  float lengthA = a.magnitude();
-  float lengthB = b.magnitude();
-  if (lengthA <= Mathf::kNormalizeEpsilon || lengthB <= Mathf::kNormalizeEpsilon) {
-    return LerpUnclamped(a, b, t);
+SlerpArc::SlerpArc(Vector3 a, Vector3 b) : a_(a), b_(b) {
+  lengthA_ = a.magnitude();
+  lengthB_ = b.magnitude();
+  if (lengthA_ <= Mathf::kNormalizeEpsilon || lengthB_ <= Mathf::kNormalizeEpsilon) {
+    kind_ = Kind::Linear;
+    return;
   }
-  Vector3 dirA = a / lengthA;
-  Vector3 dirB = b / lengthB;
+  dirA_ = a / lengthA_;
+  Vector3 dirB = b / lengthB_;
   // `across` is the part of dirB square to dirA, of length sin(angle). It is built from the
   // difference (nearly parallel) or the sum (nearly opposite) of the directions, which are
   // exact there, instead of from a dot product that has lost the small angle to rounding.
   float cosine;
-  Vector3 across;
-  if (Dot(dirA, dirB) >= 0.0f) {
-    Vector3 diff = dirB - dirA;
+  if (Vector3::Dot(dirA_, dirB) >= 0.0f) {
+    Vector3 diff = dirB - dirA_;
     float oneMinusCos = 0.5f * diff.sqrMagnitude();
     cosine = 1.0f - oneMinusCos;
-    across = diff + dirA * oneMinusCos;
+    across_ = diff + dirA_ * oneMinusCos;
   } else {
-    Vector3 sum = dirA + dirB;
+    Vector3 sum = dirA_ + dirB;
     float onePlusCos = 0.5f * sum.sqrMagnitude();
     cosine = onePlusCos - 1.0f;
-    across = sum - dirA * onePlusCos;
+    across_ = sum - dirA_ * onePlusCos;
   }
-  float sine = across.magnitude();
-
-  Vector3 direction;
-  if (sine > kParallelSine) {
-    float angle = std::atan2(sine, cosine) * t;
-    direction = dirA * std::cos(angle) + across * (std::sin(angle) / sine);
+  sine_ = across_.magnitude();
+  if (sine_ > kParallelSine) {
+    kind_ = Kind::Arc;
+    angle_ = std::atan2(sine_, cosine);
   } else if (cosine > 0.0f) {
-    direction = LerpUnclamped(dirA, dirB, t);
+    kind_ = Kind::Parallel;
+    dirB_ = dirB;
   } else {
-    Vector3 turn = Cross(AnyPerpendicular(dirA), dirA);
-    float angle = Mathf::kPi * t;
-    direction = dirA * std::cos(angle) + turn * std::sin(angle);
+    kind_ = Kind::Opposite;
+    across_ = Vector3::Cross(Vector3::AnyPerpendicular(dirA_), dirA_);
   }
-  return Normalize(direction) * Mathf::LerpUnclamped(lengthA, lengthB, t);
 }
+
+Vector3 SlerpArc::At(float t) const {
+  t = Mathf::Clamp01(t);
+  Vector3 direction;
+  switch (kind_) {
+    case Kind::Linear:
+      return Vector3::LerpUnclamped(a_, b_, t);
+    case Kind::Arc: {
+      float angle = angle_ * t;
+      direction = dirA_ * std::cos(angle) + across_ * (std::sin(angle) / sine_);
+      break;
+    }
+    case Kind::Parallel:
+      direction = Vector3::LerpUnclamped(dirA_, dirB_, t);
+      break;
+    case Kind::Opposite: {
+      float angle = Mathf::kPi * t;
+      direction = dirA_ * std::cos(angle) + across_ * std::sin(angle);
+      break;
+    }
+  }
+  return Vector3::Normalize(direction) * Mathf::LerpUnclamped(lengthA_, lengthB_, t);
+}
+
+Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) { return SlerpArc(a, b).At(t); }
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
   if (from.magnitude() <= Mathf::kNormalizeEpsilon || to.magnitude() <= Mathf::kNormalizeEpsilon) {

@@ -110,4 +110,19 @@ constexpr Vector3 Vector3::Reflect(Vector3 direction, Vector3 normal) {
   return direction - normal * (2.0f * Dot(normal, direction));
 }
 
+// Vector3::Slerp from a to b, with what does not depend on t worked out once: many points
+// of one arc cost a sine and a cosine each. At(t) is Slerp(a, b, t), to the bit.
+class SlerpArc {
+ public:
+  SlerpArc() = default;
+  SlerpArc(Vector3 a, Vector3 b);
+  Vector3 At(float t) const;
+
+ private:
+  enum class Kind { Linear, Arc, Parallel, Opposite };
+  Kind kind_ = Kind::Linear;
+  Vector3 a_, b_, dirA_, dirB_, across_;
+  float lengthA_ = 0, lengthB_ = 0, sine_ = 0, angle_ = 0;
+};
+
 }  // namespace tarmac

@@ -8,7 +8,8 @@ void LineRenderer::Describe(TypeInfo<LineRenderer>& t) {
       .Field("startWidth", &LineRenderer::startWidth)
       .Field("endWidth", &LineRenderer::endWidth)
       .Field("startColor", &LineRenderer::startColor)
-      .Field("endColor", &LineRenderer::endColor);
+      .Field("endColor", &LineRenderer::endColor)
+      .Field("material", &LineRenderer::material);
 }
 TARMAC_REGISTER(LineRenderer)
 

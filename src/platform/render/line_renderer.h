@@ -1,10 +1,12 @@
 #pragma once
 // LineRenderer: a strip through `positions`, facing the camera, its width and colour going from
 // the start values to the end values along its length. Positions are in world space, or in the
-// object's local space when useWorldSpace is false.
+// object's local space when useWorldSpace is false. A material, when it has one, tints both ends.
+#include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/render/material.h"
 
 namespace tarmac {
 
@@ -16,6 +18,7 @@ class LineRenderer : public Behaviour {
   float endWidth = 0.1f;
   Color startColor = Color::white();
   Color endColor = Color::white();
+  std::shared_ptr<Material> material;
 
   int positionCount() const { return static_cast<int>(positions.size()); }
   void SetPosition(int index, Vector3 p);

@@ -46,9 +46,22 @@ void Mesh::SetTriangles(std::vector<int> t) {
   if (t.size() % 3 != 0)
     throw InvalidArgumentError("mesh '" + name + "': " + std::to_string(t.size()) +
                                " triangle indices is not a multiple of 3");
-  for (int i : t)
-    if (i < 0 || i >= vertexCount())
-      throw InvalidArgumentError("mesh '" + name + "': triangle index " + std::to_string(i) + " is outside its " +
+  // One pass without branches (it runs over every index of a rebuilt road); only a bad list
+  // is walked again to name its first bad index.
+  const int count = vertexCount();
+  // An index is good when, taken as unsigned, it is below the count. Blocks of a fixed size
+  // let the compiler test several at once.
+  const auto limit = static_cast<unsigned>(count);
+  constexpr std::size_t kBlock = 16;
+  unsigned bad = 0;
+  std::size_t k = 0;
+  for (; k + kBlock <= t.size(); k += kBlock)
+    for (std::size_t l = 0; l < kBlock; ++l) bad |= static_cast<unsigned>(static_cast<unsigned>(t[k + l]) >= limit);
+  for (; k < t.size(); ++k) bad |= static_cast<unsigned>(static_cast<unsigned>(t[k]) >= limit);
+  if (bad)
+    for (int i : t)
+      if (i < 0 || i >= count)
+        throw InvalidArgumentError("mesh '" + name + "': triangle index " + std::to_string(i) + " is outside its " +
                                  std::to_string(vertexCount()) + " vertices");
   triangles_ = std::move(t);
   ++version_;

@@ -50,5 +50,10 @@ inline constexpr unsigned kAttribPosition = 0;
 inline constexpr unsigned kAttribNormal = 1;
 inline constexpr unsigned kAttribUV = 2;
 inline constexpr unsigned kAttribColor = 3;
+// Per-instance slots of the world shader: the model-view matrix's four columns, the normal
+// matrix's three, the material colour.
+inline constexpr unsigned kAttribInstanceModelView = 4;
+inline constexpr unsigned kAttribInstanceNormalMatrix = 8;
+inline constexpr unsigned kAttribInstanceColor = 11;
 
 }  // namespace tarmac

@@ -3,7 +3,8 @@
 namespace tarmac {
 
 void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) {
-  t.Field("color", &MeshRenderer::color).Field("texture", &MeshRenderer::texture).Field("lit", &MeshRenderer::lit);
+  t.Field("color", &MeshRenderer::color).Field("texture", &MeshRenderer::texture).Field("lit", &MeshRenderer::lit)
+      .Field("material", &MeshRenderer::material);
 }
 TARMAC_REGISTER(MeshRenderer)
 

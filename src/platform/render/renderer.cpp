@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <tuple>
 
 #include "platform/render/builtin_mesh.h"
 #include "platform/render/camera.h"
@@ -49,6 +50,32 @@ void NormalMatrix(const Matrix4x4& mv, float out[9]) {
     for (int r = 0; r < 3; ++r) out[c * 3 + r] = it(r, c);
 }
 
+// What the world shader reads per instance, in its attribute order.
+struct Instance {
+  float modelView[16];
+  float normalMatrix[9];
+  float color[4];
+};
+
+Instance InstanceOf(const Matrix4x4& modelView, const Color& color) {
+  Instance i;
+  for (int k = 0; k < 16; ++k) i.modelView[k] = modelView.m[k];
+  NormalMatrix(modelView, i.normalMatrix);
+  i.color[0] = color.r, i.color[1] = color.g, i.color[2] = color.b, i.color[3] = color.a;
+  return i;
+}
+
+// Draws of one mesh with one texture and one lighting switch, one after another in the
+// instance buffer: a single instanced draw.
+struct Batch {
+  const GpuMesh* mesh;
+  unsigned texture;
+  bool lit;
+  int first, count;
+};
+
+bool SameState(const Draw& a, const Draw& b) { return a.mesh == b.mesh && a.texture == b.texture && a.lit == b.lit; }
+
 float MaxAxisScale(const Matrix4x4& m) {
   float best = 0;
   for (int c = 0; c < 3; ++c) best = std::max(best, m.GetColumn(c).xyz().magnitude());
@@ -61,7 +88,11 @@ struct Renderer::Impl {
   WorldShader shader;
   unsigned lineArray = 0, lineBuffer = 0;
   long lineCapacity = 0;
+  unsigned instanceBuffer = 0;
+  long instanceCapacity = 0;
   std::vector<Draw> opaque, blended;
+  std::vector<Instance> instances;
+  std::vector<Batch> opaqueBatches, blendedBatches;
   std::vector<ColoredVertex> lineScratch;
   bool cameraDrew = false;
 
@@ -69,6 +100,62 @@ struct Renderer::Impl {
     shader.Release();
     if (lineArray) glDeleteVertexArrays(1, &lineArray);
     if (lineBuffer) glDeleteBuffers(1, &lineBuffer);
+    if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+  }
+
+  // The draws, in order, into the instance list; neighbours of one state become one batch.
+  void Gather(const std::vector<Draw>& draws, std::vector<Batch>& batches) {
+    batches.clear();
+    for (std::size_t k = 0; k < draws.size(); ++k) {
+      const Draw& d = draws[k];
+      if (k == 0 || !SameState(draws[k - 1], d))
+        batches.push_back({d.mesh, d.texture, d.lit, static_cast<int>(instances.size()), 0});
+      instances.push_back(InstanceOf(d.modelView, d.color));
+      ++batches.back().count;
+    }
+  }
+
+  // The frame's instances into their buffer, in one upload.
+  void UploadInstances() {
+    if (instances.empty()) return;
+    if (!instanceBuffer) glGenBuffers(1, &instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const auto bytes = static_cast<long>(instances.size() * sizeof(Instance));
+    if (bytes > instanceCapacity) {
+      instanceCapacity = std::max(bytes, instanceCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+  }
+
+  void DrawBatch(const Batch& b, const WorldShader& s, RenderStats& stats) {
+    glUniform1i(s.lit, b.lit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glBindVertexArray(b.mesh->vertexArray);
+    // The mesh's array object keeps where its instances are; they move from batch to batch.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = static_cast<std::size_t>(b.first) * sizeof(Instance);
+    auto slot = [&](unsigned location, int size, std::size_t offset) {
+      glEnableVertexAttribArray(location);
+      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offset));
+      glVertexAttribDivisor(location, 1);
+    };
+    for (unsigned c = 0; c < 4; ++c) slot(kAttribInstanceModelView + c, 4, offsetof(Instance, modelView) + c * 16);
+    for (unsigned c = 0; c < 3; ++c) slot(kAttribInstanceNormalMatrix + c, 3, offsetof(Instance, normalMatrix) + c * 12);
+    slot(kAttribInstanceColor, 4, offsetof(Instance, color));
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+    ++stats.drawCalls;
+    stats.instances += b.count;
+    stats.triangles += static_cast<long>(b.mesh->indexCount / 3) * b.count;
+  }
+
+  // Geometry without instance arrays (lines, text, debug lines) reads these constants.
+  static void ConstantInstance(const Matrix4x4& modelView) {
+    const Instance i = InstanceOf(modelView, Color::white());
+    for (unsigned c = 0; c < 4; ++c) glVertexAttrib4fv(kAttribInstanceModelView + c, i.modelView + c * 4);
+    for (unsigned c = 0; c < 3; ++c) glVertexAttrib3fv(kAttribInstanceNormalMatrix + c, i.normalMatrix + c * 3);
+    glVertexAttrib4fv(kAttribInstanceColor, i.color);
   }
 
   void DrawColored(const std::vector<ColoredVertex>& v, GLenum mode, RenderStats& stats) {
@@ -199,13 +286,22 @@ void Renderer::RenderCamera(Camera& camera) {
     }
     d.mesh = meshes_->Get(mesh);
     if (!d.mesh) continue;
-    d.color = r->color;
-    d.texture = textures_->Get(r->texture.get());
-    d.lit = r->lit;
+    const Material* material = r->material.get();
+    d.color = material ? material->color : r->color;
+    d.texture = textures_->Get(material ? material->texture.get() : r->texture.get());
+    d.lit = material ? material->lit : r->lit;
     d.depth = centre.z;
     (d.color.a < 1 ? im.blended : im.opaque).push_back(d);
   }
   std::stable_sort(im.blended.begin(), im.blended.end(), [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+  // Opaque draws in any order give the same picture (the depth test decides): those of one
+  // mesh, texture and lighting go together and draw as one.
+  std::stable_sort(im.opaque.begin(), im.opaque.end(), [](const Draw& a, const Draw& b) {
+    return std::tie(a.mesh, a.texture, a.lit) < std::tie(b.mesh, b.texture, b.lit);
+  });
+  im.instances.clear();
+  im.Gather(im.opaque, im.opaqueBatches);
+  im.Gather(im.blended, im.blendedBatches);
   stats_.prepareSeconds += since(prepareStart);
 
   const WorldShader& s = im.shader;
@@ -244,26 +340,14 @@ void Renderer::RenderCamera(Camera& camera) {
   glFrontFace(GL_CW);  // the engine's fronts are clockwise, and the projection keeps x and y
   glDisable(GL_BLEND);
 
-  auto submit = [&](const Draw& d) {
-    float normals[9];
-    NormalMatrix(d.modelView, normals);
-    glUniformMatrix4fv(s.modelView, 1, GL_FALSE, d.modelView.m);
-    glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, normals);
-    glUniform4f(s.color, d.color.r, d.color.g, d.color.b, d.color.a);
-    glUniform1i(s.lit, d.lit ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, d.texture);
-    glBindVertexArray(d.mesh->vertexArray);
-    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += d.mesh->indexCount / 3;
-  };
   glUniform1f(s.alphaCutoff, kAlphaCutoff);
-  for (const Draw& d : im.opaque) submit(d);
+  im.UploadInstances();
+  for (const Batch& b : im.opaqueBatches) im.DrawBatch(b, s, stats_);
 
   // Flat geometry: lines and debug shapes, unlit, untextured, seen from both sides.
   glDisable(GL_CULL_FACE);
-  glUniformMatrix4fv(s.modelView, 1, GL_FALSE, view.m);
-  glUniform4f(s.color, 1, 1, 1, 1);
+  glBindVertexArray(0);
+  Impl::ConstantInstance(view);
   glUniform1i(s.lit, 0);
   glUniform1f(s.alphaCutoff, 0.0f);
   glBindTexture(GL_TEXTURE_2D, textures_->White());
@@ -276,14 +360,15 @@ void Renderer::RenderCamera(Camera& camera) {
     if (!line->enabled() || line->positions.size() < 2) continue;
     const int layer = line->gameObject().layer;
     if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
+    const Color tint = line->material ? line->material->color : Color::white();
+    const Color startColor = line->startColor * tint, endColor = line->endColor * tint;
     if (line->useWorldSpace) {
-      BuildLineStrip(line->positions, line->startWidth, line->endWidth, line->startColor, line->endColor, eye,
-                     im.lineScratch);
+      BuildLineStrip(line->positions, line->startWidth, line->endWidth, startColor, endColor, eye, im.lineScratch);
     } else {
       std::vector<Vector3> world;
       world.reserve(line->positions.size());
       for (const Vector3& p : line->positions) world.push_back(line->transform().TransformPoint(p));
-      BuildLineStrip(world, line->startWidth, line->endWidth, line->startColor, line->endColor, eye, im.lineScratch);
+      BuildLineStrip(world, line->startWidth, line->endWidth, startColor, endColor, eye, im.lineScratch);
     }
   }
   stats_.prepareSeconds += since(linesStart);
@@ -330,15 +415,18 @@ void Renderer::RenderCamera(Camera& camera) {
     glEnable(GL_CULL_FACE);
     if (auto sphere = BuiltinMesh("sphere")) {
       if (const GpuMesh* gm = meshes_->Get(*sphere)) {
+        // The spheres after the frame's other instances, all in one batch.
+        Batch spheres{gm, textures_->White(), false, static_cast<int>(im.instances.size()), 0};
         for (const DebugShape& shape : engine_.debug.Shapes()) {
           if (shape.kind != DebugShape::Kind::Sphere) continue;
-          Draw d;
-          d.mesh = gm;
-          d.modelView = view * Matrix4x4::TRS(shape.a, Quaternion::identity(), Vector3::one() * (shape.radius * 2));
-          d.color = shape.color;
-          d.texture = textures_->White();
-          d.lit = false;
-          submit(d);
+          const Matrix4x4 mv =
+              view * Matrix4x4::TRS(shape.a, Quaternion::identity(), Vector3::one() * (shape.radius * 2));
+          im.instances.push_back(InstanceOf(mv, shape.color));
+          ++spheres.count;
+        }
+        if (spheres.count > 0) {
+          im.UploadInstances();
+          im.DrawBatch(spheres, s, stats_);
         }
       }
     }
@@ -347,7 +435,7 @@ void Renderer::RenderCamera(Camera& camera) {
   // Blended meshes last, farthest first, testing depth without writing it.
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  for (const Draw& d : im.blended) submit(d);
+  for (const Batch& b : im.blendedBatches) im.DrawBatch(b, s, stats_);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

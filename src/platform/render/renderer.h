@@ -32,6 +32,7 @@ struct RenderStats {
   int drawCalls = 0;
   long triangles = 0;
   int culled = 0;  // mesh renderers outside a camera's view
+  int instances = 0;  // meshes drawn; those of one mesh and material share a draw call
   // Time spent on the CPU preparing the frame (gathering, culling, sorting, building lines and
   // the overlay batch), without the GL calls that hand it to the driver.
   double prepareSeconds = 0;

@@ -13,24 +13,26 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModelView;
+// Per drawn instance: its model-view matrix, its normal matrix and its material colour.
+layout(location = 4) in mat4 iModelView;
+layout(location = 8) in mat3 iNormalMatrix;
+layout(location = 11) in vec4 iColor;
 uniform mat4 uProjection;
-uniform mat3 uNormalMatrix;
 uniform vec3 uCurve;  // _CurvatureX, _CurvatureY, _Dist
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out float vDistance;
 void main() {
-  vec4 p = uModelView * vec4(aPosition, 1.0);
+  vec4 p = iModelView * vec4(aPosition, 1.0);
   vDistance = length(p.xyz);
   float d = max(0.0, p.z - max(uCurve.z, 0.0));
   p.x += uCurve.x * d * d;
   p.y += uCurve.y * d * d;
   gl_Position = uProjection * p;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = iNormalMatrix * aNormal;
   vUV = aUV;
-  vColor = aColor;
+  vColor = iColor * aColor;
 }
 )";
 
@@ -41,7 +43,6 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in float vDistance;
-uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform bool uLit;
 uniform vec3 uLightDirection;  // towards the light, in view space
@@ -52,7 +53,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // start and end distance; an empty range is no fog
 out vec4 fragColor;
 void main() {
-  vec4 c = uColor * vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
+  vec4 c = vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
   if (c.a < uAlphaCutoff) discard;
   if (uLit) {
     float len = length(vNormal);
@@ -72,11 +73,8 @@ bool WorldShader::Build(std::string* error) {
   program = gl::BuildProgram(kVertex, kFragment, error);
   if (!program) return false;
   auto at = [&](const char* n) { return glGetUniformLocation(program, n); };
-  modelView = at("uModelView");
   projection = at("uProjection");
-  normalMatrix = at("uNormalMatrix");
   curve = at("uCurve");
-  color = at("uColor");
   texture = at("uTexture");
   lit = at("uLit");
   lightDirection = at("uLightDirection");

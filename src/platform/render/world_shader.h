@@ -1,15 +1,17 @@
 #pragma once
 // The world shader: meshes, lines and debug shapes in the camera's view, bent by the curved
 // world (curved_world.h), coloured by a material colour times vertex colour times texture, and
-// optionally lit by one directional light plus ambient.
+// optionally lit by one directional light plus ambient. The model-view and normal matrices and
+// the material colour come per instance (kAttribInstance...), so that many objects of one mesh
+// are one draw; geometry drawn without an instance array reads them as constant attributes.
 #include <string>
 
 namespace tarmac {
 
 struct WorldShader {
   unsigned program = 0;
-  int modelView = -1, projection = -1, normalMatrix = -1, curve = -1;
-  int color = -1, texture = -1, lit = -1, lightDirection = -1, lightColor = -1, ambient = -1, alphaCutoff = -1;
+  int projection = -1, curve = -1;
+  int texture = -1, lit = -1, lightDirection = -1, lightColor = -1, ambient = -1, alphaCutoff = -1;
   int fogColor = -1, fogRange = -1;
 
   // False with `error` set when the driver rejects the sources.

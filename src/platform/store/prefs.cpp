@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -27,7 +28,13 @@ int ClampToInt(sqlite3_int64 value) {
 
 }  // namespace
 
-Prefs::Prefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+namespace {
+std::atomic<std::uint64_t> nextRevision{1};
+}  // namespace
+
+Prefs::Prefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db), revision_(nextRevision++) {}
+
+void Prefs::Touch() { revision_ = nextRevision++; }
 
 Prefs::~Prefs() {
   for (sqlite3_stmt* statement : {getInt_, getString_, setInt_, setString_, all_, getEntry_, delete_}) sqlite3_finalize(statement);
@@ -69,6 +76,7 @@ std::string Prefs::GetString(const std::string& key) const {
 }
 
 void Prefs::SetInt(const std::string& key, int value) {
+  Touch();
   StatementUse use(setInt_);
   if (use.BindText(1, key) != SQLITE_OK || use.BindInt(2, value) != SQLITE_OK || use.Step() != SQLITE_DONE) {
     ThrowForKey(db_, "saving", key);
@@ -76,6 +84,7 @@ void Prefs::SetInt(const std::string& key, int value) {
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
+  Touch();
   StatementUse use(setString_);
   if (use.BindText(1, key) != SQLITE_OK || use.BindText(2, value) != SQLITE_OK || use.Step() != SQLITE_DONE) {
     ThrowForKey(db_, "saving", key);
@@ -107,6 +116,7 @@ std::optional<Prefs::Entry> Prefs::Find(const std::string& key) const {
 }
 
 void Prefs::Delete(const std::string& key) {
+  Touch();
   StatementUse use(delete_);
   if (use.BindText(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE) ThrowForKey(db_, "removing", key);
 }

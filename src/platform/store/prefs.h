@@ -5,6 +5,7 @@
 //
 // One Prefs is used from one thread at a time; several Prefs, in one process or in several, may
 // share a file.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +65,11 @@ class Prefs {
 
   const std::string& path() const { return path_; }
 
+  // Changes with every write or removal through any store of this process (never the same
+  // number for two states, even of two stores): a reader may keep what it read as long as the
+  // revision stays. Writes by another process are not seen here.
+  std::uint64_t revision() const { return revision_; }
+
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
   ~Prefs();
@@ -81,6 +87,8 @@ class Prefs {
   sqlite3_stmt* all_ = nullptr;
   sqlite3_stmt* getEntry_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  std::uint64_t revision_;
+  void Touch();
 };
 
 }  // namespace tarmac

@@ -157,7 +157,9 @@ void UiEventSystem::Navigate() {
   if (!enter && !moving) return;
 
   if (!from) {
-    // Nothing focused yet: the first key only shows where the focus starts.
+    // Nothing focused yet: arrows alone never start a focus, since they also drive the car
+    // past the race's own buttons; Enter shows where the focus starts without pressing it.
+    if (!enter) return;
     const Vector2 middle{engine_.screen.width / 2.0f, engine_.screen.height / 2.0f};
     Button* nearest = nullptr;
     float best = 0;

@@ -9,11 +9,11 @@
 // down; it is ignored in frames that have touches, as phones also report touches as a mouse.
 // At the end of the frame it lays the canvases out again.
 //
-// Keyboard: the arrow keys move a focus between the buttons a player can reach (interactable,
-// active and not covered by another element at their centre), to the nearest one in the
-// arrow's direction; the first arrow, or Enter with nothing focused, focuses the reachable
-// button nearest the screen's centre. Enter (or the keypad's) clicks the focused button. The
-// focus is dropped when its button can no longer be reached (a panel closed over it).
+// Keyboard: Enter (or the keypad's) with nothing focused puts a focus on the button nearest the
+// screen's centre among those a player can reach (interactable, active and not covered by
+// another element at their centre); the arrow keys then move it to the nearest reachable one
+// in their direction, and Enter clicks it. Arrows alone never start a focus: they also drive.
+// The focus is dropped when its button can no longer be reached (a panel closed over it).
 //
 // Whoever sets up the engine calls UiEventSystem::Of(engine) once, after the system that feeds
 // the input, so input is read after it is fed. Adding it from inside a frame is not safe: the

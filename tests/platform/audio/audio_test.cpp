@@ -103,6 +103,21 @@ TEST_F(MixerTest, EachBusScalesOnlyItsOwnSources) {
   }
 }
 
+TEST_F(MixerTest, APausedGameHoldsTheEffectsAndPlaysTheMusicOn) {
+  AudioSource* music = Source(Constant(0.4f, 1000), true);
+  music->bus = AudioBus::Music;
+  music->Play();
+  AudioSource* engineHum = Source(Constant(0.2f, 1000), true);
+  engineHum->Play();
+  engine.time.timeScale = 0;
+  engine.Step(0.02);
+  for (float s : Mix(5)) EXPECT_NEAR(s, 0.4f, 1e-6) << "only the music";
+  EXPECT_TRUE(engineHum->isPlaying()) << "held, not stopped";
+  engine.time.timeScale = 1;
+  engine.Step(0.02);
+  for (float s : Mix(5)) EXPECT_NEAR(s, 0.6f, 1e-6) << "both again";
+}
+
 TEST_F(MixerTest, AClipEndsUnlessItLoops) {
   AudioSource* once = Source(Constant(0.25f, 100));
   once->Play();

@@ -24,6 +24,20 @@ TEST(ImmediateGui, ItemsLastOneFrame) {
   EXPECT_EQ(Gui(engine).color, Color::white());
 }
 
+TEST(ImmediateGui, ALabelNeedsRoomForItsWidestLineAndAllItsLines) {
+  Engine engine;
+  ImmediateGui& gui = Gui(engine);
+  const Vector2 one = gui.LabelSize("Lap: 1");
+  const Vector2 wider = gui.LabelSize("Lap: 1 of a long race");
+  const Vector2 three = gui.LabelSize("Lap: 1\nx\ny");
+  EXPECT_GT(one.x, 0);
+  EXPECT_GT(wider.x, one.x);
+  EXPECT_FLOAT_EQ(three.x, one.x) << "the widest line decides the width";
+  EXPECT_GT(three.y, 2.5f * one.y);
+  gui.fontSize = 2 * ImmediateGui::kDefaultFontSize;
+  EXPECT_GT(gui.LabelSize("Lap: 1").y, 1.8f * one.y);
+}
+
 TEST(DeveloperOverlay, ShowsAComponentsReflectedFieldsByName) {
   Engine engine;
   auto* r = engine.CreateGameObject("Cube")->AddComponent<MeshRenderer>();

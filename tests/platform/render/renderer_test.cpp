@@ -6,6 +6,7 @@
 #include "platform/render/curved_world.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_cache.h"
 
 namespace tarmac {
@@ -312,6 +313,59 @@ TEST_F(RenderTest, ScreenshotErrorsNameWhatWasWrong) {
   EXPECT_NE(error.find("0x30"), std::string::npos) << error;
   EXPECT_FALSE(RenderScreenshot(engine, "/no/such/dir/shot.png", 8, 8, &error));
   EXPECT_NE(error.find("/no/such/dir/shot.png"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace tarmac
+
+namespace tarmac {
+namespace {
+
+TEST_F(RenderTest, AMaterialDecidesTheColourAndItsCopyLeavesTheTemplateAlone) {
+  AddCamera();
+  MeshRenderer* cube = AddMesh("cube", {0, 0, 0}, Color::red());
+  auto shared = std::make_shared<Material>();
+  shared->color = Color::green();
+  shared->lit = false;
+  cube->material = Material::Instantiate(shared);
+  cube->material->color = Color::blue();
+  EXPECT_EQ(shared->color, Color::green());
+  EXPECT_TRUE(Near(Capture().At(32, 24), Color::blue()));
+
+  auto* line = engine.CreateGameObject("Line")->AddComponent<LineRenderer>();
+  line->SetPositions({{-10, 1.5f, 0}, {10, 1.5f, 0}});
+  line->startWidth = line->endWidth = 0.5f;
+  line->material = shared;  // white ends tinted green
+  EXPECT_TRUE(Near(PixelAt(Capture(), {-2, 1.5f, 0}), Color::green()));
+}
+
+// Objects of one mesh draw as one instanced draw, each still in its own place, size and colour;
+// another mesh or a lit material starts a draw of its own, whose normals still face the light.
+TEST_F(RenderTest, ObjectsOfOneMeshAreOneDrawEachInItsPlaceAndColour) {
+  AddCamera({0, 0, -12}, {}, Color::black());
+  struct Object {
+    const char* mesh;
+    Vector3 at;
+    float scale;
+    Color color;
+  };
+  const Object objects[] = {
+      {"cube", {-3, 2, 0}, 1.0f, {0.9f, 0.1f, 0.1f, 1}}, {"cube", {0, 2, 0}, 0.6f, {0.1f, 0.9f, 0.1f, 1}},
+      {"cube", {3, 2, 0}, 1.4f, {0.1f, 0.1f, 0.9f, 1}},  {"sphere", {-3, -2, 0}, 1.0f, {0.9f, 0.9f, 0.1f, 1}},
+      {"sphere", {3, -2, 0}, 1.2f, {0.1f, 0.9f, 0.9f, 1}},
+  };
+  for (const Object& o : objects) AddMesh(o.mesh, o.at, o.color)->transform().SetLocalScale(Vector3::one() * o.scale);
+  // A stretched, lit cube facing the light.
+  engine.CreateGameObject("Sun")->AddComponent<Light>()->transform().SetEulerAngles({0, 0, 0});
+  MeshRenderer* lit = AddMesh("cube", {0, -2, 0}, Color::white(), true);
+  lit->transform().SetLocalScale({2, 0.5f, 1});
+  Picture img = Capture(160, 120);
+  for (const Object& o : objects) EXPECT_TRUE(Near(PixelAt(img, o.at), o.color)) << o.mesh << " at " << o.at.x;
+  // Lit face on to the light, from the front: the full light colour.
+  EXPECT_TRUE(Near(PixelAt(img, {0, -2, 0}), Color::white())) << int(PixelAt(img, {0, -2, 0}).r);
+  // Cubes, unlit, are one draw; the lit cube another; the spheres a third.
+  EXPECT_EQ(offscreen->renderer().stats().drawCalls, 3);
+  EXPECT_EQ(offscreen->renderer().stats().instances, 6);
 }
 
 }  // namespace

@@ -94,6 +94,22 @@ TEST_F(PrefsTest, FindTellsKindsAndAbsenceAndDeleteRemovesOneKey) {
   EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"text", false, 0, "0.8"}}));
 }
 
+TEST_F(PrefsTest, TheRevisionChangesWithEveryWriteAndNoTwoStoresShareOne) {
+  std::vector<std::uint64_t> seen = {prefs->revision()};
+  prefs->GetInt("a");
+  EXPECT_EQ(prefs->revision(), seen.back()) << "reading changes nothing";
+  prefs->SetInt("a", 1);
+  seen.push_back(prefs->revision());
+  prefs->SetString("b", "x");
+  seen.push_back(prefs->revision());
+  prefs->Delete("a");
+  seen.push_back(prefs->revision());
+  auto other = Prefs::Open(":memory:");
+  seen.push_back(other->revision());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
 TEST_F(PrefsTest, KeysThatLookLikeSqlAreStoredAsTheyAre) {
   const std::vector<std::string> keys = {
       "a'b", "x\"; DROP TABLE prefs; --", "'); DELETE FROM prefs; --", "%_", "%", "_", "ключ", "", "?1", ":key", "\\",

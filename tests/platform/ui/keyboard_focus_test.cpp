@@ -86,15 +86,15 @@ struct Keys {
 
 TEST_F(KeyboardFocusTest, ArrowsMoveTheFocusAndEnterPressesIt) {
   const Keys cases[] = {
-      {"the first arrow focuses the button nearest the centre", {"Right"}, "Middle", {}},
-      {"right moves right", {"Right", "Right"}, "Right", {}},
-      {"left twice ends at the left", {"Left", "Left", "Left"}, "Left", {}},
-      {"down moves below", {"Up", "Down"}, "Below", {}},
-      {"up from below comes back", {"Up", "Down", "Up"}, "Middle", {}},
-      {"nothing ahead keeps the focus", {"Up", "Up"}, "Middle", {}},
-      {"enter first only focuses", {"Return"}, "Middle", {}},
-      {"enter presses the focused button", {"Return", "Right", "Return"}, "Right", {"Right"}},
-      {"the keypad's enter too", {"Left", "Keypad Enter"}, "Middle", {"Middle"}},
+      {"arrows alone start no focus", {"Right", "Up"}, "none", {}},
+      {"enter first only focuses the button nearest the centre", {"Return"}, "Middle", {}},
+      {"right moves right", {"Return", "Right"}, "Right", {}},
+      {"left twice ends at the left", {"Return", "Left", "Left"}, "Left", {}},
+      {"down moves below", {"Return", "Down"}, "Below", {}},
+      {"up from below comes back", {"Return", "Down", "Up"}, "Middle", {}},
+      {"nothing ahead keeps the focus", {"Return", "Up"}, "Middle", {}},
+      {"enter presses the focused button", {"Return", "Return", "Right", "Return"}, "Right", {"Middle", "Right"}},
+      {"the keypad's enter too", {"Keypad Enter", "Left", "Keypad Enter"}, "Left", {"Left"}},
       {"other keys do nothing", {"Space", "A"}, "none", {}},
   };
   for (const Keys& c : cases) {
@@ -113,7 +113,7 @@ TEST_F(KeyboardFocusTest, ArrowsMoveTheFocusAndEnterPressesIt) {
 
 TEST_F(KeyboardFocusTest, ACoveredButtonIsSkippedAndAClosedOneLosesTheFocus) {
   GameObject* cover = MakeElement("Cover", {820, 300, 260, 120});  // drawn over Right
-  EXPECT_EQ(Press({"Right", "Right"}), "Middle");
+  EXPECT_EQ(Press({"Return", "Right"}), "Middle");
   cover->SetActive(false);
   EXPECT_EQ(Press({"Right"}), "Right");
   engine.Find("Right")->SetActive(false);
@@ -123,7 +123,7 @@ TEST_F(KeyboardFocusTest, ACoveredButtonIsSkippedAndAClosedOneLosesTheFocus) {
   EXPECT_TRUE(clicks.empty());
   auto* middle = engine.Find("Middle")->GetComponent<Button>();
   middle->interactable = false;
-  EXPECT_EQ(Press({"Right"}), "Below") << "the nearest to the centre that can be pressed";
+  EXPECT_EQ(Press({"Return"}), "Below") << "the nearest to the centre that can be pressed";
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// The committed garage and coin content is exactly what its generators make: a hand edit
+// of a generated file, or a generator changed without running it, fails here with the file named.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace tarmac {
+namespace {
+
+TEST(SceneGeneratorsTest, CommittedOutputMatchesEachGenerator) {
+  testing::TempDir dir;
+  for (const char* generator : {"car_models.py", "coin_item.py", "home.py"}) {
+    SCOPED_TRACE(generator);
+    const std::string err = dir.Path("stderr.txt");
+    const std::string cmd = "python3 " + std::string(TARMAC_SOURCE_DIR) + "/tools/scenes/" + generator + " --check 2>" + err;
+    const int raw = std::system(cmd.c_str());
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(WIFEXITED(raw)) << said;
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << said;
+  }
+}
+
+}  // namespace
+}  // namespace tarmac

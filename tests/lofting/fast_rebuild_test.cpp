@@ -1,0 +1,164 @@
+// The fast road rebuild against its references on random roads: the deformer against the
+// per-vertex bend, and the welder's ring weld against the pairwise weld on the copies it built.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "lofting/lofting_fixture.h"
+#include "lofting/seam_weld.h"
+#include "lofting/segment_deformer.h"
+#include "support/per_vertex_deformation.h"
+
+namespace tarmac {
+namespace {
+
+using test::Road;
+
+// A road of random shape and settings: node count, loop, roll, scale, copies, start and end
+// pieces of their own lengths, a tilted loft axis now and then.
+struct RandomRoad {
+  RandomRoad(Engine& engine, std::mt19937& rng, int round) {
+    auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Vector3> nodes;
+    for (int i = n(2, 7); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
+    loop = round % 3 == 0;
+    road = std::make_unique<Road>(engine, nodes, Crumpled(rng, n(1, 6), f(0.5f, 3)), n(1, 12), loop);
+    SplineFormer& s = *road->spline;
+    s.LoftAngle = f(-40, 40);
+    s.SegmentScale = {f(0.5f, 2), f(0.5f, 2), f(0.5f, 2)};
+    s.QuadraticSmooth = round % 2 == 0;
+    s.RollerCoasterFix = round % 4 == 1;
+    if (round % 5 == 4) s.LoftDirection = Vector3::Normalize({f(-0.3f, 0.3f), f(-0.3f, 0.3f), 1});
+    for (auto& node : s.Nodes) node->AdditionalLoftAngle = f(-30, 30);
+    LoftingGroup& g = road->group();
+    if (round % 4 == 2) g.StartPiece = Crumpled(rng, n(1, 3), f(0.3f, 2));
+    if (round % 4 != 0) g.EndPiece = Crumpled(rng, n(1, 3), f(0.3f, 2));
+    g.Weld = g.SmoothNormals = false;
+    road->Rebuild();  // repairs the group and normalises the loft direction
+  }
+
+  // A strip with an uneven surface, normals of every direction and tangents.
+  static std::shared_ptr<Mesh> Crumpled(std::mt19937& rng, int sections, float length) {
+    auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto mesh = test::Strip(sections, length, f(1, 4));
+    std::vector<Vector3> vertices = mesh->vertices();
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+      const bool end = k < 2 || k + 2 >= vertices.size();
+      vertices[k] += end ? Vector3{f(-0.003f, 0.003f), f(-0.003f, 0.003f), 0}
+                         : Vector3{f(-0.02f, 0.02f), f(-0.3f, 0.3f), f(-0.02f, 0.02f)};
+    }
+    std::vector<Vector3> normals(vertices.size());
+    for (Vector3& v : normals) v = Vector3::Normalize({f(-1, 1), f(0, 1), f(-1, 1)});
+    std::vector<Vector4> tangents(vertices.size());
+    for (Vector4& t : tangents) t = {f(-1, 1), f(-1, 1), f(-1, 1), 1};
+    mesh->SetVertices(vertices);
+    mesh->SetNormals(normals);
+    mesh->SetTangents(tangents);
+    return mesh;
+  }
+
+  LoftingGroup& group() { return road->group(); }
+  float copyLength() { return group().IntervalLength() / static_cast<float>(group().ActiveSegmentsNumber); }
+
+  std::unique_ptr<Road> road;
+  bool loop = false;
+};
+
+ManagedMesh Clone(const ManagedMesh& m) {
+  ManagedMesh c = m;
+  c.vertices = std::make_shared<std::vector<Vector3>>(*m.vertices);
+  c.normals = std::make_shared<std::vector<Vector3>>(*m.normals);
+  c.tangents = std::make_shared<std::vector<Vector4>>(*m.tangents);
+  return c;
+}
+
+template <class V>
+void ExpectClose(const std::vector<V>& fast, const std::vector<V>& reference, const char* what, int j) {
+  ASSERT_EQ(fast.size(), reference.size());
+  for (std::size_t k = 0; k < fast.size(); ++k) {
+    for (int c = 0; c < static_cast<int>(sizeof(V) / sizeof(float)); ++c) {
+      const float a = reinterpret_cast<const float*>(&fast[k])[c], b = reinterpret_cast<const float*>(&reference[k])[c];
+      ASSERT_NEAR(a, b, 1e-5f * std::max(1.0f, std::fabs(b))) << what << " " << k << " of copy " << j;
+    }
+  }
+}
+
+TEST(FastRebuild, TheDeformerIsThePerVertexBendOnRandomRoads) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Engine engine;
+    RandomRoad random(engine, rng, round);
+    SplineFormer& spline = *random.road->spline;
+    LoftingGroup& g = random.group();
+    const int count = g.ActiveSegmentsNumber;
+    ASSERT_GE(count, 1);
+
+    bool fastFlip = false, referenceFlip = false;
+    SegmentDeformer deformer(spline, g, random.copyLength());
+    std::vector<ManagedMesh> fast;
+    for (int j = 0; j < count; ++j) {
+      deformer.BuildCopy(j, fastFlip);
+      fast.push_back(Clone(*g.ResultSegments[static_cast<std::size_t>(j)]));
+    }
+    for (int j = 0; j < count; ++j) {
+      test::DeformCopyPerVertex(spline, g, j, random.copyLength(), referenceFlip);
+      const ManagedMesh& reference = *g.ResultSegments[static_cast<std::size_t>(j)];
+      ExpectClose(*fast[static_cast<std::size_t>(j)].vertices, *reference.vertices, "vertex", j);
+      ExpectClose(*fast[static_cast<std::size_t>(j)].normals, *reference.normals, "normal", j);
+      ExpectClose(*fast[static_cast<std::size_t>(j)].tangents, *reference.tangents, "tangent", j);
+      EXPECT_EQ(fast[static_cast<std::size_t>(j)].triangles, reference.triangles);
+    }
+    EXPECT_EQ(fastFlip, referenceFlip);
+  }
+}
+
+// The copies the deformer built, welded seam by seam with their layouts and pairwise: the
+// same meshes to the bit. Most seams go through the rings; wide welding distances do not.
+TEST(FastRebuild, TheRingWeldIsThePairwiseWeldOnRandomRoads) {
+  std::mt19937 rng(7);
+  int ringSeams = 0, gridSeams = 0, matched = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Engine engine;
+    RandomRoad random(engine, rng, round);
+    LoftingGroup& g = random.group();
+    const int count = g.ActiveSegmentsNumber;
+    bool flip = false;
+    SegmentDeformer deformer(*random.road->spline, g, random.copyLength());
+    for (int j = 0; j < count; ++j) deformer.BuildCopy(j, flip);
+
+    auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const WeldOptions options{round % 4 != 1, round % 4 != 2, f(0.005f, round % 7 == 0 ? 0.8f : 0.08f)};
+    std::vector<ManagedMesh> fast, reference;
+    for (int j = 0; j < count; ++j) {
+      fast.push_back(Clone(*g.ResultSegments[static_cast<std::size_t>(j)]));
+      reference.push_back(Clone(*g.ResultSegments[static_cast<std::size_t>(j)]));
+    }
+    SeamWelder welder;
+    for (int j = 0; j < count; ++j) {
+      if (j == 0 && !random.loop) continue;
+      const int earlier = j > 0 ? j - 1 : count - 1;
+      welder.Weld(options, fast[static_cast<std::size_t>(earlier)], deformer.LayoutOf(earlier),
+                  fast[static_cast<std::size_t>(j)], deformer.LayoutOf(j));
+      (welder.lastWeldUsedRings() ? ringSeams : gridSeams) += 1;
+      WeldSeamAllPairs(options, reference[static_cast<std::size_t>(earlier)], reference[static_cast<std::size_t>(j)]);
+    }
+    for (int j = 0; j < count; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
+      ASSERT_EQ(*fast[jj].vertices, *reference[jj].vertices) << "copy " << j;
+      ASSERT_EQ(*fast[jj].normals, *reference[jj].normals) << "copy " << j;
+      for (std::size_t k = 0; k < fast[jj].vertices->size(); ++k)
+        matched += (*fast[jj].vertices)[k] != (*g.ResultSegments[jj]->vertices)[k] ||
+                   (*fast[jj].normals)[k] != (*g.ResultSegments[jj]->normals)[k];
+    }
+  }
+  // Both ways were taken, and the welds did move vertices and blend normals.
+  EXPECT_GT(ringSeams, 50);
+  EXPECT_GT(gridSeams, 0);
+  EXPECT_GT(matched, 100);
+}
+
+}  // namespace
+}  // namespace tarmac
