@@ -21,7 +21,8 @@ const char* const kRunOptions =
     "  --seed N           seed of every random number the game draws (default 1)\n"
     "  --debug-shapes     collect (and draw) the debug shapes of the behaviours\n"
     "  --ads MODE         the offline ad network: fill, fail or none (default fill)\n"
-    "  --ads-delay S      seconds an ad takes to load or fail (default 1)\n";
+    "  --ads-delay S      seconds an ad takes to load or fail (default 1)\n"
+    "  --autopilot        the player's car is driven by the autopilot (the same inputs as a player)\n";
 
 const char* const kRoadExport =
     "usage: tarmac road export SCENE --object NAME [--group N] [--format obj|gltf] [--out DIR]\n"

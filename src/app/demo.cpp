@@ -3,29 +3,87 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/headless_run.h"
+#include "app/autopilot.h"
+#include "app/game_setup.h"
+#include "driving/vehicle_camera.h"
+#include "flow/win_cracker_script.h"
+#include "platform/core/game_object.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "spline/spline_former.h"
 
 namespace tarmac::app {
 
+namespace {
+
+constexpr double kRaceLimit = 120;      // s of game time before the demo gives up
+constexpr double kProgressEvery = 2;    // s between progress lines
+constexpr double kAfterTheFinish = 4;  // s: the finish sequence's victory panel is up
+
+// The finish has been crossed once the win trigger at the line has set off its effects.
+bool FinishReached(Engine& engine) {
+  for (WinCrackerScript* w : engine.FindObjectsOfType<WinCrackerScript>()) {
+    bool all = !w->WinCrackerParticle.empty();
+    for (const auto& effect : w->WinCrackerParticle) all = all && effect && effect->activeSelf();
+    if (all) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int RunDemo(const std::string& executable) {
   RunOptions options;
-  std::string build = ResolveBuildFile(options, executable);
-  if (build.empty()) {
-    std::fprintf(stderr, "tarmac: the content folder was not found next to the program or here\n");
+  options.scene = "2";
+  options.autopilot = true;
+  // The demo keeps its own store, away from the player's progress.
+  const auto folder = std::filesystem::temp_directory_path() / "tarmac-demo";
+  options.dataDir = folder.string();
+  options.screenshotFile = (folder / "finish.png").string();
+  Engine engine;
+  try {
+    SetUpEngine(engine, options, executable);
+    LoadFirstScene(engine, options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tarmac: %s\n", e.what());
     return 2;
   }
-  auto samples = std::filesystem::path(build).parent_path() / "samples";
-  options.scene = (samples / "core_demo.json").string();
-  options.inputFile = (samples / "core_demo_input.json").string();
-  options.frames = 180;
-  options.echoLog = true;
-  // The demo keeps its own store, away from the player's progress.
-  options.dataDir = (std::filesystem::temp_directory_path() / "tarmac-demo").string();
-  std::printf("Headless demo: %s, %d frames of %.4f s\n", options.scene.c_str(), options.frames, options.dt);
+  auto* autopilot = engine.FindObjectOfType<Autopilot>();
+  auto* camera = engine.FindObjectOfType<VehicleCamera>();
+  if (!autopilot || !camera || !autopilot->road) {
+    std::fprintf(stderr, "tarmac: the demo level has no autopilot, chase camera or road\n");
+    return 2;
+  }
+  std::printf("Headless race: level 1, driven by the autopilot (%.0f m of road)\n", autopilot->road->SplineLength());
   std::fflush(stdout);
-  int status = RunHeadless(options, executable);
-  if (status == 0) std::printf("Demo finished: 3 seconds of game time.\n");
-  return status;
+
+  double nextLine = 0, finishTime = -1;
+  while (engine.time.timeSinceLevelLoad() < kRaceLimit) {
+    engine.Step(options.dt, [&] { Autopilot::CloseFullScreenAd(engine); });
+    const double t = engine.time.timeSinceLevelLoad();
+    if (finishTime < 0 && FinishReached(engine)) {
+      finishTime = t;
+      std::printf("Finish after %.2f s\n", finishTime);
+      std::fflush(stdout);
+    }
+    if (finishTime >= 0 && t >= finishTime + kAfterTheFinish) break;
+    if (t >= nextLine) {
+      const float speed = camera->carScript ? camera->carScript->speedValue : 0;
+      std::printf("  %6.1f s  %7.1f m along the road  %5.0f km/h\n", t, autopilot->pathDistance, speed);
+      std::fflush(stdout);
+      nextLine += kProgressEvery;
+    }
+  }
+  if (finishTime < 0) {
+    std::fprintf(stderr, "tarmac: the autopilot did not reach the finish in %.0f s\n", kRaceLimit);
+    return 1;
+  }
+  std::string error;
+  if (!TakeScreenshot(engine, options, &error)) {
+    std::fprintf(stderr, "tarmac: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("Screenshot of the finish: %s\n", options.screenshotFile.c_str());
+  return 0;
 }
 
 }  // namespace tarmac::app

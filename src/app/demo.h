@@ -1,10 +1,11 @@
 #pragma once
 #include <string>
-// A short headless demonstration of the engine core, for machines without a display.
+// The headless demo for machines without a display: the autopilot races the first level.
 
 namespace tarmac::app {
 
-// Runs the sample scene of content/samples with its input script, printing what happens.
+// Prints the race's progress and finish time and writes a screenshot of the finish; exit
+// status 0 when the finish was reached.
 int RunDemo(const std::string& executable);
 
 }  // namespace tarmac::app

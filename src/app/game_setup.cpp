@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/autopilot.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/render/offscreen_renderer.h"
 #include "platform/scene/scene_manager.h"
@@ -34,6 +35,7 @@ void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& e
   engine.SetPlaying(true);
   engine.log.echo = options.echoLog;
   engine.debug.collect = options.debugShapes;
+  Autopilot::engaged = options.autopilot;
   engine.random.Seed(options.seed);
   if (options.fixedDt) engine.time.fixedDeltaTime = static_cast<float>(*options.fixedDt);
   engine.screen = {options.width, options.height};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/autopilot.h"
 #include "app/game_setup.h"
 #include "app/input_script.h"
 #include "app/world_dump.h"
@@ -57,7 +58,10 @@ int RunHeadless(const RunOptions& options, const std::string& executable) {
     const double frameTime = engine.time.time;
     try {
       // Inside the frame's step, where a device's click would arrive.
-      engine.Step(options.dt, [&] { script.Apply(frame, engine); });
+      engine.Step(options.dt, [&] {
+        script.Apply(frame, engine);
+        Autopilot::CloseFullScreenAd(engine);
+      });
     } catch (const std::exception& e) {
       return Refuse(e.what());
     }

@@ -99,6 +99,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool needsScene
         throw UsageError("option --ads-delay: a load time is from 0 to 3600 seconds");
     } else if (a == "--debug-shapes") {
       o.debugShapes = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError("unknown option " + a);
     } else if (!sceneSeen) {

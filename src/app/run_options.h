@@ -30,6 +30,7 @@ struct RunOptions {
   unsigned seed = 1;
   bool seedGiven = false;
   bool debugShapes = false;
+  bool autopilot = false;  // the player's car is driven by the autopilot from the start
   std::string adsMode = "fill";  // the offline ad network: fill, fail or none
   double adsDelay = 1.0;         // seconds an ad takes to load
   bool echoLog = false;  // print log lines as they are written (the demo)

@@ -64,7 +64,7 @@ TEST_P(ScriptFrameTest, ALoadStartedByAnActionReportsTheActionsFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Actions, ScriptFrameTest,
                          ::testing::Values(ScriptFrameCase{"ClickAtTheFirstFrame", R"("click": "Canvas/Home")", 0},
-                                           ScriptFrameCase{"ClickLater", R"("click": "Canvas/Next")", 7},
+                                           ScriptFrameCase{"ClickLater", R"("click": "Canvas/Home")", 7},
                                            ScriptFrameCase{"CallLater", R"("call": "Loader/Load_Levels.Home")", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 

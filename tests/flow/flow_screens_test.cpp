@@ -147,7 +147,7 @@ class RaceObjectsTest : public testing::FlowTest {
 TEST_F(RaceObjectsTest, OnlyThePlayersCarEndsTheRaceAtTheGameOverObject) {
   GameObject& gameOver = Object("Game Over");
   GameObject& panel = Object("Canvas/GameOverPanel");
-  GameObject& finish = Object("Finish Cube");
+  GameObject& finish = Object("Finish");
   EXPECT_TRUE(finish.activeSelf()) << "shown when the race starts";
   Touch(gameOver, *rock);
   EXPECT_FALSE(panel.activeSelf());

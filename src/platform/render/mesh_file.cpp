@@ -31,8 +31,10 @@ bool Resolve(long index, std::size_t count, std::size_t& out) {
 
 std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& name, std::string* error) {
   std::vector<Vector3> positions, normals;
+  std::vector<Vector4> tangents;  // `vtan` lines, paired with the `vn` lines by index
   std::vector<Vector2> texcoords;
   std::vector<Vector3> outV, outN;
+  std::vector<Vector4> outT;
   std::vector<Vector2> outUV;
   std::vector<int> triangles;
   // One engine vertex per distinct (position, uv, normal) triple of the file.
@@ -56,6 +58,14 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
       }
       p.x = -p.x;
       (tag == "v" ? positions : normals).push_back(p);
+    } else if (tag == "vtan") {
+      Vector4 t;
+      if (!(ls >> t.x >> t.y >> t.z >> t.w)) {
+        Fail(error, where() + "expected four numbers after 'vtan'");
+        return nullptr;
+      }
+      // Mirrored into the engine's frame as positions and normals are.
+      tangents.push_back({-t.x, t.y, t.z, -t.w});
     } else if (tag == "vt") {
       Vector2 t;
       if (!(ls >> t.x >> t.y)) {
@@ -87,6 +97,7 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
           outV.push_back(positions[p]);
           outUV.push_back(ti != 0 ? texcoords[t] : Vector2{});
           outN.push_back(ni != 0 ? normals[n] : Vector3{});
+          outT.push_back(ni != 0 && n < tangents.size() ? tangents[n] : Vector4{});
           anyUV |= ti != 0;
           anyNormal |= ni != 0;
         }
@@ -111,7 +122,17 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
   mesh->SetTriangles(std::move(triangles));
   if (anyNormal) mesh->SetNormals(std::move(outN));
   else mesh->RecalculateNormals();
-  mesh->RecalculateTangents();
+  if (!tangents.empty()) {
+    if (tangents.size() != normals.size()) {
+      Fail(error, name + ": " + std::to_string(tangents.size()) + " 'vtan' lines for " +
+                      std::to_string(normals.size()) + " normals; each normal needs one");
+      return nullptr;
+    }
+    mesh->SetTangents(std::move(outT));
+  } else {
+    // A file without tangents gets them the way a model importer makes them.
+    mesh->RecalculateTangents();
+  }
   return mesh;
 }
 

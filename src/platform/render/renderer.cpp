@@ -10,6 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/canvas_2d.h"
 #include "platform/render/curved_world.h"
+#include "platform/render/fog.h"
 #include "platform/render/font.h"
 #include "platform/render/gl.h"
 #include "platform/render/light.h"
@@ -326,6 +327,7 @@ void Renderer::RenderCamera(Camera& camera) {
   }
   const Color& amb = Light::ambientLight;
   glUniform3f(s.ambient, amb.r, amb.g, amb.b);
+  ApplyFog(engine_, s);
   // Values the shader sees for arrays a mesh does not have.
   glVertexAttrib3f(kAttribNormal, 0, 0, 0);
   glVertexAttrib2f(kAttribUV, 0, 0);

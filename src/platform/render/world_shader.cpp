@@ -22,8 +22,10 @@ uniform vec3 uCurve;  // _CurvatureX, _CurvatureY, _Dist
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+out float vDistance;
 void main() {
   vec4 p = iModelView * vec4(aPosition, 1.0);
+  vDistance = length(p.xyz);
   float d = max(0.0, p.z - max(uCurve.z, 0.0));
   p.x += uCurve.x * d * d;
   p.y += uCurve.y * d * d;
@@ -40,12 +42,15 @@ precision mediump float;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+in float vDistance;
 uniform sampler2D uTexture;
 uniform bool uLit;
 uniform vec3 uLightDirection;  // towards the light, in view space
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uAlphaCutoff;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start and end distance; an empty range is no fog
 out vec4 fragColor;
 void main() {
   vec4 c = vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
@@ -54,6 +59,9 @@ void main() {
     float len = length(vNormal);
     vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
     c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
+    if (uFogRange.y > uFogRange.x) {
+      c.rgb = mix(c.rgb, uFogColor, clamp((vDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0));
+    }
   }
   fragColor = c;
 }
@@ -73,6 +81,8 @@ bool WorldShader::Build(std::string* error) {
   lightColor = at("uLightColor");
   ambient = at("uAmbient");
   alphaCutoff = at("uAlphaCutoff");
+  fogColor = at("uFogColor");
+  fogRange = at("uFogRange");
   return true;
 }
 

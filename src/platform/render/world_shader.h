@@ -12,6 +12,7 @@ struct WorldShader {
   unsigned program = 0;
   int projection = -1, curve = -1;
   int texture = -1, lit = -1, lightDirection = -1, lightColor = -1, ambient = -1, alphaCutoff = -1;
+  int fogColor = -1, fogRange = -1;
 
   // False with `error` set when the driver rejects the sources.
   bool Build(std::string* error);

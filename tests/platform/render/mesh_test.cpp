@@ -155,6 +155,29 @@ TEST(MeshFile, ReadsAnObjQuadMirroredIntoTheEngineFrame) {
   ExpectTangentsFollowTheTexture(*m, "square.obj");
 }
 
+TEST(MeshFile, TangentsFollowTheirNormalsAndAreMirroredWithThem) {
+  // Two normals with a tangent each; the corners name the normals, and the tangents with them.
+  const char* text =
+      "v 0 0 0\nv 1 0 0\nv 1 1 0\n"
+      "vt 0 0\nvt 1 0\nvt 1 1\n"
+      "vn 0 0 1\nvn 0 1 0\n"
+      "vtan 1 0 0 1\nvtan 0 0 1 -1\n"
+      "f 1/1/1 2/2/1 3/3/2\n";
+  std::string error;
+  auto m = ParseObjMesh(text, "tangents.obj", &error);
+  ASSERT_NE(m, nullptr) << error;
+  ASSERT_EQ(m->tangents().size(), 3u);
+  for (int corner = 0; corner < 3; ++corner) {
+    const Vector4 t = m->tangents()[static_cast<std::size_t>(corner)];
+    const Vector3 n = m->normals()[static_cast<std::size_t>(corner)];
+    if (n.y > 0.5f) {
+      EXPECT_EQ(t, (Vector4{0, 0, 1, 1})) << "second tangent; the mirror turns its handedness";
+    } else {
+      EXPECT_EQ(t, (Vector4{-1, 0, 0, -1})) << "first tangent, mirrored in x";
+    }
+  }
+}
+
 TEST(MeshFile, NormalsAreMadeWhenTheFileHasNone) {
   std::string error;
   auto m = ParseObjMesh("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "tri.obj", &error);
@@ -179,13 +202,17 @@ TEST_P(MeshFileErrorTest, SaysWhatAndWhere) {
   EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
-const char* const kBadObjNames[] = {"TwoNumbersForAVertex", "CornerNotDefined", "FaceOfTwoCorners", "NoFaces"};
+const char* const kBadObjNames[] = {"TwoNumbersForAVertex", "CornerNotDefined", "FaceOfTwoCorners", "NoFaces",
+                                      "ThreeNumbersForATangent", "TangentsShortOfNormals"};
 INSTANTIATE_TEST_SUITE_P(
     Errors, MeshFileErrorTest,
     ::testing::Values(BadObj{"v 0 0\n", "bad.obj:1: expected three numbers"},
                       BadObj{"v 0 0 0\nv 1 0 0\nf 1 2 7\n", "bad.obj:3: face corner '7'"},
                       BadObj{"v 0 0 0\nv 1 0 0\nf 1 2\n", "at least three corners"},
-                      BadObj{"v 0 0 0\n", "no faces"}),
+                      BadObj{"v 0 0 0\n", "no faces"},
+                      BadObj{"v 0 0 0\nvtan 1 0 0\n", "bad.obj:2: expected four numbers after 'vtan'"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvn 0 0 1\nvtan 1 0 0 1\nf 1//1 2//1 3//2\n",
+                             "1 'vtan' lines for 2 normals"}),
     [](const auto& info) { return std::string(kBadObjNames[info.index]); });
 
 TEST(MeshFile, MissingFileIsAnErrorNamingIt) {

@@ -1,0 +1,65 @@
+#pragma once
+// Autopilot: drives the player's car through the inputs a player has, the steering wheel's axis
+// and the accelerator and brake/reverse pedals of the VehicleCamera beside it, and the race-info
+// panel's OK button. It sees the level as a player would: the road's waypoints and the car's
+// own state (position, heading, speed). It aims at a point a look-ahead distance further along
+// the road, brakes early enough to take the sharpest bend ahead within its grip, and backs out
+// when the car is stuck or turned round. `engaged` hands the car to it and back (F5 in the
+// window, --autopilot on the command line).
+#include <memory>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "waypoints/path_intersection_data.h"
+
+namespace tarmac {
+
+class SplineFormer;
+class VehicleCamera;
+
+class Autopilot : public Behaviour {
+ public:
+  static bool engaged;
+
+  Ref<SplineFormer> road;
+  float lookAheadBase = 7;      // m, plus lookAheadTime seconds of travel
+  float lookAheadTime = 0.55f;  // s
+  float cornerGrip = 6.5f;      // m/s^2 of sideways acceleration it allows in a bend
+  float brakeDeceleration = 6;  // m/s^2 it counts on when braking for a bend
+  float topSpeed = 150;         // km/h
+  float wheelBase = 2.7f;       // m, for the steering angle of a wanted curvature
+  float steerGain = 1.25f;      // more wheel than the bare geometry asks for: the tyres slip
+  std::string toggleKey = "F5";
+
+  // Shown in the dump.
+  float pathDistance = 0;   // m along the road where the car is
+  float targetSpeed = 0;    // km/h it is aiming for
+  float stuckTime = 0;      // s spent not moving with the accelerator down
+  float recoverTime = 0;    // s left of backing out
+  int recoveries = 0;
+  float offRoadTime = 0;     // s the car has not stood over the road's collider, now
+  float longestOffRoad = 0;  // s, the longest such spell of the race
+
+  void Update() override;
+
+  // Distance along the road's waypoints to a point a Catmull-Rom curve through them passes.
+  static Vector3 SmoothPointAt(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float distance);
+
+  // Headless runs have no player to close a full-screen ad: while the autopilot is engaged it
+  // presses the ad's close button, as a player does. True when it closed one.
+  static bool CloseFullScreenAd(Engine& engine);
+
+  static void Describe(TypeInfo<Autopilot>& t);
+
+ private:
+  void Drive(VehicleCamera& camera);
+  void Release(VehicleCamera& camera);
+  bool OverRoad(Vector3 position);
+  float SpeedLimitAhead(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float from, float speed) const;
+
+  PathIntersectionData lastQuery_;
+  bool driving_ = false;
+  bool reversingLeft_ = false;
+};
+
+}  // namespace tarmac

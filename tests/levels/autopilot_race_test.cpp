@@ -1,0 +1,80 @@
+// Every race level driven start to finish by the autopilot through `tarmac run --autopilot`:
+// the finish sequence starts within the level's time limit, no game-over volume is touched and the
+// car never spends more than a second off the road's collider.
+#include <gtest/gtest.h>
+
+#include "support/run_tarmac.h"
+
+namespace tarmac {
+namespace {
+
+using nlohmann::json;
+
+struct RaceCase {
+  int buildIndex;
+  const char* name;
+  double timeLimit;  // s of game time: the autopilot's time to the finish and some to spare
+};
+
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << "level at build index " << c.buildIndex << ", " << c.name; }
+
+// A longer frame than a played one keeps ten races affordable; the physics still steps at its
+// own fixed rate.
+constexpr double kFrameTime = 0.05;
+
+const json& Field(const json& object, const std::string& type, const std::string& field) {
+  for (const json& c : object["components"])
+    if (c["type"] == type) return c["fields"][field];
+  throw std::runtime_error(object["path"].get<std::string>() + " has no " + type);
+}
+
+class AutopilotRaceTest : public ::testing::TestWithParam<RaceCase> {};
+
+TEST_P(AutopilotRaceTest, ReachesTheFinishOnTheRoad) {
+  const RaceCase& c = GetParam();
+  testing::TempDir dir;
+  const std::string dump = dir.Path("dump.jsonl");
+  const long frames = static_cast<long>(c.timeLimit / kFrameTime);
+  auto r = testing::RunTarmac("run " + std::to_string(c.buildIndex) + " --autopilot --dt " + std::to_string(kFrameTime) +
+                                  " --frames " + std::to_string(frames) + " --dump " + dump + " --dump-frames last" +
+                                  testing::IsolatedRun(dir),
+                              dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = testing::ReadDump(dump);
+  ASSERT_EQ(lines.size(), 1u);
+  const json& last = lines.front();
+  for (const json& line : last["log"]) EXPECT_NE(line.get<std::string>().rfind("error: ", 0), 0u) << line;
+
+  // The finish sequence ran: its panel is up (it comes 3.5 s after the touch) and the win
+  // trigger on the line set off its effects.
+  const json* finish = testing::FindObject(last, "Finish");
+  ASSERT_NE(finish, nullptr);
+  const json& panelPath = Field(*finish, "finishScript", "Finish_panel");
+  ASSERT_TRUE(panelPath.is_string());
+  const json* finishPanel = testing::FindObject(last, panelPath.get<std::string>());
+  ASSERT_NE(finishPanel, nullptr) << panelPath;
+  EXPECT_TRUE((*finishPanel)["active"].get<bool>()) << "the car did not reach the finish in " << c.timeLimit << " s";
+  const json* effect = testing::FindObject(last, "Effects/Confetti Left");
+  ASSERT_NE(effect, nullptr);
+  EXPECT_TRUE((*effect)["active"].get<bool>());
+  const json* panel = testing::FindObject(last, "Canvas/GameOverPanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE((*panel)["active"].get<bool>()) << "a game-over volume was touched";
+
+  const json* camera = testing::FindObject(last, "Main Camera");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_LE(Field(*camera, "Autopilot", "longestOffRoad").get<double>(), 1.0) << "seconds off the road's collider";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRaceTest,
+                         ::testing::Values(RaceCase{2, "MeadowRun", 60}, RaceCase{3, "Lakeside", 70},
+                                           RaceCase{4, "PineHills", 80}, RaceCase{5, "FarmRoads", 85},
+                                           RaceCase{6, "RiverCrossing", 95}, RaceCase{7, "Quarry", 100},
+                                           RaceCase{8, "ValleySprint", 115}, RaceCase{9, "TwinBridges", 115},
+                                           RaceCase{10, "RidgeClimb", 130}, RaceCase{11, "SummitChallenge", 145}),
+                         [](const ::testing::TestParamInfo<RaceCase>& info) {
+                           return "Level" + std::to_string(info.param.buildIndex) + "_" + info.param.name;
+                         });
+
+}  // namespace
+}  // namespace tarmac

@@ -1,0 +1,66 @@
+"""The race levels' interface in one place, built from the shared HUD pieces (race_hud, pause_ui,
+settings_ui, ui_parts): the chase camera's components, the canvas with the driving controls, the
+instruments, the race-info panel naming the level, the pause and settings panels, the game-over
+panel and the loading panel, and the root objects that keep them in step.
+
+    camera["components"] += race_ui.camera_components(car_list)
+    objects += race_ui.race_objects(title, body)
+    finish["components"].append(race_ui.finish_timer())
+"""
+import pause_ui
+import race_hud
+import settings_ui
+import ui_parts as ui
+
+CANVAS = "Canvas"
+CAMERA = "Main Camera"
+GAME_OVER_PANEL = CANVAS + "/GameOverPanel"
+LOADER = "Loader"
+
+
+def camera_components(car_list, line_of_sight_mask):
+    return [{"type": "VehicleCamera", "Race_info_Panel": race_hud.RACE_INFO_PATH, "StartPoint": "StartPoint",
+             "Car_prefab": car_list, "lineOfSightMask": line_of_sight_mask, "CarUI": race_hud.car_ui(CANVAS)},
+            {"type": "KeyboardDriving"}]
+
+
+def game_over_panel():
+    """Shown by the game-over volumes; its buttons restart the race or go home."""
+    return ui.shade("GameOverPanel", [
+        ui.text_box("Caption", "Game Over", 72, pos=(0, 90), box=(800, 120)),
+        ui.text_box("Hint", "You left the course.", 30, pos=(0, 10), box=(800, 60), color=ui.MUTED),
+        ui.button("Retry", "RETRY", [ui.call(LOADER, "Load_Levels.Restart")], pos=(-160, -90), color=ui.GREEN),
+        ui.button("Home", "HOME", [ui.call(LOADER, "Load_Levels.Home")], pos=(160, -90), color=ui.STEEL),
+    ], active=False, color=[0.3, 0.03, 0.03, 0.82])
+
+
+def scene_moves():
+    """Home and Restart at the top, between the pause button and RESET, for a quick way out."""
+    return [ui.button("Home", "HOME", [ui.call(LOADER, "Load_Levels.Home")], anchor="top_right", pos=(-525, -52),
+                      size=(110, 56), color=ui.STEEL, font=20),
+            ui.button("Restart", "RESTART", [ui.call(LOADER, "Load_Levels.Restart")], anchor="top_right",
+                      pos=(-395, -52), size=(120, 56), color=ui.STEEL, font=20)]
+
+
+def race_objects(title, body):
+    """The canvas and the behaviours' objects of a race scene."""
+    children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu")
+    for child in children:  # the race-info panel tells what this course asks of the player
+        if child["name"] == race_hud.RACE_INFO:
+            child.setdefault("children", []).append(
+                ui.text_box("Course", body, 22, pos=(0, -207), box=(860, 36), color=ui.MUTED))
+    children[-1:-1] = scene_moves()  # under the race-info panel, which stays last, on top
+    children += [pause_ui.panel(CANVAS, "Pause Menu", settings_menu="Settings Menu"),
+                 settings_ui.panel(CANVAS, "Settings Menu"), game_over_panel(), ui.loading_panel(CANVAS)]
+    return [ui.canvas(CANVAS, children),
+            race_hud.hud_object("HUD", CANVAS, CAMERA),
+            pause_ui.menu_object("Pause Menu", CANVAS, loading_panel=CANVAS + "/LoadingPanel"),
+            settings_ui.menu_object("Settings Menu", CANVAS),
+            ui.obj("Scenery Density", [{"type": "Scenery_Density", "scenery": "Scenery"}]),
+            ui.obj(LOADER, [{"type": "Load_Levels", "loadingScreen": CANVAS + "/LoadingPanel",
+                             "loadingBar": CANVAS + "/LoadingPanel/Bar"}])]
+
+
+def finish_timer():
+    """The race timer on the finish object: it stops at the car's touch."""
+    return race_hud.race_timer(CANVAS)
