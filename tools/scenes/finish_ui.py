@@ -167,7 +167,7 @@ def _finish_canvas(level_name):
         _panels(level_name),
         element("Coin Pop", rect((0.5, 0.5), None, (-120, 0), (10, 10))),
         {"name": "Coin Effect", "components": [
-            {"type": "AudioSource", "clip": "@synth/coin", "playOnAwake": False, "volume": 0.6},
+            {"type": "AudioSource", "clip": "@../sounds/coin.wav", "playOnAwake": False, "volume": 0.6},
             {"type": "CollectingEffectController", "_playSoundMode": "AT_THE_END", "_expansionMode": "EXPLOSION",
              "_emissionRate": 0.1, "_itemDisplayer": PANEL + "/Coin Counter", "_popPosition": CANVAS + "/Coin Pop",
              "_itemPrefab": "@../templates/coin_item.json"}]},
@@ -184,7 +184,7 @@ def finish_objects(position, yaw_degrees, road_width, level_name):
         "name": "Finish", "position": position, "rotation": [0, yaw, 0],
         "components": [
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 2, 0], "size": [road_width + 1, 4, 1.5]},
-            {"type": "AudioSource", "clip": "@synth/fanfare", "playOnAwake": False},
+            {"type": "AudioSource", "clip": "@../sounds/finish_fanfare.wav", "playOnAwake": False},
             {"type": "finishScript",
              "loadingScreen": CANVAS + "/LoadingPanel", "loadingBar": CANVAS + "/LoadingPanel/Bar",
              "car_fakes": [],

@@ -15,6 +15,7 @@ import random
 import sys
 
 import json_out
+import ui_parts
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 OUT = os.path.join(ROOT, "content", "scenes", "kart_race.json")
@@ -216,7 +217,8 @@ def canvas():
                         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
                          "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
                         {"type": "Image", "color": [0.95, 0.75, 0.1, 1]}]}]}]}
-    return {"name": "Canvas", "components": [{"type": "Canvas"}, fill()], "children": [
+    return {"name": "Canvas", "components": [{"type": "Canvas", "clickSound": "Canvas"}, fill(), ui_parts.click_sound()],
+            "children": [
         {"name": "Home", "components": [rect((0.5, 1), (0, -50), (180, 60)), {"type": "Image", "color": [0.15, 0.45, 0.85, 1]},
                                         {"type": "Button", "onClick": [{"target": "Loader", "call": "Load_Levels.Home"}]}],
          "children": [label("Home", 26)]},

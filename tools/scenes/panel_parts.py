@@ -3,6 +3,8 @@
 Every function returns plain dicts in the scene file format, so generators compose them freely.
 """
 
+import ui_parts
+
 WHITE = [1, 1, 1, 1]
 GOLD = [1.0, 0.78, 0.15, 1]
 
@@ -54,8 +56,10 @@ def button(name, caption, rect_part, bindings, color=(0.15, 0.45, 0.85, 1), font
 
 
 def canvas(name, children, sorting_order=0):
+    """A root canvas whose buttons click with the game's click sound."""
     return {"name": name,
-            "components": [{"type": "Canvas", "sortingOrder": sorting_order}, fill_parent()],
+            "components": [{"type": "Canvas", "sortingOrder": sorting_order, "clickSound": name}, fill_parent(),
+                           ui_parts.click_sound()],
             "children": children}
 
 

@@ -109,10 +109,18 @@ def shade(name, children, active=True, color=SHADE):
     return obj(name, [fill_rect(), image(color)], children, active=active)
 
 
+CLICK_SOUND = "@../sounds/button_click.wav"
+
+
+def click_sound():
+    """The source a root canvas plays when one of its buttons clicks (the canvas's clickSound)."""
+    return {"type": "AudioSource", "clip": CLICK_SOUND, "playOnAwake": False, "volume": 0.8}
+
+
 def canvas(name, children, order=0):
-    """A root canvas that keeps the whole 1280x720 layout on any screen shape."""
+    """A root canvas that keeps the whole 1280x720 layout on any screen shape, with the click sound."""
     return obj(name, [{"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "Expand",
-                       "sortingOrder": order}, fill_rect()], children)
+                       "sortingOrder": order, "clickSound": name}, fill_rect(), click_sound()], children)
 
 
 def loading_panel(parent_path, name="LoadingPanel", caption="Loading..."):

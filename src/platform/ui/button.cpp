@@ -1,6 +1,7 @@
 #include "platform/ui/button.h"
 
 #include "platform/core/engine.h"
+#include "platform/ui/canvas.h"
 
 namespace tarmac {
 
@@ -20,6 +21,8 @@ void Button::Click() {
                       (interactable ? "not active" : "not interactable"));
     return;
   }
+  // Before the bindings: one of them may close the panel, and the canvas with it.
+  if (Canvas* c = ClickSoundCanvasOf(gameObject())) c->clickSound->Play();
   InvokeBindings(onClick, *this, "onClick");
 }
 

@@ -18,7 +18,8 @@ class Button : public Behaviour {
   bool highlighted = false;  // the mouse is over it
   bool focused = false;      // keyboard focus: Enter presses it, arrows move the focus on
 
-  // What a click does: every onClick binding, in order. A button that is not interactable, or
+  // What a click does: the click sound of its canvas (when the canvas has one), then every
+  // onClick binding, in order. A button that is not interactable, or
   // not active and enabled, ignores the click (with a line in the log saying so).
   void Click();
 

@@ -15,9 +15,18 @@ void Canvas::Describe(TypeInfo<Canvas>& t) {
   t.Field("referenceResolution", &Canvas::referenceResolution)
       .Field("screenMatchMode", &Canvas::screenMatchMode)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .Field("sortingOrder", &Canvas::sortingOrder);
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("clickSound", &Canvas::clickSound);
 }
 TARMAC_REGISTER(Canvas)
+
+Canvas* ClickSoundCanvasOf(GameObject& object) {
+  for (Transform* t = &object.transform(); t; t = t->parent()) {
+    auto* c = t->gameObject().GetComponent<Canvas>();
+    if (c && c->clickSound.Get()) return c;
+  }
+  return nullptr;
+}
 
 float Canvas::ScaleFactorFor(Vector2 reference, float match, float screenWidth, float screenHeight) {
   if (!(reference.x > 0 && reference.y > 0 && screenWidth > 0 && screenHeight > 0)) return 1;

@@ -5,7 +5,9 @@
 // reference rect on the screen whatever its shape (the canvas grows in the spare direction, so
 // elements anchored to the edges and corners stay on screen in a portrait or very wide window);
 // or Shrink, which fills the screen with the reference rect and lets the rest fall off.
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/ui/rect.h"
 
 namespace tarmac {
@@ -21,6 +23,7 @@ class Canvas : public Behaviour {
   ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
   float matchWidthOrHeight = 0.5f;  // MatchWidthOrHeight: 0 the width, 1 the height; clamped
   int sortingOrder = 0;             // canvases with a higher order are drawn over lower ones
+  Ref<AudioSource> clickSound;      // played whenever a button on this canvas clicks; may be unset
 
   // Screen pixels per canvas unit for the engine's current screen size.
   float scaleFactor() const;
@@ -35,5 +38,8 @@ class Canvas : public Behaviour {
 
   static void Describe(TypeInfo<Canvas>& t);
 };
+
+// The nearest canvas above `object` (or on it) that has a click sound, or nullptr.
+Canvas* ClickSoundCanvasOf(GameObject& object);
 
 }  // namespace tarmac
