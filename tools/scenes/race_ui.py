@@ -51,11 +51,12 @@ def race_objects(title, body):
                 ui.text_box("Course", body, 22, pos=(0, -207), box=(860, 36), color=ui.MUTED))
     children[-1:-1] = scene_moves()  # under the race-info panel, which stays last, on top
     children += [pause_ui.panel(CANVAS, "Pause Menu", settings_menu="Settings Menu"),
-                 settings_ui.panel(CANVAS, "Settings Menu"), game_over_panel(), ui.loading_panel(CANVAS)]
+                 settings_ui.panel(CANVAS, "Settings Menu", ads_binding=settings_ui.ADS_SWITCH), game_over_panel(), ui.loading_panel(CANVAS)]
     return [ui.canvas(CANVAS, children),
             race_hud.hud_object("HUD", CANVAS, CAMERA),
             pause_ui.menu_object("Pause Menu", CANVAS, loading_panel=CANVAS + "/LoadingPanel"),
             settings_ui.menu_object("Settings Menu", CANVAS),
+            settings_ui.ads_link_object(),
             ui.obj("Scenery Density", [{"type": "Scenery_Density", "scenery": "Scenery"}]),
             ui.obj(LOADER, [{"type": "Load_Levels", "loadingScreen": CANVAS + "/LoadingPanel",
                              "loadingBar": CANVAS + "/LoadingPanel/Bar"}])]
