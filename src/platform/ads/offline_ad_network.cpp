@@ -65,49 +65,50 @@ class Handle : public Base {
 
 }  // namespace
 
-// Reaches the network's record of a handle; nullptr once the network is gone.
-#define TARMAC_AD_ENTRY() (link_->network ? link_->network->entries_[static_cast<std::size_t>(id_ - 1)].get() : nullptr)
+OfflineAdNetwork::Entry* OfflineAdNetwork::EntryOf(const NetworkLink& link, int id) {
+  return link.network ? link.network->entries_[static_cast<std::size_t>(id - 1)].get() : nullptr;
+}
 
 class OfflineAdNetwork::Banner final : public Handle<BannerAd> {
  public:
   using Handle::Handle;
   bool IsLoaded() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     return e && e->loaded && !e->destroyed;
   }
   bool IsDestroyed() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     return !e || e->destroyed;
   }
   std::string ToString() const override { return Describe("banner"); }
   void Load(const AdRequest& request) override {
-    if (auto* e = TARMAC_AD_ENTRY()) link_->network->StartLoad(*e, request);
+    if (auto* e = EntryOf(*link_, id_)) link_->network->StartLoad(*e, request);
   }
   void Show() override {
-    if (auto* e = TARMAC_AD_ENTRY()) e->visible = true;
+    if (auto* e = EntryOf(*link_, id_)) e->visible = true;
   }
   void Hide() override {
-    if (auto* e = TARMAC_AD_ENTRY()) e->visible = false;
+    if (auto* e = EntryOf(*link_, id_)) e->visible = false;
   }
   void Destroy() override {
-    if (auto* e = TARMAC_AD_ENTRY()) e->destroyed = true;
+    if (auto* e = EntryOf(*link_, id_)) e->destroyed = true;
   }
   bool IsVisible() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     return e && e->visible && !e->destroyed;
   }
   BannerDimensions size() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     return e ? e->size : BannerDimensions{};
   }
   BannerPlacement placement() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     return e ? e->placement : BannerPlacement::Top;
   }
 
  private:
   std::string Describe(const char* kind) const {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     std::string s = std::string(kind) + " " + std::to_string(id_) + " (" + unitId_ + ")";
     if (!e) return s + " gone";
     if (e->destroyed) return s + " destroyed";
@@ -119,28 +120,28 @@ class OfflineAdNetwork::Interstitial final : public Handle<InterstitialAd> {
  public:
   using Handle::Handle;
   bool IsLoaded() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     return e && e->loaded && !e->destroyed;
   }
   bool IsDestroyed() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     return !e || e->destroyed;
   }
   std::string ToString() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     std::string s = "interstitial " + std::to_string(id_) + " (" + unitId_ + ")";
     if (!e) return s + " gone";
     if (e->destroyed) return s + " destroyed";
     return s + (e->up ? " up" : e->loaded ? " loaded" : e->loading ? " loading" : " empty");
   }
   void Load(const AdRequest& request) override {
-    if (auto* e = TARMAC_AD_ENTRY()) link_->network->StartLoad(*e, request);
+    if (auto* e = EntryOf(*link_, id_)) link_->network->StartLoad(*e, request);
   }
   void Show() override {
-    if (auto* e = TARMAC_AD_ENTRY()) link_->network->Present(*e);
+    if (auto* e = EntryOf(*link_, id_)) link_->network->Present(*e);
   }
   void Destroy() override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     if (!e) return;
     e->destroyed = true;
     // Destroying the ad on screen takes it away without a closed event.
@@ -155,32 +156,31 @@ class OfflineAdNetwork::Video final : public Handle<RewardedVideoAd> {
  public:
   using Handle::Handle;
   bool IsLoaded() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     return e && e->loaded;
   }
-  bool IsDestroyed() const override { return TARMAC_AD_ENTRY() == nullptr; }
+  bool IsDestroyed() const override { return EntryOf(*link_, id_) == nullptr; }
   std::string ToString() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     std::string s = "rewarded video (" + unitId_ + ")";
     if (!e) return s + " gone";
     return s + (e->up ? " up" : e->loaded ? " loaded" : e->loading ? " loading" : " empty");
   }
   const std::string& unitId() const override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     return e ? e->unitId : unitId_;
   }
   void Load(const AdRequest& request, const std::string& unit) override {
-    auto* e = TARMAC_AD_ENTRY();
+    auto* e = EntryOf(*link_, id_);
     if (!e) return;
     e->unitId = unit;
     link_->network->StartLoad(*e, request);
   }
   void Show() override {
-    if (auto* e = TARMAC_AD_ENTRY()) link_->network->Present(*e);
+    if (auto* e = EntryOf(*link_, id_)) link_->network->Present(*e);
   }
 };
 
-#undef TARMAC_AD_ENTRY
 
 OfflineAdNetwork::OfflineAdNetwork(Engine& engine, OfflineAdSettings settings)
     : engine_(engine), settings_(std::move(settings)), link_(std::make_shared<NetworkLink>(NetworkLink{this})) {}

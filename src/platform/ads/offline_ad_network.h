@@ -99,6 +99,8 @@ class OfflineAdNetwork final : public AdNetwork {
 
  private:
   struct Entry;
+  // The network's record of a handle's ad; nullptr once the network is gone.
+  static Entry* EntryOf(const NetworkLink& link, int id);
   class Banner;
   class Interstitial;
   class Video;
