@@ -181,7 +181,6 @@ class OfflineAdNetwork::Video final : public Handle<RewardedVideoAd> {
   }
 };
 
-
 OfflineAdNetwork::OfflineAdNetwork(Engine& engine, OfflineAdSettings settings)
     : engine_(engine), settings_(std::move(settings)), link_(std::make_shared<NetworkLink>(NetworkLink{this})) {}
 
