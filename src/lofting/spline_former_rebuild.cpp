@@ -83,15 +83,17 @@ void SplineFormer::WeldAndSmooth(const LoftingGroup& group, ManagedMesh& meshA, 
 
 void SplineFormer::CombineSegments(const std::shared_ptr<Mesh>& mesh,
                                    const std::vector<std::shared_ptr<ManagedMesh>>& resultSegments) {
-  ManagedMesh combined = ManagedMesh::Combine(resultSegments);
+  ManagedMesh::CheckCombinable(resultSegments);
   if (!IsSet(mesh)) throw MissingReferenceError("CombineSegments needs a mesh to fill, which is not set");
-  // The combined arrays belong to this call alone: they are moved into the mesh, not copied.
-  mesh->Clear();
-  mesh->SetVertices(std::move(*combined.vertices));
-  mesh->SetTriangles(std::move(*combined.triangles));
-  mesh->SetUV(std::move(*combined.uv));
-  mesh->SetNormals(std::move(*combined.normals));
-  mesh->SetTangents(std::move(*combined.tangents));
+  // The mesh's own arrays are refilled: a road rebuilt to the same size writes into the
+  // storage of the last rebuild instead of new memory, and nothing is copied twice.
+  Mesh::Arrays arrays = mesh->TakeArrays();
+  ManagedMesh::CombineInto(resultSegments, arrays);
+  mesh->SetVertices(std::move(arrays.vertices));
+  mesh->SetTriangles(std::move(arrays.triangles));
+  mesh->SetUV(std::move(arrays.uv));
+  mesh->SetNormals(std::move(arrays.normals));
+  mesh->SetTangents(std::move(arrays.tangents));
   // The bounds were recalculated from these vertices when they were set; nothing since moved them.
 }
 

@@ -79,6 +79,12 @@ void Mesh::Clear() {
   ++version_;
 }
 
+Mesh::Arrays Mesh::TakeArrays() {
+  Arrays arrays{std::move(vertices_), std::move(normals_), std::move(uv_), std::move(tangents_), std::move(triangles_)};
+  Clear();
+  return arrays;
+}
+
 void Mesh::RecalculateBounds() {
   if (vertices_.empty()) {
     bounds_ = {};

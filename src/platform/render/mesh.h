@@ -37,6 +37,17 @@ class Mesh : public Asset {
   void SetBounds(const Bounds& b) { bounds_ = b; }
   void Clear();
 
+  // The arrays a caller refills in full and sets again (a rebuilt road), so that their storage
+  // serves every rebuild instead of being freed and allocated anew each time.
+  struct Arrays {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    std::vector<Vector4> tangents;
+    std::vector<int> triangles;
+  };
+  // Clear, handing the arrays over as they were (sizes and contents kept) instead of dropping them.
+  Arrays TakeArrays();
+
   void RecalculateBounds();
   // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
   void RecalculateNormals();
