@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -56,7 +57,7 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
   }
   sources_.reserve(3);
   const Vector3 ups[3] = {kUp, kLeft, kRight};
-  for (int u = 0; u < 3; ++u) segmentFrame_[u] = Turn::Look(loftDirection_, ups[u]);
+  for (int u = 0; u < 3; ++u) segmentFrame_[u] = Turn::Look(Vector3::Normalize(loftDirection_), ups[u]);
 }
 
 const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<ManagedMesh>& piece) {
@@ -112,6 +113,7 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
     r.radius = std::max(r.radius, across);
     known = known && std::isfinite(along) && std::isfinite(across);
   }
+  SpreadBlocks(s);
   if (known) {
     s.startRing = std::make_shared<std::vector<int>>();
     s.endRing = std::make_shared<std::vector<int>>();
@@ -123,10 +125,51 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
   return s;
 }
 
-SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 forward, Vector3 up) {
-  const Vector3 f = Vector3::Normalize(forward);
+void SegmentDeformer::SpreadBlocks(Source& s) {
+  const std::size_t n = s.section.size();
+  // Channels the source lacks for some vertex stop every copy before it is bent: their lanes
+  // stay zero.
+  const ManagedMesh& mesh = *s.mesh;
+  const Vector3* normals = mesh.normals && mesh.normals->size() >= n ? mesh.normals->data() : nullptr;
+  const Vector4* tangents = mesh.tangents && mesh.tangents->size() >= n ? mesh.tangents->data() : nullptr;
+  auto add = [&](std::size_t first) {
+    s.blocks.push_back({static_cast<int>(first), s.section[first]});
+    Spread& lanes = s.spread.emplace_back();
+    for (std::size_t v = 0; v < 4; ++v) {
+      const std::size_t k = first + v;
+      for (std::size_t c = 0; c < 3; ++c) {
+        const std::size_t l = 3 * v + c;
+        lanes.ox[l] = s.offsets[k].x;
+        lanes.oy[l] = s.offsets[k].y;
+        lanes.oz[l] = s.offsets[k].z;
+        if (normals) {
+          lanes.nx[l] = normals[k].x;
+          lanes.ny[l] = normals[k].y;
+          lanes.nz[l] = normals[k].z;
+        }
+        if (tangents) {
+          lanes.tx[4 * v + c] = tangents[k].x;
+          lanes.ty[4 * v + c] = tangents[k].y;
+          lanes.tz[4 * v + c] = tangents[k].z;
+        }
+      }
+    }
+  };
+  for (std::size_t k = 0; k < n;) {
+    std::size_t end = k + 1;
+    while (end < n && s.section[end] == s.section[k]) ++end;
+    if (end - k < 4) {
+      for (; k < end; ++k) s.loose.push_back(static_cast<int>(k));
+      continue;
+    }
+    for (std::size_t first = k; first < end; first += 4) add(first + 4 <= end ? first : end - 4);
+    k = end;
+  }
+}
+
+SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 f, Vector3 up) {
   if (f == Vector3::zero()) return {Vector3::right(), Vector3::up(), Vector3::forward()};
-  Vector3 r = Vector3::Normalize(Vector3::Cross(Vector3::Normalize(up), f));
+  Vector3 r = Vector3::Normalize(Vector3::Cross(up, f));
   if (r == Vector3::zero()) r = Vector3::Normalize(Vector3::Cross(Vector3::up(), f));
   if (r == Vector3::zero()) r = Vector3::right();
   r = Vector3::Normalize(r - f * Vector3::Dot(r, f));
@@ -181,13 +224,13 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   const Vector3 ups[3] = {kUp, kLeft, kRight};
   // The turn from the segment's frame into the curve's, as a matrix: the curve's axes taken in
   // the proportions the segment's axes hold each world axis.
-  const Turn curve = Turn::Look(forward, ups[up]);
+  const Vector3 k = Vector3::Normalize(forward);
+  const Turn curve = Turn::Look(k, ups[up]);
   const Turn& segment = segmentFrame_[up];
   const Turn toCurve(curve.x * segment.x.x + curve.y * segment.y.x + curve.z * segment.z.x,
                      curve.x * segment.x.y + curve.y * segment.y.y + curve.z * segment.z.y,
                      curve.x * segment.x.z + curve.y * segment.y.z + curve.z * segment.z.z);
   // Then the roll about the forward direction (none about a zero direction).
-  const Vector3 k = Vector3::Normalize(forward);
   if (k == Vector3::zero()) {
     frame.turn = toCurve;
   } else {
@@ -205,6 +248,48 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position,
                                                     b.leftP - a.position, chord, t);
   return frame;
+}
+
+void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals,
+                                 Vector4* outTangents) {
+  static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector4) == 4 * sizeof(float));
+  // Each frame in the blocks' lanes: its components repeated once per vertex of a block.
+  lanes_.resize(frames_.size());
+  for (std::size_t f = 0; f < frames_.size(); ++f) {
+    const Frame& frame = frames_[f];
+    FrameLanes& lanes = lanes_[f];
+    const Vector4 tx(frame.turn.x, 0), ty(frame.turn.y, 0), tz(frame.turn.z, 0);
+    for (int v = 0; v < 4; ++v) {
+      std::memcpy(lanes.origin + 3 * v, &frame.origin, sizeof(Vector3));
+      std::memcpy(lanes.bezier + 3 * v, &frame.bezier, sizeof(Vector3));
+      std::memcpy(lanes.x + 3 * v, &frame.turn.x, sizeof(Vector3));
+      std::memcpy(lanes.y + 3 * v, &frame.turn.y, sizeof(Vector3));
+      std::memcpy(lanes.z + 3 * v, &frame.turn.z, sizeof(Vector3));
+      std::memcpy(lanes.tx + 4 * v, &tx, sizeof(Vector4));
+      std::memcpy(lanes.ty + 4 * v, &ty, sizeof(Vector4));
+      std::memcpy(lanes.tz + 4 * v, &tz, sizeof(Vector4));
+    }
+  }
+  // The sums in the order the one-by-one bend takes them: the same results to the bit.
+  const FrameLanes* frames = lanes_.data();
+  const Spread* spread = source.spread.data();
+  for (std::size_t b = 0; b < source.blocks.size(); ++b) {
+    const Block block = source.blocks[b];
+    const FrameLanes& f = frames[block.section];
+    const Spread& in = spread[b];
+    float out[16];
+    for (int l = 0; l < 12; ++l)
+      out[l] = (f.origin[l] + ((f.x[l] * in.ox[l] + f.y[l] * in.oy[l]) + f.z[l] * in.oz[l])) + f.bezier[l];
+    std::memcpy(outVertices + block.first, out, 12 * sizeof(float));
+    if (outNormals) {
+      for (int l = 0; l < 12; ++l) out[l] = (f.x[l] * in.nx[l] + f.y[l] * in.ny[l]) + f.z[l] * in.nz[l];
+      std::memcpy(outNormals + block.first, out, 12 * sizeof(float));
+    }
+    if (outTangents) {
+      for (int l = 0; l < 16; ++l) out[l] = (f.tx[l] * in.tx[l] + f.ty[l] * in.ty[l]) + f.tz[l] * in.tz[l];
+      std::memcpy(outTangents + block.first, out, 16 * sizeof(float));
+    }
+  }
 }
 
 CopyLayout* SegmentDeformer::LayoutOf(int j) {
@@ -287,24 +372,20 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   auto normals = Reused(std::move(oldNormals), n, carryNormals);
   auto tangents = Reused(std::move(oldTangents), n, carryTangents);
   Vector3* outVertices = vertices->data();
+  Vector3* outNormals = normals->data();
+  Vector4* outTangents = tangents->data();
+  const Frame* frames = frames_.data();
+  if (!source.blocks.empty()) BendBlocks(source, outVertices, carryNormals ? outNormals : nullptr,
+                                         carryTangents ? outTangents : nullptr);
   const Vector3* offsets = source.offsets.data();
   const int* sections = source.section.data();
-  const Frame* frames = frames_.data();
-  for (std::size_t k = 0; k < n; ++k) {
+  for (const int k : source.loose) {
     const Frame& frame = frames[sections[k]];
     outVertices[k] = (frame.origin + frame.turn * offsets[k]) + frame.bezier;
-  }
-  if (carryNormals) {
-    Vector3* out = normals->data();
-    const Vector3* in = s.normals->data();
-    for (std::size_t k = 0; k < n; ++k) out[k] = frames[sections[k]].turn * in[k];
-  }
-  if (carryTangents) {
-    Vector4* out = tangents->data();
-    const Vector4* in = s.tangents->data();
-    for (std::size_t k = 0; k < n; ++k) {
-      const Vector4 t = in[k];
-      out[k] = Vector4(frames[sections[k]].turn * Vector3{t.x, t.y, t.z}, 0);
+    if (carryNormals) outNormals[k] = frame.turn * (*s.normals)[static_cast<std::size_t>(k)];
+    if (carryTangents) {
+      const Vector4 t = (*s.tangents)[static_cast<std::size_t>(k)];
+      outTangents[k] = Vector4(frame.turn * Vector3{t.x, t.y, t.z}, 0);
     }
   }
 
