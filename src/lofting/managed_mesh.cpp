@@ -125,15 +125,16 @@ void ManagedMesh::CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& s
   for (const auto& segment : segments) {
     const int vertexOffset = static_cast<int>(vertexAt);
     vertexAt = Append(*segment->vertices, out.vertices, vertexAt);
-    const std::size_t from = triangleAt;
-    triangleAt = Append(*segment->triangles, out.triangles, triangleAt);
-    // In fixed blocks, which the compiler adds several at a time.
-    int* indices = out.triangles.data();
+    // Copied and raised in one pass, in fixed blocks, which the compiler adds several at a time.
+    const int* from = segment->triangles->data();
+    int* to = out.triangles.data() + triangleAt;
+    const std::size_t count = segment->triangles->size();
     constexpr std::size_t kBlock = 16;
-    std::size_t i = from;
-    for (; i + kBlock <= triangleAt; i += kBlock)
-      for (std::size_t l = 0; l < kBlock; ++l) indices[i + l] += vertexOffset;
-    for (; i < triangleAt; ++i) indices[i] += vertexOffset;
+    std::size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+      for (std::size_t l = 0; l < kBlock; ++l) to[i + l] = from[i + l] + vertexOffset;
+    for (; i < count; ++i) to[i] = from[i] + vertexOffset;
+    triangleAt += count;
     uvAt = Append(*segment->uv, out.uv, uvAt);
     normalAt = Append(*segment->normals, out.normals, normalAt);
     tangentAt = Append(*segment->tangents, out.tangents, tangentAt);
