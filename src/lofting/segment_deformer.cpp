@@ -176,7 +176,7 @@ SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 f, Vector3 up) {
   return {r, Vector3::Cross(f, r), f};
 }
 
-SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRoll) {
+SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRoll) const {
   const int count = static_cast<int>(nodes_.size());
   int i = 0;
   const float t = parameters_.GetNodeT(fullT, i);
@@ -197,34 +197,48 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   const Node& b = nodes_[static_cast<std::size_t>(second)];
   const Vector3 chord = b.position - a.position;
 
-  Frame frame;
-  int up = 0;  // index into up, left, right
-  float roll = 0;
+  Place place;
+  place.node = i;
+  place.second = second;
+  place.t = t;
   if (i >= 1 && j != 0 && rollerCoasterFix_) {
     const float rise = Vector3::Dot(chord, kUp);
     const float side = std::fabs(Vector3::Dot(loftDirection_, kLeft));
     if (rise > 0.5f) {
-      up = 1;
-      roll = -90.0f * side;
-      frame.flip = 1;
+      place.up = 1;
+      place.roll = -90.0f * side;
+      place.flip = 1;
     } else if (rise < -0.5f) {
-      up = 2;
-      roll = 90.0f * side;
-      frame.flip = -1;
+      place.up = 2;
+      place.roll = 90.0f * side;
+      place.flip = -1;
     } else {
-      roll = baseRoll;
+      place.roll = baseRoll;
     }
   }
-  const float nodeRoll = Mathf::Lerp(a.angle, b.angle, t);
-  Vector3 forward = Vector3::Normalize(chord);
   if (loop_ || (i > 0 && i + 2 < count)) {
     const float tau = quadraticSmooth_ ? t * t : t;
-    forward = arcs_[static_cast<std::size_t>(i)].At(tau);  // from node i's handle direction to the next's
+    place.forward = arcs_[static_cast<std::size_t>(i)].At(tau);  // from node i's handle direction to the next's
+  } else {
+    place.forward = Vector3::Normalize(chord);
   }
+  return place;
+}
+
+SegmentDeformer::Frame SegmentDeformer::FrameAt(const Place& place) {
+  const Node& a = nodes_[static_cast<std::size_t>(place.node)];
+  const Node& b = nodes_[static_cast<std::size_t>(place.second)];
+  const Vector3 chord = b.position - a.position;
+  const float t = place.t;
+  const float roll = place.roll;
+  const int up = place.up;
+  Frame frame;
+  frame.flip = place.flip;
+  const float nodeRoll = Mathf::Lerp(a.angle, b.angle, t);
   const Vector3 ups[3] = {kUp, kLeft, kRight};
   // The turn from the segment's frame into the curve's, as a matrix: the curve's axes taken in
   // the proportions the segment's axes hold each world axis.
-  const Vector3 k = Vector3::Normalize(forward);
+  const Vector3 k = Vector3::Normalize(place.forward);
   const Turn curve = Turn::Look(k, ups[up]);
   const Turn& segment = segmentFrame_[up];
   const Turn toCurve(curve.x * segment.x.x + curve.y * segment.y.x + curve.z * segment.z.x,
@@ -331,11 +345,15 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   const ManagedMesh& s = *source.mesh;
   const float baseRoll = rollerCoasterFix_ && flipNext ? 180.0f : 0.0f;
 
+  // In two passes of independent steps, so that the processor works on several places at once
+  // instead of waiting on each one's chain of roots and divisions.
+  places_.resize(source.fractions.size());
   frames_.resize(source.fractions.size());
   const float copyStart = copyLength_ * static_cast<float>(j) + group_.StartPosition;
   for (std::size_t f = 0; f < source.fractions.size(); ++f) {
-    frames_[f] = FrameAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
+    places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
   }
+  for (std::size_t f = 0; f < places_.size(); ++f) frames_[f] = FrameAt(places_[f]);
 
   const std::size_t n = s.vertices->size();
   const bool carryNormals = group_.ProcessOriginNormals;

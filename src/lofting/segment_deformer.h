@@ -87,6 +87,16 @@ class SegmentDeformer {
     Turn(Vector3 ax, Vector3 ay, Vector3 az) : x(ax), y(ay), z(az) {}
     Vector3 operator*(Vector3 v) const { return x * v.x + y * v.y + z * v.z; }
   };
+  // Where a place of a copy lies on the curve: the node pair, the parameter between them, the
+  // up vector and roll the roll state gives, and the forward direction there.
+  struct Place {
+    int node = 0, second = 0;
+    float t = 0;
+    int up = 0;  // index into up, left, right
+    float roll = 0;
+    int8_t flip = 0;
+    Vector3 forward;
+  };
   // The curve frame at one place of a copy.
   struct Frame {
     Vector3 origin;   // the first node of the curve segment
@@ -97,7 +107,8 @@ class SegmentDeformer {
 
   const Source& Prepare(const std::shared_ptr<ManagedMesh>& piece);
   static void SpreadBlocks(Source& s);
-  Frame FrameAt(float fullT, int j, float baseRoll);
+  Place PlaceAt(float fullT, int j, float baseRoll) const;
+  Frame FrameAt(const Place& place);
   // The source's blocks bent with frames_ into the arrays (a null channel is not carried).
   void BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals, Vector4* outTangents);
   std::string GroupName() const;
@@ -120,6 +131,7 @@ class SegmentDeformer {
   float rollAngle_ = 0, rollCos_ = 1, rollSin_ = 0;
   NodeParameterTable parameters_;
   std::vector<Source> sources_;
+  std::vector<Place> places_;
   std::vector<Frame> frames_;
   std::vector<FrameLanes> lanes_;
   std::vector<CopyLayout> layouts_;
