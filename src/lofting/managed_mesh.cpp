@@ -1,6 +1,7 @@
 #include "lofting/managed_mesh.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/core/errors.h"
@@ -131,8 +132,11 @@ void ManagedMesh::CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& s
     const std::size_t count = segment->triangles->size();
     constexpr std::size_t kBlock = 16;
     std::size_t i = 0;
-    for (; i + kBlock <= count; i += kBlock)
-      for (std::size_t l = 0; l < kBlock; ++l) to[i + l] = from[i + l] + vertexOffset;
+    for (; i + kBlock <= count; i += kBlock) {
+      int block[kBlock];  // a local block: no overlap with the source for the compiler to fear
+      for (std::size_t l = 0; l < kBlock; ++l) block[l] = from[i + l] + vertexOffset;
+      std::memcpy(to + i, block, sizeof block);
+    }
     for (; i < count; ++i) to[i] = from[i] + vertexOffset;
     triangleAt += count;
     uvAt = Append(*segment->uv, out.uv, uvAt);
