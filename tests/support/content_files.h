@@ -4,15 +4,20 @@
 // content must not parse the whole of it (a few megabytes of scenes, many times over under the
 // sanitizers): these read the top level of a file and skip everything nested.
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace tarmac::testing {
 
+// In one read: a character-by-character copy is slow in the unoptimised sanitizer build.
 inline std::string ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
 }
 
 // The keys of the top-level object of a JSON text, in order; empty when the text is not an
@@ -22,13 +27,15 @@ inline std::vector<std::string> TopLevelKeys(const std::string& text) {
   std::vector<std::string> keys;
   std::size_t i = text.find_first_not_of(" \t\r\n");
   if (i == std::string::npos || text[i] != '{') return keys;
+  const char* t = text.data();  // plain reads: checked ones are slow in the unoptimised build
+  const std::size_t n = text.size();
   int depth = 0;
   bool expectKey = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
+  for (; i < n; ++i) {
+    const char c = t[i];
     if (c == '"') {
       const std::size_t start = ++i;
-      while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+      while (i < n && t[i] != '"') i += t[i] == '\\' ? 2 : 1;
       if (depth == 1 && expectKey) keys.push_back(text.substr(start, i - start));
       expectKey = false;
     } else if (c == '{' || c == '[') {
