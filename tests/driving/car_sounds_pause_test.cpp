@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -76,8 +77,13 @@ class CarSoundsPauseTest : public ::testing::Test {
   Heard Listen(const AudioSource& source, const std::string& clip = "") const {
     Heard h;
     h.before = VoiceOf(source, clip);
-    // A few of the device's 1024-frame buffers; the dummy driver mixes one every 23 ms.
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    // Until the device has mixed a few more buffers (the dummy driver mixes one every 23 ms),
+    // however slowly its thread is let run.
+    const long until = mixer->mixedBuffers() + 3;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mixer->mixedBuffers() < until && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GE(mixer->mixedBuffers(), until) << "the device stopped mixing";
     h.after = VoiceOf(source, clip);
     return h;
   }
@@ -120,9 +126,9 @@ TEST_F(CarSoundsPauseTest, LoopsHoldSilentWhilePausedAndClicksSound) {
   ASSERT_NE(clickSource, nullptr);
   Click("Canvas/Pause/Card/Settings");
   const Heard click = Listen(*clickSource, "button_click.wav");
-  ASSERT_TRUE(click.before) << "the click plays";
-  EXPECT_GT(click.before->gain, 0);
-  EXPECT_TRUE(click.Moved() || !click.after) << "and the device mixes it (or has already played it to its end)";
+  ASSERT_TRUE(click.before && click.after) << "the click plays";
+  EXPECT_FALSE(click.before->held);
+  EXPECT_GT(click.after->position, 0) << "and the device mixes it";
   Click("Canvas/Settings/Card/Done");
 
   Click("Canvas/Pause/Card/Resume");

@@ -154,6 +154,7 @@ void AudioMixer::Mix(float* out, int frames) {
     }
   }
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  ++mixedBuffers_;
 }
 
 void AudioMixer::BeginFrame() {

@@ -3,6 +3,7 @@
 // device, mixing their voices (volume, pitch as playback speed, looping) into stereo float.
 // Without a sound device the game runs silent: the mixer logs that once and moves the voices on
 // by the frame time, so sources still finish when their clips would have.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,8 @@ class AudioMixer : public EngineSystem {
     bool loop = false, oneShot = false, held = false;
   };
   std::vector<VoiceState> Voices() const;
+  // How many buffers have been mixed so far (by the device's thread, or by hand).
+  long mixedBuffers() const { return mixedBuffers_.load(); }
 
   void BeginFrame() override;
   void EndFrame() override;
@@ -86,6 +89,7 @@ class AudioMixer : public EngineSystem {
   std::vector<Voice> voices_;
   float busVolumes_[kAudioBusCount] = {1, 1};
   bool effectsHeld_ = false;
+  std::atomic<long> mixedBuffers_{0};
 };
 
 }  // namespace tarmac
