@@ -104,7 +104,8 @@ ManagedMesh ManagedMesh::Combine(const std::vector<std::shared_ptr<ManagedMesh>>
   return result;
 }
 
-void ManagedMesh::CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& segments, Mesh::Arrays& out) {
+void ManagedMesh::CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& segments, Mesh::Arrays& out,
+                              bool shapeKept) {
   CheckCombinable(segments);
   std::size_t vertexTotal = 0, triangleTotal = 0, uvTotal = 0, normalTotal = 0, tangentTotal = 0;
   for (const auto& s : segments) {
@@ -116,16 +117,21 @@ void ManagedMesh::CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& s
   }
   // Every entry is written below, so a size that is already right costs nothing here.
   out.vertices.resize(vertexTotal);
-  out.triangles.resize(triangleTotal);
-  out.uv.resize(uvTotal);
   out.normals.resize(normalTotal);
   out.tangents.resize(tangentTotal);
+  if (!shapeKept) {
+    out.triangles.resize(triangleTotal);
+    out.uv.resize(uvTotal);
+  }
   // Each array runs on at its own offset; only the triangle indices are moved, by the vertex
   // offset, so that they keep naming their own segment's vertices.
   std::size_t vertexAt = 0, triangleAt = 0, uvAt = 0, normalAt = 0, tangentAt = 0;
   for (const auto& segment : segments) {
     const int vertexOffset = static_cast<int>(vertexAt);
     vertexAt = Append(*segment->vertices, out.vertices, vertexAt);
+    normalAt = Append(*segment->normals, out.normals, normalAt);
+    tangentAt = Append(*segment->tangents, out.tangents, tangentAt);
+    if (shapeKept) continue;
     // Copied and raised in one pass, in fixed blocks, which the compiler adds several at a time.
     const int* from = segment->triangles->data();
     int* to = out.triangles.data() + triangleAt;
@@ -140,8 +146,6 @@ void ManagedMesh::CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& s
     for (; i < count; ++i) to[i] = from[i] + vertexOffset;
     triangleAt += count;
     uvAt = Append(*segment->uv, out.uv, uvAt);
-    normalAt = Append(*segment->normals, out.normals, normalAt);
-    tangentAt = Append(*segment->tangents, out.tangents, tangentAt);
   }
 }
 

@@ -44,6 +44,12 @@ void Mesh::SetColors(std::vector<Color> c) {
 }
 
 void Mesh::SetTriangles(std::vector<int> t) {
+  CheckTriangles(t);
+  triangles_ = std::move(t);
+  ++version_;
+}
+
+void Mesh::CheckTriangles(const std::vector<int>& t) const {
   if (t.size() % 3 != 0)
     throw InvalidArgumentError("mesh '" + name + "': " + std::to_string(t.size()) +
                                " triangle indices is not a multiple of 3");
@@ -64,8 +70,6 @@ void Mesh::SetTriangles(std::vector<int> t) {
       if (i < 0 || i >= count)
         throw InvalidArgumentError("mesh '" + name + "': triangle index " + std::to_string(i) + " is outside its " +
                                  std::to_string(vertexCount()) + " vertices");
-  triangles_ = std::move(t);
-  ++version_;
 }
 
 void Mesh::Clear() {
@@ -80,9 +84,22 @@ void Mesh::Clear() {
 }
 
 Mesh::Arrays Mesh::TakeArrays() {
+  takenVertexCount_ = vertices_.size();
   Arrays arrays{std::move(vertices_), std::move(normals_), std::move(uv_), std::move(tangents_), std::move(triangles_)};
   Clear();
   return arrays;
+}
+
+void Mesh::RefillArrays(Arrays arrays, bool trianglesAsTaken) {
+  // In the order of the setters, so that bad triangles leave the mesh as SetTriangles would.
+  vertices_ = std::move(arrays.vertices);
+  RecalculateBounds();
+  ++version_;
+  if (!trianglesAsTaken || vertices_.size() != takenVertexCount_) CheckTriangles(arrays.triangles);
+  triangles_ = std::move(arrays.triangles);
+  uv_ = std::move(arrays.uv);
+  normals_ = std::move(arrays.normals);
+  tangents_ = std::move(arrays.tangents);
 }
 
 void Mesh::RecalculateBounds() {
@@ -92,16 +109,37 @@ void Mesh::RecalculateBounds() {
   }
   // What Vector3::Min and Max give (a NaN is passed over; a component that is NaN everywhere
   // stays NaN), without a library call per component: meshes rebuilt every frame are large.
+  // Four vertices at a time as twelve floats, each lane keeping the extremes of its component,
+  // which the compiler compares several at once; the lanes of a component are folded after.
+  static_assert(sizeof(Vector3) == 3 * sizeof(float));
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  Vector3 lo{kInf, kInf, kInf}, hi{-kInf, -kInf, -kInf};
-  for (const Vector3& v : vertices_) {
-    lo = {v.x < lo.x ? v.x : lo.x, v.y < lo.y ? v.y : lo.y, v.z < lo.z ? v.z : lo.z};
-    hi = {v.x > hi.x ? v.x : hi.x, v.y > hi.y ? v.y : hi.y, v.z > hi.z ? v.z : hi.z};
+  constexpr std::size_t kLanes = 12;
+  float lo[kLanes], hi[kLanes];
+  for (std::size_t l = 0; l < kLanes; ++l) lo[l] = kInf, hi[l] = -kInf;
+  const float* p = reinterpret_cast<const float*>(vertices_.data());
+  const std::size_t floats = 3 * vertices_.size();
+  std::size_t k = 0;
+  for (; k + kLanes <= floats; k += kLanes)
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      const float f = p[k + l];
+      lo[l] = f < lo[l] ? f : lo[l];
+      hi[l] = f > hi[l] ? f : hi[l];
+    }
+  for (std::size_t l = 0; k < floats; ++k, ++l) {
+    const float f = p[k];
+    lo[l] = f < lo[l] ? f : lo[l];
+    hi[l] = f > hi[l] ? f : hi[l];
+  }
+  Vector3 min{kInf, kInf, kInf}, max{-kInf, -kInf, -kInf};
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    const int d = static_cast<int>(l % 3);
+    min[d] = lo[l] < min[d] ? lo[l] : min[d];
+    max[d] = hi[l] > max[d] ? hi[l] : max[d];
   }
   for (int d = 0; d < 3; ++d) {
-    if (lo[d] == kInf && hi[d] == -kInf) lo[d] = hi[d] = std::numeric_limits<float>::quiet_NaN();
+    if (min[d] == kInf && max[d] == -kInf) min[d] = max[d] = std::numeric_limits<float>::quiet_NaN();
   }
-  bounds_.SetMinMax(lo, hi);
+  bounds_.SetMinMax(min, max);
 }
 
 void Mesh::RecalculateNormals() {
