@@ -132,6 +132,11 @@ void SegmentDeformer::SpreadBlocks(Source& s) {
   const ManagedMesh& mesh = *s.mesh;
   const Vector3* normals = mesh.normals && mesh.normals->size() >= n ? mesh.normals->data() : nullptr;
   const Vector4* tangents = mesh.tangents && mesh.tangents->size() >= n ? mesh.tangents->data() : nullptr;
+  // At most one block per four vertices and one more per run: no growing while they are added.
+  std::size_t runs = n > 0 ? 1 : 0;
+  for (std::size_t k = 1; k < n; ++k) runs += s.section[k] != s.section[k - 1];
+  s.blocks.reserve(n / 4 + runs);
+  s.spread.reserve(n / 4 + runs);
   auto add = [&](std::size_t first) {
     s.blocks.push_back({static_cast<int>(first), s.section[first]});
     Spread& lanes = s.spread.emplace_back();
@@ -284,24 +289,42 @@ void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vec
       std::memcpy(lanes.tz + 4 * v, &tz, sizeof(Vector4));
     }
   }
-  // The sums in the order the one-by-one bend takes them: the same results to the bit.
+  // The sums in the order the one-by-one bend takes them: the same results to the bit. Four
+  // lanes at a time, loaded from the lane arrays and stored straight into the outputs.
+  using Lanes = float __attribute__((vector_size(16)));
+  const auto load = [](const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  const auto store = [](float* p, Lanes v) { std::memcpy(p, &v, sizeof v); };
   const FrameLanes* frames = lanes_.data();
   const Spread* spread = source.spread.data();
   for (std::size_t b = 0; b < source.blocks.size(); ++b) {
     const Block block = source.blocks[b];
     const FrameLanes& f = frames[block.section];
     const Spread& in = spread[b];
-    float out[16];
-    for (int l = 0; l < 12; ++l)
-      out[l] = (f.origin[l] + ((f.x[l] * in.ox[l] + f.y[l] * in.oy[l]) + f.z[l] * in.oz[l])) + f.bezier[l];
-    std::memcpy(outVertices + block.first, out, 12 * sizeof(float));
+    float* v = reinterpret_cast<float*>(outVertices + block.first);
+    const auto vertex = [&](int q) {
+      store(v + q, (load(f.origin + q) + ((load(f.x + q) * load(in.ox + q) + load(f.y + q) * load(in.oy + q)) +
+                                           load(f.z + q) * load(in.oz + q))) +
+                       load(f.bezier + q));
+    };
+    vertex(0), vertex(4), vertex(8);
     if (outNormals) {
-      for (int l = 0; l < 12; ++l) out[l] = (f.x[l] * in.nx[l] + f.y[l] * in.ny[l]) + f.z[l] * in.nz[l];
-      std::memcpy(outNormals + block.first, out, 12 * sizeof(float));
+      float* n = reinterpret_cast<float*>(outNormals + block.first);
+      const auto normal = [&](int q) {
+        store(n + q, (load(f.x + q) * load(in.nx + q) + load(f.y + q) * load(in.ny + q)) + load(f.z + q) * load(in.nz + q));
+      };
+      normal(0), normal(4), normal(8);
     }
     if (outTangents) {
-      for (int l = 0; l < 16; ++l) out[l] = (f.tx[l] * in.tx[l] + f.ty[l] * in.ty[l]) + f.tz[l] * in.tz[l];
-      std::memcpy(outTangents + block.first, out, 16 * sizeof(float));
+      float* t = reinterpret_cast<float*>(outTangents + block.first);
+      const auto tangent = [&](int q) {
+        store(t + q,
+              (load(f.tx + q) * load(in.tx + q) + load(f.ty + q) * load(in.ty + q)) + load(f.tz + q) * load(in.tz + q));
+      };
+      tangent(0), tangent(4), tangent(8), tangent(12);
     }
   }
 }

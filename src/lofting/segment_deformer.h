@@ -47,13 +47,13 @@ class SegmentDeformer {
   // is one sum over the three axes with the frame's lane l: for positions and normals lane l
   // holds vertex l / 3's component l % 3 (12 lanes), for tangents vertex l / 4's (16 lanes,
   // the fourth of each zero).
-  struct Spread {
+  struct alignas(16) Spread {
     float ox[12], oy[12], oz[12];
     float nx[12], ny[12], nz[12];
     float tx[16], ty[16], tz[16];
   };
   // A frame laid out to the same lanes.
-  struct FrameLanes {
+  struct alignas(16) FrameLanes {
     float origin[12], bezier[12];
     float x[12], y[12], z[12];
     float tx[16], ty[16], tz[16];
