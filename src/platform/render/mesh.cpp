@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -109,32 +110,35 @@ void Mesh::RecalculateBounds() {
   }
   // What Vector3::Min and Max give (a NaN is passed over; a component that is NaN everywhere
   // stays NaN), without a library call per component: meshes rebuilt every frame are large.
-  // Four vertices at a time as twelve floats, each lane keeping the extremes of its component,
-  // which the compiler compares several at once; the lanes of a component are folded after.
+  // Four vertices at a time as three vectors of four floats, each lane keeping the extremes of
+  // its component; the lanes of a component are folded after.
   static_assert(sizeof(Vector3) == 3 * sizeof(float));
+  using Lanes = float __attribute__((vector_size(16)));
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  constexpr std::size_t kLanes = 12;
-  float lo[kLanes], hi[kLanes];
-  for (std::size_t l = 0; l < kLanes; ++l) lo[l] = kInf, hi[l] = -kInf;
+  const Lanes inf = {kInf, kInf, kInf, kInf};
+  Lanes lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
   const float* p = reinterpret_cast<const float*>(vertices_.data());
   const std::size_t floats = 3 * vertices_.size();
   std::size_t k = 0;
-  for (; k + kLanes <= floats; k += kLanes)
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      const float f = p[k + l];
-      lo[l] = f < lo[l] ? f : lo[l];
-      hi[l] = f > hi[l] ? f : hi[l];
-    }
+  const auto take = [&](std::size_t at, Lanes& low, Lanes& high) {
+    Lanes f;
+    std::memcpy(&f, p + at, sizeof f);
+    low = f < low ? f : low;
+    high = f > high ? f : high;
+  };
+  for (; k + 12 <= floats; k += 12) take(k, lo[0], hi[0]), take(k + 4, lo[1], hi[1]), take(k + 8, lo[2], hi[2]);
+  float lanes[2][12];
+  std::memcpy(lanes[0], lo, sizeof lo);
+  std::memcpy(lanes[1], hi, sizeof hi);
   for (std::size_t l = 0; k < floats; ++k, ++l) {
-    const float f = p[k];
-    lo[l] = f < lo[l] ? f : lo[l];
-    hi[l] = f > hi[l] ? f : hi[l];
+    lanes[0][l] = p[k] < lanes[0][l] ? p[k] : lanes[0][l];
+    lanes[1][l] = p[k] > lanes[1][l] ? p[k] : lanes[1][l];
   }
   Vector3 min{kInf, kInf, kInf}, max{-kInf, -kInf, -kInf};
-  for (std::size_t l = 0; l < kLanes; ++l) {
+  for (std::size_t l = 0; l < 12; ++l) {
     const int d = static_cast<int>(l % 3);
-    min[d] = lo[l] < min[d] ? lo[l] : min[d];
-    max[d] = hi[l] > max[d] ? hi[l] : max[d];
+    min[d] = lanes[0][l] < min[d] ? lanes[0][l] : min[d];
+    max[d] = lanes[1][l] > max[d] ? lanes[1][l] : max[d];
   }
   for (int d = 0; d < 3; ++d) {
     if (min[d] == kInf && max[d] == -kInf) min[d] = max[d] = std::numeric_limits<float>::quiet_NaN();
