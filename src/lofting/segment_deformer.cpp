@@ -18,6 +18,9 @@ namespace {
 constexpr Vector3 kUp{0, 1, 0};
 constexpr Vector3 kLeft{-1, 0, 0};
 constexpr Vector3 kRight{1, 0, 0};
+// How far from 1 a squared length may be for its vector to count as of unit length: the
+// direction it gives differs from the normalised one by well under a millionth.
+constexpr float kUnitSlack = 1e-6f;
 // An array of n entries: `old` when nothing else holds it, else a new one. Entries that are
 // not `overwritten` by the caller are zero, as in a new array.
 template <class T>
@@ -177,7 +180,11 @@ SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 f, Vector3 up) {
   Vector3 r = Vector3::Normalize(Vector3::Cross(up, f));
   if (r == Vector3::zero()) r = Vector3::Normalize(Vector3::Cross(Vector3::up(), f));
   if (r == Vector3::zero()) r = Vector3::right();
-  r = Vector3::Normalize(r - f * Vector3::Dot(r, f));
+  // The look rotation makes r square to f again and normalises it once more; a cross product
+  // with f already is square to it but for rounding, which this step takes out, and what it
+  // leaves is of unit length to well within a float's precision: a second root and division
+  // in every frame's chain of them would change nothing that shows.
+  r = r - f * Vector3::Dot(r, f);
   return {r, Vector3::Cross(f, r), f};
 }
 
@@ -243,7 +250,11 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(const Place& place) {
   const Vector3 ups[3] = {kUp, kLeft, kRight};
   // The turn from the segment's frame into the curve's, as a matrix: the curve's axes taken in
   // the proportions the segment's axes hold each world axis.
-  const Vector3 k = Vector3::Normalize(place.forward);
+  // The forward direction mostly comes of unit length already (a normalised chord, an arc
+  // between unit handle directions): normalising it again would only lengthen the frame's
+  // chain of roots and divisions.
+  const float squared = place.forward.sqrMagnitude();
+  const Vector3 k = std::fabs(squared - 1) <= kUnitSlack ? place.forward : Vector3::Normalize(place.forward);
   const Turn curve = Turn::Look(k, ups[up]);
   const Turn& segment = segmentFrame_[up];
   const Turn toCurve(curve.x * segment.x.x + curve.y * segment.y.x + curve.z * segment.z.x,
