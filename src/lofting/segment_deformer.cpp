@@ -280,6 +280,97 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(const Place& place) {
   return frame;
 }
 
+namespace {
+
+// Four vectors as three lanes of four floats: four frames built side by side, so that their
+// chains of roots and divisions overlap instead of following one another.
+using Lanes = float __attribute__((vector_size(16)));
+struct Vector3x4 {
+  Lanes x, y, z;
+};
+Vector3x4 operator+(const Vector3x4& a, const Vector3x4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3x4 operator-(const Vector3x4& a, const Vector3x4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3x4 operator*(const Vector3x4& a, Lanes s) { return {a.x * s, a.y * s, a.z * s}; }
+Lanes Dot(const Vector3x4& a, const Vector3x4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3x4 Cross(const Vector3x4& a, const Vector3x4& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Vector3 Lane(const Vector3x4& v, int l) { return {v.x[l], v.y[l], v.z[l]}; }
+void SetLane(Vector3x4& v, int l, Vector3 a) { v.x[l] = a.x, v.y[l] = a.y, v.z[l] = a.z; }
+
+}  // namespace
+
+void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* out) {
+  const Vector3 ups[3] = {kUp, kLeft, kRight};
+  for (std::size_t g = 0; g < count; g += 4) {
+    // The last group is filled up with its last place, whose extra frames are dropped.
+    const Place* p[4];
+    for (std::size_t l = 0; l < 4; ++l) p[l] = &places[std::min(g + l, count - 1)];
+    // What FrameAt does, lane by lane, in the same steps: the same frames to the bit. A group
+    // with a frame FrameAt treats on its own (no forward direction, a side found another
+    // way) goes through FrameAt.
+    Vector3x4 k, up, sx, sy, sz;
+    bool plain = true;
+    for (int l = 0; l < 4; ++l) {
+      const Vector3 forward = p[l]->forward;
+      const float squared = forward.sqrMagnitude();
+      const Vector3 kl = std::fabs(squared - 1) <= kUnitSlack ? forward : Vector3::Normalize(forward);
+      plain = plain && kl != Vector3::zero();
+      SetLane(k, l, kl);
+      SetLane(up, l, ups[p[l]->up]);
+      const Turn& segment = segmentFrame_[p[l]->up];
+      SetLane(sx, l, segment.x);
+      SetLane(sy, l, segment.y);
+      SetLane(sz, l, segment.z);
+    }
+    Vector3x4 side = Cross(up, k);
+    const Lanes squared = Dot(side, side);
+    Lanes length;
+    for (int l = 0; l < 4; ++l) {
+      length[l] = std::sqrt(squared[l]);
+      plain = plain && length[l] > Mathf::kNormalizeEpsilon;
+    }
+    if (!plain) {
+      for (std::size_t l = 0; l < 4 && g + l < count; ++l) out[g + l] = FrameAt(*p[l]);
+      continue;
+    }
+    side = {side.x / length, side.y / length, side.z / length};
+    side = side - k * Dot(side, k);
+    const Vector3x4 lift = Cross(k, side);
+    // The turn into the curve's frame: the curve's axes in the proportions of the segment's.
+    const Vector3x4 toX = (side * sx.x + lift * sy.x) + k * sz.x;
+    const Vector3x4 toY = (side * sx.y + lift * sy.y) + k * sz.y;
+    const Vector3x4 toZ = (side * sx.z + lift * sy.z) + k * sz.z;
+    Lanes c, sn;
+    for (int l = 0; l < 4; ++l) {
+      const Node& a = nodes_[static_cast<std::size_t>(p[l]->node)];
+      const Node& b = nodes_[static_cast<std::size_t>(p[l]->second)];
+      const float angle = p[l]->roll + (loftAngle_ + Mathf::Lerp(a.angle, b.angle, p[l]->t));
+      if (angle != rollAngle_) {
+        rollAngle_ = angle;
+        rollCos_ = std::cos(angle * Mathf::kDeg2Rad);
+        rollSin_ = std::sin(angle * Mathf::kDeg2Rad);
+      }
+      c[l] = rollCos_;
+      sn[l] = rollSin_;
+    }
+    const Lanes one = {1, 1, 1, 1};
+    auto rolled = [&](const Vector3x4& v) { return (v * c + Cross(k, v) * sn) + k * (Dot(k, v) * (one - c)); };
+    const Vector3x4 x = rolled(toX), y = rolled(toY), z = rolled(toZ);
+    for (std::size_t l = 0; l < 4 && g + l < count; ++l) {
+      const Place& place = *p[l];
+      const Node& a = nodes_[static_cast<std::size_t>(place.node)];
+      const Node& b = nodes_[static_cast<std::size_t>(place.second)];
+      Frame& frame = out[g + l];
+      frame.flip = place.flip;
+      frame.turn = Turn(Lane(x, static_cast<int>(l)), Lane(y, static_cast<int>(l)), Lane(z, static_cast<int>(l)));
+      frame.origin = a.position;
+      frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position,
+                                                        b.leftP - a.position, b.position - a.position, place.t);
+    }
+  }
+}
+
 void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals,
                                  Vector4* outTangents) {
   static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector4) == 4 * sizeof(float));
@@ -302,7 +393,6 @@ void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vec
   }
   // The sums in the order the one-by-one bend takes them: the same results to the bit. Four
   // lanes at a time, loaded from the lane arrays and stored straight into the outputs.
-  using Lanes = float __attribute__((vector_size(16)));
   const auto load = [](const float* p) {
     Lanes v;
     std::memcpy(&v, p, sizeof v);
@@ -387,7 +477,7 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   for (std::size_t f = 0; f < source.fractions.size(); ++f) {
     places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
   }
-  for (std::size_t f = 0; f < places_.size(); ++f) frames_[f] = FrameAt(places_[f]);
+  FramesAt(places_.data(), places_.size(), frames_.data());
 
   const std::size_t n = s.vertices->size();
   const bool carryNormals = group_.ProcessOriginNormals;

@@ -109,6 +109,8 @@ class SegmentDeformer {
   static void SpreadBlocks(Source& s);
   Place PlaceAt(float fullT, int j, float baseRoll) const;
   Frame FrameAt(const Place& place);
+  // FrameAt of each of `count` places, four side by side.
+  void FramesAt(const Place* places, std::size_t count, Frame* out);
   // The source's blocks bent with frames_ into the arrays (a null channel is not carried).
   void BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals, Vector4* outTangents);
   std::string GroupName() const;
