@@ -88,7 +88,13 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
     const Vector3 across = w - along;
     const float f = Mathf::InverseLerp(0, axisLength, along.magnitude());
     s.offsets[k] = {across.x * segmentScale_.x, across.y * segmentScale_.y, across.z * segmentScale_.z};
-    auto [it, added] = sectionOf.try_emplace(std::bit_cast<std::uint32_t>(f), static_cast<int>(s.fractions.size()));
+    // Vertices of one cross-section mostly follow one another: the one before says it first.
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+    if (k > 0 && bits == std::bit_cast<std::uint32_t>(s.fractions[static_cast<std::size_t>(s.section[k - 1])])) {
+      s.section[k] = s.section[k - 1];
+      continue;
+    }
+    auto [it, added] = sectionOf.try_emplace(bits, static_cast<int>(s.fractions.size()));
     if (added) s.fractions.push_back(f);
     s.section[k] = it->second;
   }
