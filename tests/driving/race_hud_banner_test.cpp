@@ -1,10 +1,10 @@
 // The race screen under the offline network's top banner, through `tarmac run --ads fill` at the
 // common landscape sizes. The banner is up while the race-info panel shows; over it the player
 // may open the pause menu (Escape) and from there the settings. In each of those states no text
-// or button of the race canvas lies under the banner, no text is drawn outside its own box, and
-// the texts and buttons of one layer (the HUD, the race-info card with the pause button, the
-// pause menu, the settings) do not overlap each other. A layer drawn over another covers it, so
-// overlaps between layers are not faults.
+// or button of the race canvas lies under the banner, nor the card of the panel that is up; no
+// text is drawn outside its own box; and the texts and buttons of one layer (the HUD, the
+// race-info card with the pause button, the pause menu, the settings) do not overlap each other.
+// A layer drawn over another covers it, so overlaps between layers are not faults.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -68,13 +68,18 @@ std::vector<Element> Elements(const json& frame, const Font& font, int screenHei
   return elements;
 }
 
-void CheckStep(const json& frame, const Step& step, const std::vector<Element>& elements) {
+void CheckStep(const json& frame, const Step& step, int frameHeight, const std::vector<Element>& elements) {
   const std::optional<Box> banner = testing::ShownBanner(frame);
   ASSERT_TRUE(banner.has_value()) << "the banner is drawn";
   ASSERT_GT(banner->h, 0);
   const json* panel = testing::FindObject(frame, step.panel);
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE((*panel)["activeInHierarchy"].get<bool>()) << "the step's panel is up";
+  // Nor is the panel's card cut off by the banner.
+  const json* card = testing::FindObject(frame, std::string(step.panel) + "/Card");
+  ASSERT_NE(card, nullptr);
+  const Box cardBox = testing::ScreenBox(*card, frameHeight);
+  EXPECT_FALSE(testing::Overlap(cardBox, *banner)) << step.panel << "'s card at " << testing::Describe(cardBox) << " lies under the banner";
 
   bool pauseButtonChecked = false, panelChecked = false;
   for (const Element& e : elements) {
@@ -134,7 +139,7 @@ TEST_P(RaceHudBannerTest, NoRaceTextOrButtonLiesUnderTheBannerOrOverAnother) {
       SCOPED_TRACE(std::string(size.name) + ", level at build index " + std::to_string(level) + ", frame " +
                    std::to_string(step.frame) + ", " + step.panel);
       ASSERT_EQ(at.count(step.frame), 1u);
-      CheckStep(at[step.frame], step, Elements(at[step.frame], *font, size.height, scale));
+      CheckStep(at[step.frame], step, size.height, Elements(at[step.frame], *font, size.height, scale));
     }
   }
 }
