@@ -42,10 +42,10 @@ const std::string kPauseButton = "Canvas/Pause Button";
 const std::vector<std::string> kLayers = {"Canvas/RaceInfo", "Canvas/Pause", "Canvas/Settings", "Canvas/Settings/Confirm"};
 
 std::string LayerOf(const std::string& path) {
-  std::string layer = "HUD";
+  std::string layer;
   for (const std::string& l : kLayers)
     if (path.rfind(l + "/", 0) == 0 && l.size() > layer.size()) layer = l;
-  return layer;
+  return layer.empty() ? "HUD" : layer;
 }
 
 bool Related(const std::string& a, const std::string& b) { return a.rfind(b + "/", 0) == 0 || b.rfind(a + "/", 0) == 0; }
