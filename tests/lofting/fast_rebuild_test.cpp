@@ -16,13 +16,15 @@ namespace {
 using test::Road;
 
 // A road of random shape and settings: node count, loop, roll, scale, copies, start and end
-// pieces of their own lengths, a tilted loft axis now and then.
+// pieces of their own lengths, a tilted loft axis or a vertical first stretch now and then.
 struct RandomRoad {
   RandomRoad(Engine& engine, std::mt19937& rng, int round) {
     auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<Vector3> nodes;
     for (int i = n(2, 7); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
+    // Now and then a first stretch straight up, where the look frame finds its side another way.
+    if (round % 10 == 8) nodes[1] = nodes[0] + Vector3{0, f(4, 10), 0};
     loop = round % 3 == 0;
     road = std::make_unique<Road>(engine, nodes, Piece(rng, round, n(1, 6), f(0.5f, 3)), n(1, 12), loop);
     SplineFormer& s = *road->spline;
@@ -203,6 +205,44 @@ TEST(FastRebuild, TheRingWeldIsThePairwiseWeldOnRandomRoads) {
   EXPECT_GT(ringSeams, 50);
   EXPECT_GT(gridSeams, 0);
   EXPECT_GT(matched, 100);
+}
+
+// The result mesh after rebuilds of a random welded road, the first from scratch, the next
+// after a node moved (the triangles and texture coordinates then stay where they are), and
+// after a piece changed: always the plain combination of the welded copies.
+TEST(FastRebuild, TheResultIsTheCombinedCopiesRebuildAfterRebuild) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Engine engine;
+    RandomRoad random(engine, rng, round);
+    LoftingGroup& g = random.group();
+    g.Weld = true;
+    g.SmoothNormals = round % 2 == 0;
+    g.WeldingDistance = std::uniform_real_distribution<float>(0.005f, 0.08f)(rng);
+    auto expectCombined = [&](const char* when) {
+      SCOPED_TRACE(when);
+      const ManagedMesh plain = ManagedMesh::Combine(g.ResultSegments);
+      const Mesh& result = *g.ResultMesh;
+      ASSERT_EQ(result.vertices(), *plain.vertices);
+      ASSERT_EQ(result.normals(), *plain.normals);
+      ASSERT_EQ(result.tangents(), *plain.tangents);
+      ASSERT_EQ(result.uv(), *plain.uv);
+      ASSERT_EQ(result.triangles(), *plain.triangles);
+    };
+    random.road->Rebuild();
+    expectCombined("first rebuild");
+    Transform& node = random.road->spline->Nodes[1]->transform();
+    node.SetPosition(node.position() + Vector3{0.5f, 0.25f, -0.5f});
+    random.road->spline->Nodes[1]->RefreshNode();
+    random.road->Rebuild();
+    expectCombined("after a node moved");
+    std::vector<Vector2> uv = g.SegmentMesh->uv();
+    for (Vector2& c : uv) c.y += 0.25f;
+    g.SegmentMesh->SetUV(std::move(uv));
+    random.road->Rebuild();
+    expectCombined("after the segment's texture moved");
+  }
 }
 
 }  // namespace
