@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "lofting/combined_shape.h"
 #include "lofting/managed_mesh.h"
 #include "platform/core/ref.h"
 #include "platform/core/reflection.h"
@@ -39,6 +40,8 @@ class LoftingGroup {
   std::shared_ptr<ManagedMesh> mEndPiece;
   // One bent copy per active segment.
   std::vector<std::shared_ptr<ManagedMesh>> ResultSegments;
+  // What ResultMesh was last combined from (run time only).
+  CombinedShape mResultShape;
 
   // EndPosition - StartPosition, as stored (not clamped).
   float IntervalLength() const { return EndPosition - StartPosition; }

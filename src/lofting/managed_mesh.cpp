@@ -1,5 +1,7 @@
 #include "lofting/managed_mesh.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/core/errors.h"
@@ -19,6 +21,13 @@ template <class T>
 const std::vector<T>& Required(const ManagedMesh::Array<T>& array, std::size_t segment, const char* what) {
   if (!array) throw MissingReferenceError("segment " + std::to_string(segment) + " to combine has no " + what);
   return *array;
+}
+
+// Copies `from` into `to` at `at` (the room is there); gives the position after it.
+template <class T>
+std::size_t Append(const std::vector<T>& from, std::vector<T>& to, std::size_t at) {
+  std::copy(from.begin(), from.end(), to.begin() + static_cast<std::ptrdiff_t>(at));
+  return at + from.size();
 }
 
 }  // namespace
@@ -71,53 +80,73 @@ void ManagedMesh::RecalculateNormals() {
   }
 }
 
-ManagedMesh ManagedMesh::Combine(const std::vector<std::shared_ptr<ManagedMesh>>& segments) {
-  ManagedMesh result;
-  std::size_t vertexTotal = 0, triangleTotal = 0, uvTotal = 0, normalTotal = 0, tangentTotal = 0;
+void ManagedMesh::CheckCombinable(const std::vector<std::shared_ptr<ManagedMesh>>& segments) {
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if (!segments[i]) throw MissingReferenceError("segment " + std::to_string(i) + " to combine is not set");
     const ManagedMesh& s = *segments[i];
-    vertexTotal += Required(s.vertices, i, "vertices").size();
-    triangleTotal += Required(s.triangles, i, "triangles").size();
-    uvTotal += Required(s.uv, i, "texture coordinates").size();
-    normalTotal += Required(s.normals, i, "normals").size();
-    tangentTotal += Required(s.tangents, i, "tangents").size();
+    Required(s.vertices, i, "vertices");
+    Required(s.triangles, i, "triangles");
+    Required(s.uv, i, "texture coordinates");
+    Required(s.normals, i, "normals");
+    Required(s.tangents, i, "tangents");
   }
-  auto outVertices = std::make_shared<std::vector<Vector3>>();
-  auto outTriangles = std::make_shared<std::vector<int>>();
-  auto outUv = std::make_shared<std::vector<Vector2>>();
-  auto outNormals = std::make_shared<std::vector<Vector3>>();
-  auto outTangents = std::make_shared<std::vector<Vector4>>();
-  outVertices->reserve(vertexTotal);
-  outTriangles->reserve(triangleTotal);
-  outUv->reserve(uvTotal);
-  outNormals->reserve(normalTotal);
-  outTangents->reserve(tangentTotal);
+}
+
+ManagedMesh ManagedMesh::Combine(const std::vector<std::shared_ptr<ManagedMesh>>& segments) {
+  Mesh::Arrays arrays;
+  CombineInto(segments, arrays);
+  ManagedMesh result;
+  result.vertices = std::make_shared<std::vector<Vector3>>(std::move(arrays.vertices));
+  result.triangles = std::make_shared<std::vector<int>>(std::move(arrays.triangles));
+  result.uv = std::make_shared<std::vector<Vector2>>(std::move(arrays.uv));
+  result.normals = std::make_shared<std::vector<Vector3>>(std::move(arrays.normals));
+  result.tangents = std::make_shared<std::vector<Vector4>>(std::move(arrays.tangents));
+  return result;
+}
+
+void ManagedMesh::CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& segments, Mesh::Arrays& out,
+                              bool shapeKept) {
+  CheckCombinable(segments);
+  std::size_t vertexTotal = 0, triangleTotal = 0, uvTotal = 0, normalTotal = 0, tangentTotal = 0;
+  for (const auto& s : segments) {
+    vertexTotal += s->vertices->size();
+    triangleTotal += s->triangles->size();
+    uvTotal += s->uv->size();
+    normalTotal += s->normals->size();
+    tangentTotal += s->tangents->size();
+  }
+  // Every entry is written below, so a size that is already right costs nothing here.
+  out.vertices.resize(vertexTotal);
+  out.normals.resize(normalTotal);
+  out.tangents.resize(tangentTotal);
+  if (!shapeKept) {
+    out.triangles.resize(triangleTotal);
+    out.uv.resize(uvTotal);
+  }
   // Each array runs on at its own offset; only the triangle indices are moved, by the vertex
   // offset, so that they keep naming their own segment's vertices.
+  std::size_t vertexAt = 0, triangleAt = 0, uvAt = 0, normalAt = 0, tangentAt = 0;
   for (const auto& segment : segments) {
-    const int vertexOffset = static_cast<int>(outVertices->size());
-    outVertices->insert(outVertices->end(), segment->vertices->begin(), segment->vertices->end());
-    const std::size_t from = outTriangles->size();
-    outTriangles->insert(outTriangles->end(), segment->triangles->begin(), segment->triangles->end());
-    // In fixed blocks, which the compiler adds several at a time.
-    int* indices = outTriangles->data();
+    const int vertexOffset = static_cast<int>(vertexAt);
+    vertexAt = Append(*segment->vertices, out.vertices, vertexAt);
+    normalAt = Append(*segment->normals, out.normals, normalAt);
+    tangentAt = Append(*segment->tangents, out.tangents, tangentAt);
+    if (shapeKept) continue;
+    // Copied and raised in one pass, in fixed blocks, which the compiler adds several at a time.
+    const int* from = segment->triangles->data();
+    int* to = out.triangles.data() + triangleAt;
+    const std::size_t count = segment->triangles->size();
     constexpr std::size_t kBlock = 16;
-    std::size_t i = from;
-    const std::size_t end = outTriangles->size();
-    for (; i + kBlock <= end; i += kBlock)
-      for (std::size_t l = 0; l < kBlock; ++l) indices[i + l] += vertexOffset;
-    for (; i < end; ++i) indices[i] += vertexOffset;
-    outUv->insert(outUv->end(), segment->uv->begin(), segment->uv->end());
-    outNormals->insert(outNormals->end(), segment->normals->begin(), segment->normals->end());
-    outTangents->insert(outTangents->end(), segment->tangents->begin(), segment->tangents->end());
+    std::size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+      int block[kBlock];  // a local block: no overlap with the source for the compiler to fear
+      for (std::size_t l = 0; l < kBlock; ++l) block[l] = from[i + l] + vertexOffset;
+      std::memcpy(to + i, block, sizeof block);
+    }
+    for (; i < count; ++i) to[i] = from[i] + vertexOffset;
+    triangleAt += count;
+    uvAt = Append(*segment->uv, out.uv, uvAt);
   }
-  result.vertices = std::move(outVertices);
-  result.triangles = std::move(outTriangles);
-  result.uv = std::move(outUv);
-  result.normals = std::move(outNormals);
-  result.tangents = std::move(outTangents);
-  return result;
 }
 
 }  // namespace tarmac

@@ -10,10 +10,9 @@
 #include "platform/math/bounds.h"
 #include "platform/math/vector2.h"
 #include "platform/math/vector4.h"
+#include "platform/render/mesh.h"
 
 namespace tarmac {
-
-class Mesh;
 
 class ManagedMesh {
  public:
@@ -47,6 +46,14 @@ class ManagedMesh {
   // The segments one after another, triangle indices raised by the vertices before them.
   // Every segment needs all five arrays: MissingReferenceError otherwise.
   static ManagedMesh Combine(const std::vector<std::shared_ptr<ManagedMesh>>& segments);
+  // The same into `out`, whose arrays are resized and overwritten: storage they have is used
+  // again. The segments are checked (as CheckCombinable does) before `out` is touched. With
+  // `shapeKept`, out's triangles and texture coordinates already are what combining these
+  // segments gives (CombinedShape knows when) and are left alone.
+  static void CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& segments, Mesh::Arrays& out,
+                          bool shapeKept = false);
+  // The errors Combine raises for these segments, if any, without combining them.
+  static void CheckCombinable(const std::vector<std::shared_ptr<ManagedMesh>>& segments);
 };
 
 }  // namespace tarmac

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -17,6 +18,9 @@ namespace {
 constexpr Vector3 kUp{0, 1, 0};
 constexpr Vector3 kLeft{-1, 0, 0};
 constexpr Vector3 kRight{1, 0, 0};
+// How far from 1 a squared length may be for its vector to count as of unit length: the
+// direction it gives differs from the normalised one by well under a millionth.
+constexpr float kUnitSlack = 1e-6f;
 // An array of n entries: `old` when nothing else holds it, else a new one. Entries that are
 // not `overwritten` by the caller are zero, as in a new array.
 template <class T>
@@ -56,7 +60,7 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
   }
   sources_.reserve(3);
   const Vector3 ups[3] = {kUp, kLeft, kRight};
-  for (int u = 0; u < 3; ++u) segmentFrame_[u] = Turn::Look(loftDirection_, ups[u]);
+  for (int u = 0; u < 3; ++u) segmentFrame_[u] = Turn::Look(Vector3::Normalize(loftDirection_), ups[u]);
 }
 
 const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<ManagedMesh>& piece) {
@@ -84,7 +88,13 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
     const Vector3 across = w - along;
     const float f = Mathf::InverseLerp(0, axisLength, along.magnitude());
     s.offsets[k] = {across.x * segmentScale_.x, across.y * segmentScale_.y, across.z * segmentScale_.z};
-    auto [it, added] = sectionOf.try_emplace(std::bit_cast<std::uint32_t>(f), static_cast<int>(s.fractions.size()));
+    // Vertices of one cross-section mostly follow one another: the one before says it first.
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+    if (k > 0 && bits == std::bit_cast<std::uint32_t>(s.fractions[static_cast<std::size_t>(s.section[k - 1])])) {
+      s.section[k] = s.section[k - 1];
+      continue;
+    }
+    auto [it, added] = sectionOf.try_emplace(bits, static_cast<int>(s.fractions.size()));
     if (added) s.fractions.push_back(f);
     s.section[k] = it->second;
   }
@@ -112,6 +122,7 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
     r.radius = std::max(r.radius, across);
     known = known && std::isfinite(along) && std::isfinite(across);
   }
+  SpreadBlocks(s);
   if (known) {
     s.startRing = std::make_shared<std::vector<int>>();
     s.endRing = std::make_shared<std::vector<int>>();
@@ -123,17 +134,67 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
   return s;
 }
 
-SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 forward, Vector3 up) {
-  const Vector3 f = Vector3::Normalize(forward);
+void SegmentDeformer::SpreadBlocks(Source& s) {
+  const std::size_t n = s.section.size();
+  // Channels the source lacks for some vertex stop every copy before it is bent: their lanes
+  // stay zero.
+  const ManagedMesh& mesh = *s.mesh;
+  const Vector3* normals = mesh.normals && mesh.normals->size() >= n ? mesh.normals->data() : nullptr;
+  const Vector4* tangents = mesh.tangents && mesh.tangents->size() >= n ? mesh.tangents->data() : nullptr;
+  // At most one block per four vertices and one more per run: no growing while they are added.
+  std::size_t runs = n > 0 ? 1 : 0;
+  for (std::size_t k = 1; k < n; ++k) runs += s.section[k] != s.section[k - 1];
+  s.blocks.reserve(n / 4 + runs);
+  s.spread.reserve(n / 4 + runs);
+  auto add = [&](std::size_t first) {
+    s.blocks.push_back({static_cast<int>(first), s.section[first]});
+    Spread& lanes = s.spread.emplace_back();
+    for (std::size_t v = 0; v < 4; ++v) {
+      const std::size_t k = first + v;
+      for (std::size_t c = 0; c < 3; ++c) {
+        const std::size_t l = 3 * v + c;
+        lanes.ox[l] = s.offsets[k].x;
+        lanes.oy[l] = s.offsets[k].y;
+        lanes.oz[l] = s.offsets[k].z;
+        if (normals) {
+          lanes.nx[l] = normals[k].x;
+          lanes.ny[l] = normals[k].y;
+          lanes.nz[l] = normals[k].z;
+        }
+        if (tangents) {
+          lanes.tx[4 * v + c] = tangents[k].x;
+          lanes.ty[4 * v + c] = tangents[k].y;
+          lanes.tz[4 * v + c] = tangents[k].z;
+        }
+      }
+    }
+  };
+  for (std::size_t k = 0; k < n;) {
+    std::size_t end = k + 1;
+    while (end < n && s.section[end] == s.section[k]) ++end;
+    if (end - k < 4) {
+      for (; k < end; ++k) s.loose.push_back(static_cast<int>(k));
+      continue;
+    }
+    for (std::size_t first = k; first < end; first += 4) add(first + 4 <= end ? first : end - 4);
+    k = end;
+  }
+}
+
+SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 f, Vector3 up) {
   if (f == Vector3::zero()) return {Vector3::right(), Vector3::up(), Vector3::forward()};
-  Vector3 r = Vector3::Normalize(Vector3::Cross(Vector3::Normalize(up), f));
+  Vector3 r = Vector3::Normalize(Vector3::Cross(up, f));
   if (r == Vector3::zero()) r = Vector3::Normalize(Vector3::Cross(Vector3::up(), f));
   if (r == Vector3::zero()) r = Vector3::right();
-  r = Vector3::Normalize(r - f * Vector3::Dot(r, f));
+  // The look rotation makes r square to f again and normalises it once more; a cross product
+  // with f already is square to it but for rounding, which this step takes out, and what it
+  // leaves is of unit length to well within a float's precision: a second root and division
+  // in every frame's chain of them would change nothing that shows.
+  r = r - f * Vector3::Dot(r, f);
   return {r, Vector3::Cross(f, r), f};
 }
 
-SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRoll) {
+SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRoll) const {
   const int count = static_cast<int>(nodes_.size());
   int i = 0;
   const float t = parameters_.GetNodeT(fullT, i);
@@ -154,40 +215,58 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   const Node& b = nodes_[static_cast<std::size_t>(second)];
   const Vector3 chord = b.position - a.position;
 
-  Frame frame;
-  int up = 0;  // index into up, left, right
-  float roll = 0;
+  Place place;
+  place.node = i;
+  place.second = second;
+  place.t = t;
   if (i >= 1 && j != 0 && rollerCoasterFix_) {
     const float rise = Vector3::Dot(chord, kUp);
     const float side = std::fabs(Vector3::Dot(loftDirection_, kLeft));
     if (rise > 0.5f) {
-      up = 1;
-      roll = -90.0f * side;
-      frame.flip = 1;
+      place.up = 1;
+      place.roll = -90.0f * side;
+      place.flip = 1;
     } else if (rise < -0.5f) {
-      up = 2;
-      roll = 90.0f * side;
-      frame.flip = -1;
+      place.up = 2;
+      place.roll = 90.0f * side;
+      place.flip = -1;
     } else {
-      roll = baseRoll;
+      place.roll = baseRoll;
     }
   }
-  const float nodeRoll = Mathf::Lerp(a.angle, b.angle, t);
-  Vector3 forward = Vector3::Normalize(chord);
   if (loop_ || (i > 0 && i + 2 < count)) {
     const float tau = quadraticSmooth_ ? t * t : t;
-    forward = arcs_[static_cast<std::size_t>(i)].At(tau);  // from node i's handle direction to the next's
+    place.forward = arcs_[static_cast<std::size_t>(i)].At(tau);  // from node i's handle direction to the next's
+  } else {
+    place.forward = Vector3::Normalize(chord);
   }
+  return place;
+}
+
+SegmentDeformer::Frame SegmentDeformer::FrameAt(const Place& place) {
+  const Node& a = nodes_[static_cast<std::size_t>(place.node)];
+  const Node& b = nodes_[static_cast<std::size_t>(place.second)];
+  const Vector3 chord = b.position - a.position;
+  const float t = place.t;
+  const float roll = place.roll;
+  const int up = place.up;
+  Frame frame;
+  frame.flip = place.flip;
+  const float nodeRoll = Mathf::Lerp(a.angle, b.angle, t);
   const Vector3 ups[3] = {kUp, kLeft, kRight};
   // The turn from the segment's frame into the curve's, as a matrix: the curve's axes taken in
   // the proportions the segment's axes hold each world axis.
-  const Turn curve = Turn::Look(forward, ups[up]);
+  // The forward direction mostly comes of unit length already (a normalised chord, an arc
+  // between unit handle directions): normalising it again would only lengthen the frame's
+  // chain of roots and divisions.
+  const float squared = place.forward.sqrMagnitude();
+  const Vector3 k = std::fabs(squared - 1) <= kUnitSlack ? place.forward : Vector3::Normalize(place.forward);
+  const Turn curve = Turn::Look(k, ups[up]);
   const Turn& segment = segmentFrame_[up];
   const Turn toCurve(curve.x * segment.x.x + curve.y * segment.y.x + curve.z * segment.z.x,
                      curve.x * segment.x.y + curve.y * segment.y.y + curve.z * segment.z.y,
                      curve.x * segment.x.z + curve.y * segment.y.z + curve.z * segment.z.z);
   // Then the roll about the forward direction (none about a zero direction).
-  const Vector3 k = Vector3::Normalize(forward);
   if (k == Vector3::zero()) {
     frame.turn = toCurve;
   } else {
@@ -205,6 +284,156 @@ SegmentDeformer::Frame SegmentDeformer::FrameAt(float fullT, int j, float baseRo
   frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position,
                                                     b.leftP - a.position, chord, t);
   return frame;
+}
+
+namespace {
+
+// Four vectors as three lanes of four floats: four frames built side by side, so that their
+// chains of roots and divisions overlap instead of following one another.
+using Lanes = float __attribute__((vector_size(16)));
+struct Vector3x4 {
+  Lanes x, y, z;
+};
+Vector3x4 operator+(const Vector3x4& a, const Vector3x4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3x4 operator-(const Vector3x4& a, const Vector3x4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3x4 operator*(const Vector3x4& a, Lanes s) { return {a.x * s, a.y * s, a.z * s}; }
+Lanes Dot(const Vector3x4& a, const Vector3x4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3x4 Cross(const Vector3x4& a, const Vector3x4& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Vector3 Lane(const Vector3x4& v, int l) { return {v.x[l], v.y[l], v.z[l]}; }
+void SetLane(Vector3x4& v, int l, Vector3 a) { v.x[l] = a.x, v.y[l] = a.y, v.z[l] = a.z; }
+
+}  // namespace
+
+void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* out) {
+  const Vector3 ups[3] = {kUp, kLeft, kRight};
+  for (std::size_t g = 0; g < count; g += 4) {
+    // The last group is filled up with its last place, whose extra frames are dropped.
+    const Place* p[4];
+    for (std::size_t l = 0; l < 4; ++l) p[l] = &places[std::min(g + l, count - 1)];
+    // What FrameAt does, lane by lane, in the same steps: the same frames to the bit. A group
+    // with a frame FrameAt treats on its own (no forward direction, a side found another
+    // way) goes through FrameAt.
+    Vector3x4 k, up, sx, sy, sz;
+    bool plain = true;
+    for (int l = 0; l < 4; ++l) {
+      const Vector3 forward = p[l]->forward;
+      const float squared = forward.sqrMagnitude();
+      const Vector3 kl = std::fabs(squared - 1) <= kUnitSlack ? forward : Vector3::Normalize(forward);
+      plain = plain && kl != Vector3::zero();
+      SetLane(k, l, kl);
+      SetLane(up, l, ups[p[l]->up]);
+      const Turn& segment = segmentFrame_[p[l]->up];
+      SetLane(sx, l, segment.x);
+      SetLane(sy, l, segment.y);
+      SetLane(sz, l, segment.z);
+    }
+    Vector3x4 side = Cross(up, k);
+    const Lanes squared = Dot(side, side);
+    Lanes length;
+    for (int l = 0; l < 4; ++l) {
+      length[l] = std::sqrt(squared[l]);
+      plain = plain && length[l] > Mathf::kNormalizeEpsilon;
+    }
+    if (!plain) {
+      for (std::size_t l = 0; l < 4 && g + l < count; ++l) out[g + l] = FrameAt(*p[l]);
+      continue;
+    }
+    side = {side.x / length, side.y / length, side.z / length};
+    side = side - k * Dot(side, k);
+    const Vector3x4 lift = Cross(k, side);
+    // The turn into the curve's frame: the curve's axes in the proportions of the segment's.
+    const Vector3x4 toX = (side * sx.x + lift * sy.x) + k * sz.x;
+    const Vector3x4 toY = (side * sx.y + lift * sy.y) + k * sz.y;
+    const Vector3x4 toZ = (side * sx.z + lift * sy.z) + k * sz.z;
+    Lanes c, sn;
+    for (int l = 0; l < 4; ++l) {
+      const Node& a = nodes_[static_cast<std::size_t>(p[l]->node)];
+      const Node& b = nodes_[static_cast<std::size_t>(p[l]->second)];
+      const float angle = p[l]->roll + (loftAngle_ + Mathf::Lerp(a.angle, b.angle, p[l]->t));
+      if (angle != rollAngle_) {
+        rollAngle_ = angle;
+        rollCos_ = std::cos(angle * Mathf::kDeg2Rad);
+        rollSin_ = std::sin(angle * Mathf::kDeg2Rad);
+      }
+      c[l] = rollCos_;
+      sn[l] = rollSin_;
+    }
+    const Lanes one = {1, 1, 1, 1};
+    auto rolled = [&](const Vector3x4& v) { return (v * c + Cross(k, v) * sn) + k * (Dot(k, v) * (one - c)); };
+    const Vector3x4 x = rolled(toX), y = rolled(toY), z = rolled(toZ);
+    for (std::size_t l = 0; l < 4 && g + l < count; ++l) {
+      const Place& place = *p[l];
+      const Node& a = nodes_[static_cast<std::size_t>(place.node)];
+      const Node& b = nodes_[static_cast<std::size_t>(place.second)];
+      Frame& frame = out[g + l];
+      frame.flip = place.flip;
+      frame.turn = Turn(Lane(x, static_cast<int>(l)), Lane(y, static_cast<int>(l)), Lane(z, static_cast<int>(l)));
+      frame.origin = a.position;
+      frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position,
+                                                        b.leftP - a.position, b.position - a.position, place.t);
+    }
+  }
+}
+
+void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals,
+                                 Vector4* outTangents) {
+  static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector4) == 4 * sizeof(float));
+  // Each frame in the blocks' lanes: its components repeated once per vertex of a block.
+  lanes_.resize(frames_.size());
+  for (std::size_t f = 0; f < frames_.size(); ++f) {
+    const Frame& frame = frames_[f];
+    FrameLanes& lanes = lanes_[f];
+    const Vector4 tx(frame.turn.x, 0), ty(frame.turn.y, 0), tz(frame.turn.z, 0);
+    for (int v = 0; v < 4; ++v) {
+      std::memcpy(lanes.origin + 3 * v, &frame.origin, sizeof(Vector3));
+      std::memcpy(lanes.bezier + 3 * v, &frame.bezier, sizeof(Vector3));
+      std::memcpy(lanes.x + 3 * v, &frame.turn.x, sizeof(Vector3));
+      std::memcpy(lanes.y + 3 * v, &frame.turn.y, sizeof(Vector3));
+      std::memcpy(lanes.z + 3 * v, &frame.turn.z, sizeof(Vector3));
+      std::memcpy(lanes.tx + 4 * v, &tx, sizeof(Vector4));
+      std::memcpy(lanes.ty + 4 * v, &ty, sizeof(Vector4));
+      std::memcpy(lanes.tz + 4 * v, &tz, sizeof(Vector4));
+    }
+  }
+  // The sums in the order the one-by-one bend takes them: the same results to the bit. Four
+  // lanes at a time, loaded from the lane arrays and stored straight into the outputs.
+  const auto load = [](const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  const auto store = [](float* p, Lanes v) { std::memcpy(p, &v, sizeof v); };
+  const FrameLanes* frames = lanes_.data();
+  const Spread* spread = source.spread.data();
+  for (std::size_t b = 0; b < source.blocks.size(); ++b) {
+    const Block block = source.blocks[b];
+    const FrameLanes& f = frames[block.section];
+    const Spread& in = spread[b];
+    float* v = reinterpret_cast<float*>(outVertices + block.first);
+    const auto vertex = [&](int q) {
+      store(v + q, (load(f.origin + q) + ((load(f.x + q) * load(in.ox + q) + load(f.y + q) * load(in.oy + q)) +
+                                           load(f.z + q) * load(in.oz + q))) +
+                       load(f.bezier + q));
+    };
+    vertex(0), vertex(4), vertex(8);
+    if (outNormals) {
+      float* n = reinterpret_cast<float*>(outNormals + block.first);
+      const auto normal = [&](int q) {
+        store(n + q, (load(f.x + q) * load(in.nx + q) + load(f.y + q) * load(in.ny + q)) + load(f.z + q) * load(in.nz + q));
+      };
+      normal(0), normal(4), normal(8);
+    }
+    if (outTangents) {
+      float* t = reinterpret_cast<float*>(outTangents + block.first);
+      const auto tangent = [&](int q) {
+        store(t + q,
+              (load(f.tx + q) * load(in.tx + q) + load(f.ty + q) * load(in.ty + q)) + load(f.tz + q) * load(in.tz + q));
+      };
+      tangent(0), tangent(4), tangent(8), tangent(12);
+    }
+  }
 }
 
 CopyLayout* SegmentDeformer::LayoutOf(int j) {
@@ -246,11 +475,15 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   const ManagedMesh& s = *source.mesh;
   const float baseRoll = rollerCoasterFix_ && flipNext ? 180.0f : 0.0f;
 
+  // In two passes of independent steps, so that the processor works on several places at once
+  // instead of waiting on each one's chain of roots and divisions.
+  places_.resize(source.fractions.size());
   frames_.resize(source.fractions.size());
   const float copyStart = copyLength_ * static_cast<float>(j) + group_.StartPosition;
   for (std::size_t f = 0; f < source.fractions.size(); ++f) {
-    frames_[f] = FrameAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
+    places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
   }
+  FramesAt(places_.data(), places_.size(), frames_.data());
 
   const std::size_t n = s.vertices->size();
   const bool carryNormals = group_.ProcessOriginNormals;
@@ -287,24 +520,20 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   auto normals = Reused(std::move(oldNormals), n, carryNormals);
   auto tangents = Reused(std::move(oldTangents), n, carryTangents);
   Vector3* outVertices = vertices->data();
+  Vector3* outNormals = normals->data();
+  Vector4* outTangents = tangents->data();
+  const Frame* frames = frames_.data();
+  if (!source.blocks.empty()) BendBlocks(source, outVertices, carryNormals ? outNormals : nullptr,
+                                         carryTangents ? outTangents : nullptr);
   const Vector3* offsets = source.offsets.data();
   const int* sections = source.section.data();
-  const Frame* frames = frames_.data();
-  for (std::size_t k = 0; k < n; ++k) {
+  for (const int k : source.loose) {
     const Frame& frame = frames[sections[k]];
     outVertices[k] = (frame.origin + frame.turn * offsets[k]) + frame.bezier;
-  }
-  if (carryNormals) {
-    Vector3* out = normals->data();
-    const Vector3* in = s.normals->data();
-    for (std::size_t k = 0; k < n; ++k) out[k] = frames[sections[k]].turn * in[k];
-  }
-  if (carryTangents) {
-    Vector4* out = tangents->data();
-    const Vector4* in = s.tangents->data();
-    for (std::size_t k = 0; k < n; ++k) {
-      const Vector4 t = in[k];
-      out[k] = Vector4(frames[sections[k]].turn * Vector3{t.x, t.y, t.z}, 0);
+    if (carryNormals) outNormals[k] = frame.turn * (*s.normals)[static_cast<std::size_t>(k)];
+    if (carryTangents) {
+      const Vector4 t = (*s.tangents)[static_cast<std::size_t>(k)];
+      outTangents[k] = Vector4(frame.turn * Vector3{t.x, t.y, t.z}, 0);
     }
   }
 

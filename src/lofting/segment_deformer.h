@@ -39,6 +39,25 @@ class SegmentDeformer {
     Vector3 position, leftP, rightP;
     float angle;
   };
+  // Four vertices of one section, from `first` on.
+  struct Block {
+    int first, section;
+  };
+  // Each block's source values spread to the lanes of its output, so that lane l of a channel
+  // is one sum over the three axes with the frame's lane l: for positions and normals lane l
+  // holds vertex l / 3's component l % 3 (12 lanes), for tangents vertex l / 4's (16 lanes,
+  // the fourth of each zero).
+  struct alignas(16) Spread {
+    float ox[12], oy[12], oz[12];
+    float nx[12], ny[12], nz[12];
+    float tx[16], ty[16], tz[16];
+  };
+  // A frame laid out to the same lanes.
+  struct alignas(16) FrameLanes {
+    float origin[12], bezier[12];
+    float x[12], y[12], z[12];
+    float tx[16], ty[16], tz[16];
+  };
   // The per-rebuild view of one source piece.
   struct Source {
     const ManagedMesh* mesh = nullptr;
@@ -49,16 +68,34 @@ class SegmentDeformer {
     std::vector<SectionReach> reach;
     std::shared_ptr<std::vector<int>> startRing, endRing;  // the vertices at fraction 0 and 1
     int startSection = 0, endSection = 0;
+    // Runs of consecutive vertices of one section are bent four at a time (a channel's floats
+    // of all four at once, with one frame); a run's last block may overlap the one before it.
+    // Vertices in runs shorter than four are bent one by one.
+    std::vector<Block> blocks;
+    std::vector<Spread> spread;  // of each block
+    std::vector<int> loose;
   };
   // A rotation as its three columns: the images of the axes. Frames are built and applied as
   // these, without quaternions: turning many vectors by one rotation is cheaper so.
   struct Turn {
     Vector3 x, y, z;
-    // The axes of the look rotation (forward, up), as Quaternion::LookRotation builds them.
-    static Turn Look(Vector3 forward, Vector3 up);
+    // The axes of the look rotation (forward, up), as Quaternion::LookRotation builds them,
+    // from the forward direction already normalised (Vector3::Normalize) and a unit axis as up
+    // (which normalising would leave as it is).
+    static Turn Look(Vector3 normalisedForward, Vector3 unitUp);
     Turn() = default;
     Turn(Vector3 ax, Vector3 ay, Vector3 az) : x(ax), y(ay), z(az) {}
     Vector3 operator*(Vector3 v) const { return x * v.x + y * v.y + z * v.z; }
+  };
+  // Where a place of a copy lies on the curve: the node pair, the parameter between them, the
+  // up vector and roll the roll state gives, and the forward direction there.
+  struct Place {
+    int node = 0, second = 0;
+    float t = 0;
+    int up = 0;  // index into up, left, right
+    float roll = 0;
+    int8_t flip = 0;
+    Vector3 forward;
   };
   // The curve frame at one place of a copy.
   struct Frame {
@@ -69,7 +106,13 @@ class SegmentDeformer {
   };
 
   const Source& Prepare(const std::shared_ptr<ManagedMesh>& piece);
-  Frame FrameAt(float fullT, int j, float baseRoll);
+  static void SpreadBlocks(Source& s);
+  Place PlaceAt(float fullT, int j, float baseRoll) const;
+  Frame FrameAt(const Place& place);
+  // FrameAt of each of `count` places, four side by side.
+  void FramesAt(const Place* places, std::size_t count, Frame* out);
+  // The source's blocks bent with frames_ into the arrays (a null channel is not carried).
+  void BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals, Vector4* outTangents);
   std::string GroupName() const;
   [[noreturn]] void OutOfChannel(const char* channel, std::size_t k, std::size_t size, int j) const;
 
@@ -90,7 +133,9 @@ class SegmentDeformer {
   float rollAngle_ = 0, rollCos_ = 1, rollSin_ = 0;
   NodeParameterTable parameters_;
   std::vector<Source> sources_;
+  std::vector<Place> places_;
   std::vector<Frame> frames_;
+  std::vector<FrameLanes> lanes_;
   std::vector<CopyLayout> layouts_;
 };
 

@@ -63,7 +63,7 @@ void SplineFormer::RebuildMesh(LoftingGroup& group) {
     }
   }
 
-  CombineSegments(resultMesh, copies);
+  CombineSegments(resultMesh, copies, &group.mResultShape);
   resultMesh->hideFlags = kGeneratedMeshHideFlags;
   group.ResultMesh = resultMesh;
   if (tarmac::MeshFilter* filter = group.MeshFilter.Get()) {
@@ -82,17 +82,17 @@ void SplineFormer::WeldAndSmooth(const LoftingGroup& group, ManagedMesh& meshA, 
 }
 
 void SplineFormer::CombineSegments(const std::shared_ptr<Mesh>& mesh,
-                                   const std::vector<std::shared_ptr<ManagedMesh>>& resultSegments) {
-  ManagedMesh combined = ManagedMesh::Combine(resultSegments);
+                                   const std::vector<std::shared_ptr<ManagedMesh>>& resultSegments,
+                                   CombinedShape* shape) {
+  ManagedMesh::CheckCombinable(resultSegments);
   if (!IsSet(mesh)) throw MissingReferenceError("CombineSegments needs a mesh to fill, which is not set");
-  // The combined arrays belong to this call alone: they are moved into the mesh, not copied.
-  mesh->Clear();
-  mesh->SetVertices(std::move(*combined.vertices));
-  mesh->SetTriangles(std::move(*combined.triangles));
-  mesh->SetUV(std::move(*combined.uv));
-  mesh->SetNormals(std::move(*combined.normals));
-  mesh->SetTangents(std::move(*combined.tangents));
-  // The bounds were recalculated from these vertices when they were set; nothing since moved them.
+  const bool shapeKept = shape && shape->Holds(mesh, resultSegments);
+  // The mesh's own arrays are refilled: a road rebuilt to the same size writes into the
+  // storage of the last rebuild instead of new memory, and nothing is copied twice.
+  Mesh::Arrays arrays = mesh->TakeArrays();
+  ManagedMesh::CombineInto(resultSegments, arrays, shapeKept);
+  mesh->RefillArrays(std::move(arrays), shapeKept);
+  if (shape) shape->Remember(mesh, resultSegments);
 }
 
 }  // namespace tarmac

@@ -123,8 +123,10 @@ class SplineFormer : public Behaviour {
   // Joins the seam between two copies (meshA the earlier): meshB's vertices closer than the
   // welding distance to one of meshA's take its position, and their normals are blended.
   static void WeldAndSmooth(const LoftingGroup& group, ManagedMesh& meshA, ManagedMesh& meshB);
-  // Refills the engine mesh with the copies one after another.
-  static void CombineSegments(const std::shared_ptr<Mesh>& mesh, const std::vector<std::shared_ptr<ManagedMesh>>& resultSegments);
+  // Refills the engine mesh with the copies one after another. Given what the mesh was last
+  // combined from, triangles and texture coordinates that would come out the same are kept.
+  static void CombineSegments(const std::shared_ptr<Mesh>& mesh, const std::vector<std::shared_ptr<ManagedMesh>>& resultSegments,
+                              CombinedShape* shape = nullptr);
   // Red lines through SegmentsNumber points along the curve.
   void DrawSegmentsPath(DebugDraw& debug) const;
 

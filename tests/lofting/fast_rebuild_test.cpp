@@ -2,6 +2,7 @@
 // per-vertex bend, and the welder's ring weld against the pairwise weld on the copies it built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "lofting/lofting_fixture.h"
@@ -15,15 +16,17 @@ namespace {
 using test::Road;
 
 // A road of random shape and settings: node count, loop, roll, scale, copies, start and end
-// pieces of their own lengths, a tilted loft axis now and then.
+// pieces of their own lengths, a tilted loft axis or a vertical first stretch now and then.
 struct RandomRoad {
   RandomRoad(Engine& engine, std::mt19937& rng, int round) {
     auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<Vector3> nodes;
     for (int i = n(2, 7); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
+    // Now and then a first stretch straight up, where the look frame finds its side another way.
+    if (round % 10 == 8) nodes[1] = nodes[0] + Vector3{0, f(4, 10), 0};
     loop = round % 3 == 0;
-    road = std::make_unique<Road>(engine, nodes, Crumpled(rng, n(1, 6), f(0.5f, 3)), n(1, 12), loop);
+    road = std::make_unique<Road>(engine, nodes, Piece(rng, round, n(1, 6), f(0.5f, 3)), n(1, 12), loop);
     SplineFormer& s = *road->spline;
     s.LoftAngle = f(-40, 40);
     s.SegmentScale = {f(0.5f, 2), f(0.5f, 2), f(0.5f, 2)};
@@ -32,10 +35,54 @@ struct RandomRoad {
     if (round % 5 == 4) s.LoftDirection = Vector3::Normalize({f(-0.3f, 0.3f), f(-0.3f, 0.3f), 1});
     for (auto& node : s.Nodes) node->AdditionalLoftAngle = f(-30, 30);
     LoftingGroup& g = road->group();
-    if (round % 4 == 2) g.StartPiece = Crumpled(rng, n(1, 3), f(0.3f, 2));
-    if (round % 4 != 0) g.EndPiece = Crumpled(rng, n(1, 3), f(0.3f, 2));
+    if (round % 4 == 2) g.StartPiece = Piece(rng, round + 1, n(1, 3), f(0.3f, 2));
+    if (round % 4 != 0) g.EndPiece = Piece(rng, round + 2, n(1, 3), f(0.3f, 2));
     g.Weld = g.SmoothNormals = false;
     road->Rebuild();  // repairs the group and normalises the loft direction
+  }
+
+  // Every third piece a strip, whose vertices mostly lie at places of their own; the others in
+  // cross-sections of their own sizes (from one vertex to many), in order or shuffled.
+  static std::shared_ptr<Mesh> Piece(std::mt19937& rng, int kind, int sections, float length) {
+    return kind % 3 == 0 ? Crumpled(rng, sections, length) : Rings(rng, sections, length, kind % 3 == 2);
+  }
+
+  static std::shared_ptr<Mesh> Rings(std::mt19937& rng, int sections, float length, bool shuffled) {
+    auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector4> tangents;
+    const int across = n(1, 11);
+    for (int s = 0; s <= sections; ++s) {
+      const float z = length * static_cast<float>(s) / static_cast<float>(sections);
+      for (int k = s % 2 == 0 ? across : n(1, 11); k > 0; --k) {
+        vertices.push_back({f(-2, 2), f(-0.5f, 0.5f), z});
+        normals.push_back(Vector3::Normalize({f(-1, 1), f(0, 1), f(-1, 1)}));
+        tangents.push_back({f(-1, 1), f(-1, 1), f(-1, 1), 1});
+      }
+    }
+    if (shuffled) {
+      std::vector<std::size_t> order(vertices.size());
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+      std::shuffle(order.begin(), order.end(), rng);
+      auto permuted = [&](auto v) {
+        auto out = v;
+        for (std::size_t k = 0; k < order.size(); ++k) out[k] = v[order[k]];
+        return out;
+      };
+      vertices = permuted(vertices);
+      normals = permuted(normals);
+      tangents = permuted(tangents);
+    }
+    std::vector<int> triangles;
+    for (int k = 0; k + 2 < static_cast<int>(vertices.size()); ++k) triangles.insert(triangles.end(), {k, k + 1, k + 2});
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices(vertices);
+    mesh->SetNormals(normals);
+    mesh->SetTangents(tangents);
+    mesh->SetUV(std::vector<Vector2>(vertices.size()));
+    mesh->SetTriangles(triangles);
+    return mesh;
   }
 
   // A strip with an uneven surface, normals of every direction and tangents.
@@ -86,7 +133,7 @@ void ExpectClose(const std::vector<V>& fast, const std::vector<V>& reference, co
 
 TEST(FastRebuild, TheDeformerIsThePerVertexBendOnRandomRoads) {
   std::mt19937 rng(5);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Engine engine;
     RandomRoad random(engine, rng, round);
@@ -158,6 +205,44 @@ TEST(FastRebuild, TheRingWeldIsThePairwiseWeldOnRandomRoads) {
   EXPECT_GT(ringSeams, 50);
   EXPECT_GT(gridSeams, 0);
   EXPECT_GT(matched, 100);
+}
+
+// The result mesh after rebuilds of a random welded road, the first from scratch, the next
+// after a node moved (the triangles and texture coordinates then stay where they are), and
+// after a piece changed: always the plain combination of the welded copies.
+TEST(FastRebuild, TheResultIsTheCombinedCopiesRebuildAfterRebuild) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Engine engine;
+    RandomRoad random(engine, rng, round);
+    LoftingGroup& g = random.group();
+    g.Weld = true;
+    g.SmoothNormals = round % 2 == 0;
+    g.WeldingDistance = std::uniform_real_distribution<float>(0.005f, 0.08f)(rng);
+    auto expectCombined = [&](const char* when) {
+      SCOPED_TRACE(when);
+      const ManagedMesh plain = ManagedMesh::Combine(g.ResultSegments);
+      const Mesh& result = *g.ResultMesh;
+      ASSERT_EQ(result.vertices(), *plain.vertices);
+      ASSERT_EQ(result.normals(), *plain.normals);
+      ASSERT_EQ(result.tangents(), *plain.tangents);
+      ASSERT_EQ(result.uv(), *plain.uv);
+      ASSERT_EQ(result.triangles(), *plain.triangles);
+    };
+    random.road->Rebuild();
+    expectCombined("first rebuild");
+    Transform& node = random.road->spline->Nodes[1]->transform();
+    node.SetPosition(node.position() + Vector3{0.5f, 0.25f, -0.5f});
+    random.road->spline->Nodes[1]->RefreshNode();
+    random.road->Rebuild();
+    expectCombined("after a node moved");
+    std::vector<Vector2> uv = g.SegmentMesh->uv();
+    for (Vector2& c : uv) c.y += 0.25f;
+    g.SegmentMesh->SetUV(std::move(uv));
+    random.road->Rebuild();
+    expectCombined("after the segment's texture moved");
+  }
 }
 
 }  // namespace

@@ -138,6 +138,18 @@ TEST(ManagedMesh, CombineSegmentsRefillsTheEngineMesh) {
   EXPECT_GT(mesh->version(), before);
   EXPECT_TRUE(Near(mesh->bounds().max(), {3, 0, 0}));
 
+  // Refilled smaller into the storage it had: only the new contents, the new bounds.
+  SplineFormer::CombineSegments(mesh, {Filled(2, 3), Filled(1, 3)});
+  EXPECT_EQ(mesh->vertices(), (std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 0}}));
+  EXPECT_EQ(mesh->triangles(), (std::vector<int>{0, 1, 0, 2, 2, 2}));
+  EXPECT_EQ(mesh->normals().size(), 3u);
+  EXPECT_TRUE(Near(mesh->bounds().max(), {1, 0, 0}));
+  // A segment it cannot combine leaves the mesh as it was.
+  auto cleared = Filled(3, 3);
+  cleared->Clear();
+  EXPECT_THROW(SplineFormer::CombineSegments(mesh, {Filled(3, 3), cleared}), MissingReferenceError);
+  EXPECT_EQ(mesh->vertexCount(), 3);
+
   SplineFormer::CombineSegments(mesh, {});
   EXPECT_EQ(mesh->vertexCount(), 0);
   EXPECT_TRUE(mesh->triangles().empty());

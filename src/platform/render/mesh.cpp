@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -44,6 +45,12 @@ void Mesh::SetColors(std::vector<Color> c) {
 }
 
 void Mesh::SetTriangles(std::vector<int> t) {
+  CheckTriangles(t);
+  triangles_ = std::move(t);
+  ++version_;
+}
+
+void Mesh::CheckTriangles(const std::vector<int>& t) const {
   if (t.size() % 3 != 0)
     throw InvalidArgumentError("mesh '" + name + "': " + std::to_string(t.size()) +
                                " triangle indices is not a multiple of 3");
@@ -64,8 +71,6 @@ void Mesh::SetTriangles(std::vector<int> t) {
       if (i < 0 || i >= count)
         throw InvalidArgumentError("mesh '" + name + "': triangle index " + std::to_string(i) + " is outside its " +
                                  std::to_string(vertexCount()) + " vertices");
-  triangles_ = std::move(t);
-  ++version_;
 }
 
 void Mesh::Clear() {
@@ -79,6 +84,25 @@ void Mesh::Clear() {
   ++version_;
 }
 
+Mesh::Arrays Mesh::TakeArrays() {
+  takenVertexCount_ = vertices_.size();
+  Arrays arrays{std::move(vertices_), std::move(normals_), std::move(uv_), std::move(tangents_), std::move(triangles_)};
+  Clear();
+  return arrays;
+}
+
+void Mesh::RefillArrays(Arrays arrays, bool trianglesAsTaken) {
+  // In the order of the setters, so that bad triangles leave the mesh as SetTriangles would.
+  vertices_ = std::move(arrays.vertices);
+  RecalculateBounds();
+  ++version_;
+  if (!trianglesAsTaken || vertices_.size() != takenVertexCount_) CheckTriangles(arrays.triangles);
+  triangles_ = std::move(arrays.triangles);
+  uv_ = std::move(arrays.uv);
+  normals_ = std::move(arrays.normals);
+  tangents_ = std::move(arrays.tangents);
+}
+
 void Mesh::RecalculateBounds() {
   if (vertices_.empty()) {
     bounds_ = {};
@@ -86,16 +110,40 @@ void Mesh::RecalculateBounds() {
   }
   // What Vector3::Min and Max give (a NaN is passed over; a component that is NaN everywhere
   // stays NaN), without a library call per component: meshes rebuilt every frame are large.
+  // Four vertices at a time as three vectors of four floats, each lane keeping the extremes of
+  // its component; the lanes of a component are folded after.
+  static_assert(sizeof(Vector3) == 3 * sizeof(float));
+  using Lanes = float __attribute__((vector_size(16)));
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  Vector3 lo{kInf, kInf, kInf}, hi{-kInf, -kInf, -kInf};
-  for (const Vector3& v : vertices_) {
-    lo = {v.x < lo.x ? v.x : lo.x, v.y < lo.y ? v.y : lo.y, v.z < lo.z ? v.z : lo.z};
-    hi = {v.x > hi.x ? v.x : hi.x, v.y > hi.y ? v.y : hi.y, v.z > hi.z ? v.z : hi.z};
+  const Lanes inf = {kInf, kInf, kInf, kInf};
+  Lanes lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
+  const float* p = reinterpret_cast<const float*>(vertices_.data());
+  const std::size_t floats = 3 * vertices_.size();
+  std::size_t k = 0;
+  const auto take = [&](std::size_t at, Lanes& low, Lanes& high) {
+    Lanes f;
+    std::memcpy(&f, p + at, sizeof f);
+    low = f < low ? f : low;
+    high = f > high ? f : high;
+  };
+  for (; k + 12 <= floats; k += 12) take(k, lo[0], hi[0]), take(k + 4, lo[1], hi[1]), take(k + 8, lo[2], hi[2]);
+  float lanes[2][12];
+  std::memcpy(lanes[0], lo, sizeof lo);
+  std::memcpy(lanes[1], hi, sizeof hi);
+  for (std::size_t l = 0; k < floats; ++k, ++l) {
+    lanes[0][l] = p[k] < lanes[0][l] ? p[k] : lanes[0][l];
+    lanes[1][l] = p[k] > lanes[1][l] ? p[k] : lanes[1][l];
+  }
+  Vector3 min{kInf, kInf, kInf}, max{-kInf, -kInf, -kInf};
+  for (std::size_t l = 0; l < 12; ++l) {
+    const int d = static_cast<int>(l % 3);
+    min[d] = lanes[0][l] < min[d] ? lanes[0][l] : min[d];
+    max[d] = lanes[1][l] > max[d] ? lanes[1][l] : max[d];
   }
   for (int d = 0; d < 3; ++d) {
-    if (lo[d] == kInf && hi[d] == -kInf) lo[d] = hi[d] = std::numeric_limits<float>::quiet_NaN();
+    if (min[d] == kInf && max[d] == -kInf) min[d] = max[d] = std::numeric_limits<float>::quiet_NaN();
   }
-  bounds_.SetMinMax(lo, hi);
+  bounds_.SetMinMax(min, max);
 }
 
 void Mesh::RecalculateNormals() {

@@ -37,6 +37,21 @@ class Mesh : public Asset {
   void SetBounds(const Bounds& b) { bounds_ = b; }
   void Clear();
 
+  // The arrays a caller refills in full and sets again (a rebuilt road), so that their storage
+  // serves every rebuild instead of being freed and allocated anew each time.
+  struct Arrays {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    std::vector<Vector4> tangents;
+    std::vector<int> triangles;
+  };
+  // Clear, handing the arrays over as they were (sizes and contents kept) instead of dropping them.
+  Arrays TakeArrays();
+  // The arrays TakeArrays handed over, refilled, set as the five setters would set them, in one
+  // version step. `trianglesAsTaken` says the caller left the triangles as they were handed
+  // over: with as many vertices as then they were already checked, and are not checked again.
+  void RefillArrays(Arrays arrays, bool trianglesAsTaken);
+
   void RecalculateBounds();
   // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
   void RecalculateNormals();
@@ -55,6 +70,9 @@ class Mesh : public Asset {
   static void Describe(TypeInfo<Mesh>& t);
 
  private:
+  // What SetTriangles throws for `t` against the vertices there are now, if anything.
+  void CheckTriangles(const std::vector<int>& t) const;
+
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
   std::vector<Vector2> uv_;
@@ -64,6 +82,7 @@ class Mesh : public Asset {
   Bounds bounds_;
   bool dynamic_ = false;
   unsigned version_ = 1;
+  std::size_t takenVertexCount_ = 0;  // the vertex count TakeArrays last handed over
 };
 
 }  // namespace tarmac

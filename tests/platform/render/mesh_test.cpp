@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/core/errors.h"
 #include "platform/render/builtin_mesh.h"
@@ -86,6 +89,27 @@ INSTANTIATE_TEST_SUITE_P(Primitives, BuiltinMeshTest,
 TEST(BuiltinMesh, UnknownNameIsNull) {
   EXPECT_EQ(BuiltinMesh("@teapot"), nullptr);
   EXPECT_EQ(BuiltinMesh(""), nullptr);
+}
+
+// The bounds of vertex lists of every length around the four-at-a-time steps, each extreme
+// placed at every vertex in turn, with NaNs that are passed over and a component that is NaN
+// everywhere, which stays NaN.
+TEST(Mesh, BoundsFindEveryExtremeAndPassOverNaN) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int count = 1; count <= 13; ++count)
+    for (int at = 0; at < count; ++at) {
+      std::vector<Vector3> v;
+      for (int k = 0; k < count; ++k) v.push_back({k == at ? 5.0f : 1.0f, k == at ? -3.0f : 0.0f, nan});
+      if (count > 1) v[static_cast<std::size_t>((at + 1) % count)].x = nan;
+      Mesh m;
+      m.SetVertices(v);
+      SCOPED_TRACE(std::to_string(count) + " vertices, extremes at " + std::to_string(at));
+      EXPECT_EQ(m.bounds().max().x, 5.0f);
+      EXPECT_EQ(m.bounds().min().x, count >= 3 ? 1.0f : 5.0f);  // below three, the only other x is NaN
+      EXPECT_EQ(m.bounds().min().y, -3.0f);
+      EXPECT_EQ(m.bounds().max().y, count > 1 ? 0.0f : -3.0f);
+      EXPECT_TRUE(std::isnan(m.bounds().center.z));
+    }
 }
 
 TEST(Mesh, SettersBumpTheVersionAndVerticesMoveTheBounds) {
