@@ -40,7 +40,7 @@ void Join(const WeldOptions& options, ManagedMesh& a, int i, ManagedMesh& b, int
     Vector3& nA = NormalOf(a, i, "earlier");
     Vector3& nB = NormalOf(b, k, "later");
     if (Vector3::Dot(nA, nB) > 0) {
-      const Vector3 s = Vector3::Slerp(nA, nB, 0.5f);
+      const Vector3 s = HalfwayNormal(nA, nB);
       nA = s;
       nB = s;
     }
@@ -57,6 +57,22 @@ constexpr double kReachSlack = 1.0001;
 constexpr double kCellWidths = 2.5;
 
 }  // namespace
+
+Vector3 HalfwayNormal(Vector3 a, Vector3 b) {
+  const float lengthA = a.magnitude(), lengthB = b.magnitude();
+  // Short, long or not finite: the slerp's own way (for short normals, a straight blend).
+  constexpr float kLong = 1e18f;  // squares stay finite
+  if (!(lengthA > Mathf::kNormalizeEpsilon && lengthB > Mathf::kNormalizeEpsilon && lengthA < kLong &&
+        lengthB < kLong)) {
+    return Vector3::Slerp(a, b, 0.5f);
+  }
+  const Vector3 sum = a / lengthA + b / lengthB;
+  // The sum is 2 cos(angle / 2) long: well over 1 for normals facing the same way (the ones a
+  // weld blends), short and losing its direction to rounding as they turn opposite.
+  const float sumSquared = sum.sqrMagnitude();
+  if (!(sumSquared >= 0.5f)) return Vector3::Slerp(a, b, 0.5f);
+  return sum * (Mathf::LerpUnclamped(lengthA, lengthB, 0.5f) / std::sqrt(sumSquared));
+}
 
 void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {
   const float r2 = options.weldingDistance * options.weldingDistance;

@@ -52,6 +52,12 @@ struct CopyLayout {
   float moved = 0;
 };
 
+// The blend of two matched normals: Vector3::Slerp(a, b, 0.5f) to within rounding (1e-6 of
+// the mean length), without its angle, sine and cosine. For t = 0.5 the slerp's direction is
+// that of the sum of the two unit directions, and its length the mean of the two lengths. Both
+// welds blend with this one function, so they agree to the bit.
+Vector3 HalfwayNormal(Vector3 a, Vector3 b);
+
 // The pairwise loop: the work is the product of the two vertex counts.
 void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -90,13 +91,53 @@ TEST(SeamWeld, NormalsFacingTheSameWayMeetHalfway) {
   }
 }
 
+// The welds' blend against the slerp it stands for, over the turns and lengths that take
+// different ways through either.
+TEST(SeamWeld, TheHalfwayNormalIsTheSlerpHalfway) {
+  struct Case {
+    const char* name;
+    Vector3 a, b;
+  };
+  const Case cases[] = {
+      {"known", {0, 1, 0}, {0.6f, 0.8f, 0}},
+      {"same", {0, 1, 0}, {0, 1, 0}},
+      {"a thousandth apart", {0, 1, 0}, Vector3::Normalize({1e-3f, 1, 0})},
+      {"at rounding's edge", {0, 1, 0}, Vector3::Normalize({1e-7f, 1, 0})},
+      {"at right angles", {0, 1, 0}, {1, 0, 0}},
+      {"a third of a turn", {1, 0, 0}, {-0.5f, 0.8660254f, 0}},
+      {"nearly opposite", {1, 0, 0}, {-0.98f, 0.199f, 0}},
+      {"opposite", {0, 1, 0}, {0, -1, 0}},
+      {"aslant", Vector3::Normalize({0.2f, -0.5f, 0.84f}), Vector3::Normalize({0.3f, -0.1f, 0.9f})},
+      {"different lengths", {0, 2, 0}, {0.3f, 0.4f, 0}},
+      {"long", {0, 100, 0}, {60, 80, 0}},
+      {"a is zero", {0, 0, 0}, {0, 1, 0}},
+      {"b too short to turn", {0, 1, 0}, {1e-6f, 0, 0}},
+      {"both zero", {0, 0, 0}, {0, 0, 0}},
+  };
+  auto expectSlerp = [](Vector3 a, Vector3 b, const std::string& name) {
+    const Vector3 slerp = Vector3::Slerp(a, b, 0.5f);
+    const float tolerance = 1e-6f * std::max(1.0f, 0.5f * (a.magnitude() + b.magnitude()));
+    EXPECT_TRUE(Near(HalfwayNormal(a, b), slerp, tolerance)) << name;
+  };
+  for (const Case& c : cases) expectSlerp(c.a, c.b, c.name);
+  EXPECT_TRUE(Near(HalfwayNormal({0, 1, 0}, {0.6f, 0.8f, 0}), {0.31623f, 0.94868f, 0}));
+  // And normals as they come: any turn, lengths near one.
+  std::mt19937 rng(5);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int i = 0; i < 2000; ++i) {
+    const Vector3 a = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)}) * f(0.9f, 1.1f);
+    const Vector3 b = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)}) * f(0.9f, 1.1f);
+    expectSlerp(a, b, "random " + std::to_string(i));
+  }
+}
+
 // One vertex of the earlier copy meets two of the later one: it is blended with each in turn.
 TEST(SeamWeld, AVertexMatchingSeveralIsBlendedStepByStep) {
   const Vector3 up{0, 1, 0};
   const Vector3 leanRight = Vector3::Normalize({1, 1, 0});
   const Vector3 leanLeft = Vector3::Normalize({-1, 1, 0});
-  const Vector3 first = Vector3::Slerp(up, leanRight, 0.5f);
-  const Vector3 second = Vector3::Slerp(first, leanLeft, 0.5f);
+  const Vector3 first = HalfwayNormal(up, leanRight);
+  const Vector3 second = HalfwayNormal(first, leanLeft);
   for (const auto& [name, weld] : Welds()) {
     ManagedMesh a = Mesh({{0, 0, 0}}, {up});
     ManagedMesh b = Mesh({{0.004f, 0, 0}, {9, 9, 9}, {-0.004f, 0, 0}}, {leanRight, up, leanLeft});
