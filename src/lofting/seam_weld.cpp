@@ -1,7 +1,9 @@
 #include "lofting/seam_weld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -47,6 +49,20 @@ void Join(const WeldOptions& options, ManagedMesh& a, int i, ManagedMesh& b, int
   }
 }
 
+using Lanes = float __attribute__((vector_size(16)));
+using Masks = int __attribute__((vector_size(16)));
+
+// Bit j set where lane j of a comparison holds.
+unsigned LaneBits(Masks m) {
+#if defined(__SSE__)
+  return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<__attribute__((vector_size(16))) float>(m)));
+#else
+  const Masks bits = {1, 2, 4, 8};
+  m &= bits;
+  return static_cast<unsigned>(m[0] | m[1] | m[2] | m[3]);
+#endif
+}
+
 bool Finite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // Rounding of the float distance test can pass a pair a hair further apart than the welding
@@ -60,17 +76,21 @@ constexpr double kCellWidths = 2.5;
 
 Vector3 HalfwayNormal(Vector3 a, Vector3 b) {
   const float lengthA = a.magnitude(), lengthB = b.magnitude();
-  // Short, long or not finite: the slerp's own way (for short normals, a straight blend).
-  constexpr float kLong = 1e18f;  // squares stay finite
+  // Short, long or not finite: the slerp's own way (for short normals, a straight blend). Up to
+  // kLong, the products and squares below stay finite.
+  constexpr float kLong = 1e9f;
   if (!(lengthA > Mathf::kNormalizeEpsilon && lengthB > Mathf::kNormalizeEpsilon && lengthA < kLong &&
         lengthB < kLong)) {
     return Vector3::Slerp(a, b, 0.5f);
   }
-  const Vector3 sum = a / lengthA + b / lengthB;
-  // The sum is 2 cos(angle / 2) long: well over 1 for normals facing the same way (the ones a
-  // weld blends), short and losing its direction to rounding as they turn opposite.
+  // The sum of the two unit directions, times lengthA * lengthB: no division on the way.
+  const Vector3 sum = a * lengthB + b * lengthA;
+  // The sum of the unit directions is 2 cos(angle / 2) long: well over 1 for normals facing the
+  // same way (the ones a weld blends), short and losing its direction to rounding as they turn
+  // opposite.
   const float sumSquared = sum.sqrMagnitude();
-  if (!(sumSquared >= 0.5f)) return Vector3::Slerp(a, b, 0.5f);
+  const float product = lengthA * lengthB;
+  if (!(sumSquared >= 0.5f * product * product)) return Vector3::Slerp(a, b, 0.5f);
   return sum * (Mathf::LerpUnclamped(lengthA, lengthB, 0.5f) / std::sqrt(sumSquared));
 }
 
@@ -228,7 +248,7 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, const CopyLayo
   std::vector<Vector3>& vb = VerticesOf(b, "later");
   if (!(r2 > 0)) return;
   const float reach = std::sqrt(r2);
-  if (layoutA && layoutB && &a != &b && std::isfinite(r2) && OnlyRingsMeet(*layoutA, *layoutB, reach)) {
+  if (layoutA && layoutB && &a != &b && a.vertices != b.vertices && std::isfinite(r2) && OnlyRingsMeet(*layoutA, *layoutB, reach)) {
     usedRings_ = true;
     WeldRings(options, a, *layoutA, b, *layoutB);
     return;
@@ -248,56 +268,88 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, const CopyLayo
 
 void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
                            CopyLayout& layoutB) {
+  if (!options.weld && !options.smoothNormals) return;  // the pairwise loop would only compare
   const float r2 = options.weldingDistance * options.weldingDistance;
-  const std::vector<Vector3>& va = *a.vertices;
-  std::vector<Vector3>& vb = *b.vertices;
+  const Vector3* va = a.vertices->data();
+  Vector3* vb = b.vertices->data();
   const std::vector<int>& ringA = *layoutA.endRing;
   const std::vector<int>& ringB = *layoutB.startRing;
   const std::size_t m = ringB.size();
-  // Rows in whole blocks, so that the compiler tests a block at once; the padding stands at
-  // infinity and matches nothing.
-  constexpr std::size_t kBlock = 4;
-  const std::size_t padded = (m + kBlock - 1) / kBlock * kBlock;
-  ringX_.assign(padded, INFINITY), ringY_.assign(padded, INFINITY), ringZ_.assign(padded, INFINITY);
-  ringDistance_.resize(padded);
+  if (m == 0 || ringA.empty()) return;
+  // b's ring coordinate by coordinate, in whole blocks of four; the padding stands at infinity
+  // and matches nothing.
+  const std::size_t padded = (m + 3) / 4 * 4;
+  ringX_.resize(padded), ringY_.resize(padded), ringZ_.resize(padded);
   before_.resize(m);
-  for (std::size_t q = 0; q < m; ++q) {
-    const Vector3 p = vb[static_cast<std::size_t>(ringB[q])];
-    ringX_[q] = p.x, ringY_[q] = p.y, ringZ_[q] = p.z;
-    before_[q] = p;
-  }
   float* bx = ringX_.data();
   float* by = ringY_.data();
   float* bz = ringZ_.data();
-  float* d2 = ringDistance_.data();
+  for (std::size_t q = 0; q < m; ++q) {
+    const Vector3 p = vb[static_cast<std::size_t>(ringB[q])];
+    bx[q] = p.x, by[q] = p.y, bz[q] = p.z;
+    before_[q] = p;
+  }
+  for (std::size_t q = m; q < padded; ++q) bx[q] = by[q] = bz[q] = INFINITY;
+  // Blended in place when every ring vertex has its normal (the rings' indices increase);
+  // otherwise through the checks that fail where the pairwise loop would.
+  Vector3* na = nullptr;
+  Vector3* nb = nullptr;
+  if (options.smoothNormals && a.normals && b.normals &&
+      a.normals->size() > static_cast<std::size_t>(ringA.back()) &&
+      b.normals->size() > static_cast<std::size_t>(ringB.back())) {
+    na = a.normals->data();
+    nb = b.normals->data();
+  }
+
+  const Lanes limit = {r2, r2, r2, r2};
+  const Masks laneIndex = {0, 1, 2, 3};
+  const bool weld = options.weld, smooth = options.smoothNormals;
   bool movedAny = false;
   for (int i : ringA) {
     const Vector3 p = va[static_cast<std::size_t>(i)];
-    // A row of distances at once; a match moves only its own vertex, which the row has passed.
-    // Four lanes at a time, each the same sums in the same order as the pairwise loop's.
-    using Lanes = float __attribute__((vector_size(16)));
-    using Masks = int __attribute__((vector_size(16)));
     const Lanes px = {p.x, p.x, p.x, p.x}, py = {p.y, p.y, p.y, p.y}, pz = {p.z, p.z, p.z, p.z};
-    const Lanes limit = {r2, r2, r2, r2};
-    Masks any = {0, 0, 0, 0};
-    for (std::size_t q = 0; q < padded; q += 4) {
-      Lanes x, y, z;
-      std::memcpy(&x, bx + q, sizeof x);
-      std::memcpy(&y, by + q, sizeof y);
-      std::memcpy(&z, bz + q, sizeof z);
-      const Lanes dx = px - x, dy = py - y, dz = pz - z;
-      const Lanes d = dz * dz + (dy * dy + dx * dx);
-      std::memcpy(d2 + q, &d, sizeof d);
-      any |= d < limit;
-    }
-    if (!(any[0] | any[1] | any[2] | any[3])) continue;
-    for (std::size_t q = 0; q < m; ++q) {
-      if (!(d2[q] < r2)) continue;
-      if (options.smoothNormals) Join(options, a, i, b, ringB[q]);
-      else if (options.weld) vb[static_cast<std::size_t>(ringB[q])] = p;  // all Join does then
-      if (options.weld) {
-        bx[q] = p.x, by[q] = p.y, bz[q] = p.z;
-        movedAny = true;
+    // A row of b's ring at a time, 64 vertices to a word of hits, each distance the same sums in
+    // the same order as the pairwise loop's. A match moves only its own vertex, which the row
+    // has passed, so the row's hits stand; they are taken in the pairwise loop's order.
+    for (std::size_t w = 0; w < padded; w += 64) {
+      const std::size_t end = std::min(padded, w + 64);
+      std::uint64_t hits = 0;
+      for (std::size_t q = w; q < end; q += 4) {
+        Lanes x, y, z;
+        std::memcpy(&x, bx + q, sizeof x);
+        std::memcpy(&y, by + q, sizeof y);
+        std::memcpy(&z, bz + q, sizeof z);
+        const Lanes dx = px - x, dy = py - y, dz = pz - z;
+        const Lanes d = dz * dz + (dy * dy + dx * dx);
+        hits |= static_cast<std::uint64_t>(LaneBits(d < limit)) << (q - w);
+      }
+      for (; hits != 0; hits &= hits - 1) {
+        const std::size_t q = w + static_cast<std::size_t>(std::countr_zero(hits));
+        const int k = ringB[q];
+        if (weld) {
+          vb[static_cast<std::size_t>(k)] = p;
+          // The block is written back whole: the next row reads it whole, straight from the
+          // store, which a single lane's store would hold up.
+          const std::size_t block = q & ~std::size_t{3};
+          const Masks lane = laneIndex == static_cast<int>(q & 3);
+          Lanes x, y, z;
+          std::memcpy(&x, bx + block, sizeof x);
+          std::memcpy(&y, by + block, sizeof y);
+          std::memcpy(&z, bz + block, sizeof z);
+          x = lane ? px : x, y = lane ? py : y, z = lane ? pz : z;
+          std::memcpy(bx + block, &x, sizeof x);
+          std::memcpy(by + block, &y, sizeof y);
+          std::memcpy(bz + block, &z, sizeof z);
+          movedAny = true;
+        }
+        if (!smooth) continue;
+        Vector3& nA = na ? na[static_cast<std::size_t>(i)] : NormalOf(a, i, "earlier");
+        Vector3& nB = nb ? nb[static_cast<std::size_t>(k)] : NormalOf(b, k, "later");
+        if (Vector3::Dot(nA, nB) > 0) {
+          const Vector3 s = HalfwayNormal(nA, nB);
+          nA = s;
+          nB = s;
+        }
       }
     }
   }

@@ -99,7 +99,7 @@ class SeamWelder {
   std::vector<int> candidates_;
   std::vector<float> along_;  // each of a's vertices' place along the seam's line
   // b's first ring, coordinate by coordinate, and where it stood before the weld.
-  std::vector<float> ringX_, ringY_, ringZ_, ringDistance_;
+  std::vector<float> ringX_, ringY_, ringZ_;
   std::vector<Vector3> before_;
   bool usedRings_ = false;
 };
