@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -49,7 +48,7 @@ void Join(const WeldOptions& options, ManagedMesh& a, int i, ManagedMesh& b, int
   }
 }
 
-using Lanes = float __attribute__((vector_size(16)));
+using Lanes = SeamWelder::Lanes;
 using Masks = int __attribute__((vector_size(16)));
 
 // Bit j set where lane j of a comparison holds.
@@ -185,59 +184,79 @@ namespace {
 struct Heights {
   float lo, hi;
 };
-Heights HeightsOf(const CopyLayout& layout, std::size_t s, Vector3 origin, Vector3 normal) {
-  const CopyLayout::Section& section = layout.sections[s];
-  const SectionReach& reach = (*layout.reach)[s];
+inline __attribute__((always_inline)) Heights HeightsOf(const CopyLayout::Section& section, const SectionReach& reach,
+                                                        Vector3 axis, float moved, Vector3 origin, Vector3 normal) {
   // The turn's transpose carries the normal into the segment's space: offset . g is the
   // offset's height.
   const Vector3 g{Vector3::Dot(section.x, normal), Vector3::Dot(section.y, normal), Vector3::Dot(section.z, normal)};
-  const float alongG = Vector3::Dot(g, layout.axis);
+  const float alongG = Vector3::Dot(g, axis);
   const float acrossG = std::sqrt(std::max(0.0f, g.sqrMagnitude() - alongG * alongG));
   const float centre = Vector3::Dot(section.point - origin, normal);
   const float u = alongG * reach.alongLo, v = alongG * reach.alongHi;
-  const float spread = reach.radius * acrossG + layout.moved;
+  const float spread = reach.radius * acrossG + moved;
   return {centre + std::min(u, v) - spread, centre + std::max(u, v) + spread};
 }
 
 float SizeOf(Vector3 v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+
+// Every vertex and height of a cross-section is a sum of terms no bigger than this.
+float SizeOf(const CopyLayout::Section& section, const SectionReach& reach) {
+  return section.size + reach.radius + std::fabs(reach.alongLo) + std::fabs(reach.alongHi);
+}
+
+// What the proof needs of one copy's cross-sections other than `skip`: their lowest and highest
+// heights, the biggest size, and a sum that is a finite number only if all heights are.
+struct Span {
+  float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
+};
+Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+  Span span;
+  const CopyLayout::Section* sections = layout.sections.data();
+  const SectionReach* reach = layout.reach->data();
+  const Vector3 axis = layout.axis;
+  const float moved = layout.moved;
+  const int count = static_cast<int>(layout.sections.size());
+  // Two runs around the skipped one, without a branch in either.
+  auto run = [&](int from, int to) {
+    for (int s = from; s < to; ++s) {
+      const Heights h = HeightsOf(sections[s], reach[s], axis, moved, origin, normal);
+      span.check += h.lo + h.hi;
+      span.lo = h.lo < span.lo ? h.lo : span.lo;
+      span.hi = h.hi > span.hi ? h.hi : span.hi;
+      const float size = SizeOf(sections[s], reach[s]);
+      span.size = size > span.size ? size : span.size;
+    }
+  };
+  run(0, skip);
+  run(skip + 1, count);
+  return span;
+}
 
 }  // namespace
 
 bool SeamWelder::OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const {
   if (a.sections.empty() || b.sections.empty() || !a.reach || !b.reach || !a.endRing || !b.startRing) return false;
   if (a.startSection == a.endSection || b.startSection == b.endSection) return false;
-  const CopyLayout::Section& end = a.sections[static_cast<std::size_t>(a.endSection)];
+  const auto aEndIndex = static_cast<std::size_t>(a.endSection), bStartIndex = static_cast<std::size_t>(b.startSection);
+  const CopyLayout::Section& end = a.sections[aEndIndex];
   const Vector3 origin = end.point;
   const Vector3 normal = Vector3::Normalize(end.x * a.axis.x + end.y * a.axis.y + end.z * a.axis.z);
   if (normal == Vector3()) return false;
-  // Rounding: every vertex and height is a sum of terms no bigger than `size`.
-  float size = SizeOf(origin) + end.size;
-  float aRestHi = -INFINITY, bAllLo = INFINITY, bRestLo = INFINITY;
-  float poison = 0;  // stays 0 unless a height is not a finite number
-  Heights aEnd{0, 0};
-  for (std::size_t s = 0; s < a.sections.size(); ++s) {
-    const Heights h = HeightsOf(a, s, origin, normal);
-    poison += (h.lo - h.lo) + (h.hi - h.hi);
-    size = std::max(size, a.sections[s].size + (*a.reach)[s].radius + std::fabs((*a.reach)[s].alongLo) +
-                              std::fabs((*a.reach)[s].alongHi));
-    if (static_cast<int>(s) == a.endSection) aEnd = h;
-    else aRestHi = std::max(aRestHi, h.hi);
-  }
-  for (std::size_t s = 0; s < b.sections.size(); ++s) {
-    const Heights h = HeightsOf(b, s, origin, normal);
-    poison += (h.lo - h.lo) + (h.hi - h.hi);
-    size = std::max(size, b.sections[s].size + (*b.reach)[s].radius + std::fabs((*b.reach)[s].alongLo) +
-                              std::fabs((*b.reach)[s].alongHi));
-    bAllLo = std::min(bAllLo, h.lo);
-    if (static_cast<int>(s) != b.startSection) bRestLo = std::min(bRestLo, h.lo);
-  }
+  const Span aRest = SpanOf(a, a.endSection, origin, normal);
+  const Span bRest = SpanOf(b, b.startSection, origin, normal);
+  const Heights aEnd = HeightsOf(end, (*a.reach)[aEndIndex], a.axis, a.moved, origin, normal);
+  const Heights bStart = HeightsOf(b.sections[bStartIndex], (*b.reach)[bStartIndex], b.axis, b.moved, origin, normal);
+  const float size = std::max({SizeOf(origin) + end.size, aRest.size, bRest.size, SizeOf(end, (*a.reach)[aEndIndex]),
+                               SizeOf(b.sections[bStartIndex], (*b.reach)[bStartIndex])});
+  const float check = aRest.check + bRest.check + aEnd.lo + aEnd.hi + bStart.lo + bStart.hi + size;
+  if (!std::isfinite(check)) return false;
+  const float bAllLo = std::min(bStart.lo, bRest.lo);
   // Two points whose heights differ by at least `need` are further apart than any pair the
   // float distance test can pass.
   const float need = reach * 1.001f + 1e-5f * 2 * size;
-  if (poison != 0 || !(size < INFINITY)) return false;
-  return bAllLo - aRestHi >= need      // a's other vertices meet nothing of b
-         && bRestLo - aEnd.hi >= need  // b's other vertices meet nothing of a
-         && aEnd.lo - aRestHi >= need; // b's ring, moved onto a's, meets nothing else of a
+  return bAllLo - aRest.hi >= need      // a's other vertices meet nothing of b
+         && bRest.lo - aEnd.hi >= need  // b's other vertices meet nothing of a
+         && aEnd.lo - aRest.hi >= need; // b's ring, moved onto a's, meets nothing else of a
 }
 
 void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, const CopyLayout* layoutA, ManagedMesh& b,
@@ -276,20 +295,43 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   const std::vector<int>& ringB = *layoutB.startRing;
   const std::size_t m = ringB.size();
   if (m == 0 || ringA.empty()) return;
-  // b's ring coordinate by coordinate, in whole blocks of four; the padding stands at infinity
-  // and matches nothing.
-  const std::size_t padded = (m + 3) / 4 * 4;
-  ringX_.resize(padded), ringY_.resize(padded), ringZ_.resize(padded);
-  before_.resize(m);
-  float* bx = ringX_.data();
-  float* by = ringY_.data();
-  float* bz = ringZ_.data();
-  for (std::size_t q = 0; q < m; ++q) {
-    const Vector3 p = vb[static_cast<std::size_t>(ringB[q])];
-    bx[q] = p.x, by[q] = p.y, bz[q] = p.z;
-    before_[q] = p;
+  // b's ring in blocks of four, coordinate by coordinate; the padding stands at infinity and
+  // matches nothing. Each block is written whole, as the rows read it. Words of 64 bits say
+  // which ring vertices moved.
+  const int* rb = ringB.data();
+  const std::size_t blocks = (m + 3) / 4;
+  const std::size_t words = (m + 63) / 64;
+  ring_.resize(blocks);
+  movedBits_.assign(words, 0);
+  RingBlock* ring = ring_.data();
+  std::uint64_t* moved = movedBits_.data();
+  for (std::size_t c = 0; c < blocks; ++c) {
+    Vector3 p[4];
+    for (std::size_t j = 0; j < 4; ++j) {
+      const std::size_t q = 4 * c + j;
+      p[j] = q < m ? vb[static_cast<std::size_t>(rb[q])] : Vector3{INFINITY, INFINITY, INFINITY};
+    }
+    ring[c].x = Lanes{p[0].x, p[1].x, p[2].x, p[3].x};
+    ring[c].y = Lanes{p[0].y, p[1].y, p[2].y, p[3].y};
+    ring[c].z = Lanes{p[0].z, p[1].z, p[2].z, p[3].z};
   }
-  for (std::size_t q = m; q < padded; ++q) bx[q] = by[q] = bz[q] = INFINITY;
+  // The ring stands in the blocks while the rows run (nothing else reads b's vertices: a's are
+  // another array); moved vertices are written to b after them, or before an error leaves.
+  // b's layout learns how far they went.
+  auto writeMoves = [&] {
+    float moved2 = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t bits = moved[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t q = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+        const RingBlock& block = ring[q / 4];
+        const Vector3 now{block.x[q % 4], block.y[q % 4], block.z[q % 4]};
+        Vector3& vertex = vb[static_cast<std::size_t>(rb[q])];
+        moved2 = std::max(moved2, SquaredDistance(now, vertex));
+        vertex = now;
+      }
+    }
+    if (moved2 > 0) layoutB.moved += std::sqrt(moved2) * 1.0001f;
+  };
   // Blended in place when every ring vertex has its normal (the rings' indices increase);
   // otherwise through the checks that fail where the pairwise loop would.
   Vector3* na = nullptr;
@@ -304,60 +346,47 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   const Lanes limit = {r2, r2, r2, r2};
   const Masks laneIndex = {0, 1, 2, 3};
   const bool weld = options.weld, smooth = options.smoothNormals;
-  bool movedAny = false;
-  for (int i : ringA) {
-    const Vector3 p = va[static_cast<std::size_t>(i)];
-    const Lanes px = {p.x, p.x, p.x, p.x}, py = {p.y, p.y, p.y, p.y}, pz = {p.z, p.z, p.z, p.z};
-    // A row of b's ring at a time, 64 vertices to a word of hits, each distance the same sums in
-    // the same order as the pairwise loop's. A match moves only its own vertex, which the row
-    // has passed, so the row's hits stand; they are taken in the pairwise loop's order.
-    for (std::size_t w = 0; w < padded; w += 64) {
-      const std::size_t end = std::min(padded, w + 64);
-      std::uint64_t hits = 0;
-      for (std::size_t q = w; q < end; q += 4) {
-        Lanes x, y, z;
-        std::memcpy(&x, bx + q, sizeof x);
-        std::memcpy(&y, by + q, sizeof y);
-        std::memcpy(&z, bz + q, sizeof z);
-        const Lanes dx = px - x, dy = py - y, dz = pz - z;
-        const Lanes d = dz * dz + (dy * dy + dx * dx);
-        hits |= static_cast<std::uint64_t>(LaneBits(d < limit)) << (q - w);
-      }
-      for (; hits != 0; hits &= hits - 1) {
-        const std::size_t q = w + static_cast<std::size_t>(std::countr_zero(hits));
-        const int k = ringB[q];
-        if (weld) {
-          vb[static_cast<std::size_t>(k)] = p;
-          // The block is written back whole: the next row reads it whole, straight from the
-          // store, which a single lane's store would hold up.
-          const std::size_t block = q & ~std::size_t{3};
-          const Masks lane = laneIndex == static_cast<int>(q & 3);
-          Lanes x, y, z;
-          std::memcpy(&x, bx + block, sizeof x);
-          std::memcpy(&y, by + block, sizeof y);
-          std::memcpy(&z, bz + block, sizeof z);
-          x = lane ? px : x, y = lane ? py : y, z = lane ? pz : z;
-          std::memcpy(bx + block, &x, sizeof x);
-          std::memcpy(by + block, &y, sizeof y);
-          std::memcpy(bz + block, &z, sizeof z);
-          movedAny = true;
+  try {
+    for (int i : ringA) {
+      const Vector3 p = va[static_cast<std::size_t>(i)];
+      const Lanes px = {p.x, p.x, p.x, p.x}, py = {p.y, p.y, p.y, p.y}, pz = {p.z, p.z, p.z, p.z};
+      // A row of b's ring at a time, 16 blocks (64 vertices) to a word of hits, each distance
+      // the same sums in the same order as the pairwise loop's. A match moves only its own
+      // vertex, which the row has passed, so the row's hits stand; they are taken in the
+      // pairwise loop's order.
+      for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t from = 16 * w, to = std::min(blocks, from + 16);
+        std::uint64_t hits = 0;
+        for (std::size_t c = from; c < to; ++c) {
+          const Lanes dx = px - ring[c].x, dy = py - ring[c].y, dz = pz - ring[c].z;
+          const Lanes d = dz * dz + (dy * dy + dx * dx);
+          hits |= static_cast<std::uint64_t>(LaneBits(d < limit)) << (4 * (c - from));
         }
-        if (!smooth) continue;
-        Vector3& nA = na ? na[static_cast<std::size_t>(i)] : NormalOf(a, i, "earlier");
-        Vector3& nB = nb ? nb[static_cast<std::size_t>(k)] : NormalOf(b, k, "later");
-        if (Vector3::Dot(nA, nB) > 0) {
-          const Vector3 s = HalfwayNormal(nA, nB);
-          nA = s;
-          nB = s;
+        if (weld) moved[w] |= hits;
+        for (; hits != 0; hits &= hits - 1) {
+          const auto bit = static_cast<std::size_t>(std::countr_zero(hits));
+          if (weld) {
+            RingBlock& block = ring[from + bit / 4];
+            const Masks lane = laneIndex == static_cast<int>(bit % 4);
+            block.x = lane ? px : block.x, block.y = lane ? py : block.y, block.z = lane ? pz : block.z;
+          }
+          if (!smooth) continue;
+          const int k = rb[64 * w + bit];
+          Vector3& nA = na ? na[static_cast<std::size_t>(i)] : NormalOf(a, i, "earlier");
+          Vector3& nB = nb ? nb[static_cast<std::size_t>(k)] : NormalOf(b, k, "later");
+          if (Vector3::Dot(nA, nB) > 0) {
+            const Vector3 s = HalfwayNormal(nA, nB);
+            nA = s;
+            nB = s;
+          }
         }
       }
     }
+  } catch (...) {
+    writeMoves();
+    throw;
   }
-  if (!movedAny) return;
-  float moved2 = 0;
-  for (std::size_t q = 0; q < m; ++q)
-    moved2 = std::max(moved2, SquaredDistance(vb[static_cast<std::size_t>(ringB[q])], before_[q]));
-  layoutB.moved += std::sqrt(moved2) * 1.0001f;
+  writeMoves();
 }
 
 void SeamWelder::WeldGrid(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {

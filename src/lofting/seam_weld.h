@@ -14,6 +14,7 @@
 // ring; it then compares those rings alone, in the pairwise loop's order. Where the proof does
 // not hold (ends that are not rings, a welding distance as long as a cross-section's spacing, a
 // road folded back onto itself) it falls back to the grid.
+#include <cstdint>
 #include <vector>
 
 #include "lofting/managed_mesh.h"
@@ -74,6 +75,8 @@ class SeamWelder {
   // How the last Weld went: through the rings alone, or the grid.
   bool lastWeldUsedRings() const { return usedRings_; }
 
+  using Lanes = float __attribute__((vector_size(16)));  // four floats compared at once
+
  private:
   // Whether only a's last ring and b's first can come within `reach` of each other.
   bool OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const;
@@ -98,8 +101,12 @@ class SeamWelder {
   std::vector<int> cellOf_;  // -1 for vertices of b outside the grid
   std::vector<int> candidates_;
   std::vector<float> along_;  // each of a's vertices' place along the seam's line
-  // b's first ring, coordinate by coordinate, and where it stood before the weld.
-  std::vector<float> ringX_, ringY_, ringZ_;
+  // b's first ring, four vertices to a block, and where it stood before the weld.
+  struct RingBlock {
+    Lanes x, y, z;
+  };
+  std::vector<RingBlock> ring_;
+  std::vector<std::uint64_t> movedBits_;
   std::vector<Vector3> before_;
   bool usedRings_ = false;
 };
