@@ -2,6 +2,7 @@
 // per-vertex bend, and the welder's ring weld against the pairwise weld on the copies it built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "lofting/lofting_fixture.h"
@@ -158,6 +159,41 @@ TEST(FastRebuild, TheRingWeldIsThePairwiseWeldOnRandomRoads) {
   EXPECT_GT(ringSeams, 50);
   EXPECT_GT(gridSeams, 0);
   EXPECT_GT(matched, 100);
+}
+
+// A matched vertex of the later copy without a normal: the ring weld fails where the pairwise
+// weld does, with the copies as that leaves them, and the layout knows the moves made by then.
+TEST(FastRebuild, TheRingWeldFailsWhereThePairwiseWeldDoes) {
+  Engine engine;
+  Road road(engine, {{0, 0, 0}, {0, 0, 20}}, test::Strip(4, 2, 3), 3);
+  LoftingGroup& g = road.group();
+  g.Weld = g.SmoothNormals = false;
+  road.Rebuild();
+  SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
+  bool flip = false;
+  for (int j = 0; j < g.ActiveSegmentsNumber; ++j) deformer.BuildCopy(j, flip);
+  ManagedMesh a = Clone(*g.ResultSegments[0]), b = Clone(*g.ResultSegments[1]);
+  // The strip's last cross-section (vertices 8 and 9) stands a little aside, as a weld could
+  // have left it; the later copy's first (0 and 1) meets it, and its vertex 1 has no normal.
+  ASSERT_EQ(a.vertices->size(), 10u);
+  for (std::size_t k : {8u, 9u}) (*a.vertices)[k] += Vector3{0.01f, 0, 0};
+  deformer.LayoutOf(0)->moved = 0.011f;
+  b.normals->resize(1);
+  ManagedMesh a2 = Clone(a), b2 = Clone(b);
+  const std::vector<Vector3> before = *b.vertices;
+  SeamWelder welder;
+  CopyLayout& layout = *deformer.LayoutOf(1);
+  EXPECT_THROW(welder.Weld({true, true, 0.05f}, a, deformer.LayoutOf(0), b, &layout), ArgumentOutOfRangeError);
+  EXPECT_TRUE(welder.lastWeldUsedRings());
+  EXPECT_THROW(WeldSeamAllPairs({true, true, 0.05f}, a2, b2), ArgumentOutOfRangeError);
+  EXPECT_EQ(*a.vertices, *a2.vertices);
+  EXPECT_EQ(*a.normals, *a2.normals);
+  EXPECT_EQ(*b.vertices, *b2.vertices);
+  EXPECT_EQ(*b.normals, *b2.normals);
+  float moved = 0;
+  for (std::size_t k = 0; k < before.size(); ++k) moved = std::max(moved, Vector3::Distance(before[k], (*b.vertices)[k]));
+  EXPECT_GT(moved, 0);
+  EXPECT_GE(layout.moved, moved);
 }
 
 }  // namespace
