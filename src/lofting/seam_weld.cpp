@@ -70,16 +70,17 @@ constexpr double kReachSlack = 1.0001;
 // Cells at least this many welding distances wide: a point's reach then spans at most two
 // cells per axis.
 constexpr double kCellWidths = 2.5;
+// Normals up to this long are blended without the slerp.
+constexpr float kLongNormal = 1e9f;
 
 }  // namespace
 
 Vector3 HalfwayNormal(Vector3 a, Vector3 b) {
   const float lengthA = a.magnitude(), lengthB = b.magnitude();
   // Short, long or not finite: the slerp's own way (for short normals, a straight blend). Up to
-  // kLong, the products and squares below stay finite.
-  constexpr float kLong = 1e9f;
-  if (!(lengthA > Mathf::kNormalizeEpsilon && lengthB > Mathf::kNormalizeEpsilon && lengthA < kLong &&
-        lengthB < kLong)) {
+  // kLongNormal, the products and squares below stay finite.
+  if (!(lengthA > Mathf::kNormalizeEpsilon && lengthB > Mathf::kNormalizeEpsilon && lengthA < kLongNormal &&
+        lengthB < kLongNormal)) {
     return Vector3::Slerp(a, b, 0.5f);
   }
   // The sum of the two unit directions, times lengthA * lengthB: no division on the way.
@@ -91,6 +92,35 @@ Vector3 HalfwayNormal(Vector3 a, Vector3 b) {
   const float product = lengthA * lengthB;
   if (!(sumSquared >= 0.5f * product * product)) return Vector3::Slerp(a, b, 0.5f);
   return sum * (Mathf::LerpUnclamped(lengthA, lengthB, 0.5f) / std::sqrt(sumSquared));
+}
+
+namespace {
+
+Lanes SquareRoot(Lanes v) {
+#if defined(__SSE__)
+  return __builtin_ia32_sqrtps(v);
+#else
+  return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+}  // namespace
+
+void HalfwayNormals(const Vector3 a[4], const Vector3 b[4], Vector3 out[4]) {
+  const Lanes ax = {a[0].x, a[1].x, a[2].x, a[3].x}, ay = {a[0].y, a[1].y, a[2].y, a[3].y},
+              az = {a[0].z, a[1].z, a[2].z, a[3].z};
+  const Lanes bx = {b[0].x, b[1].x, b[2].x, b[3].x}, by = {b[0].y, b[1].y, b[2].y, b[3].y},
+              bz = {b[0].z, b[1].z, b[2].z, b[3].z};
+  // HalfwayNormal's steps, lane by lane; a lane it would hand to the slerp gets the slerp.
+  const Lanes lengthA = SquareRoot(ax * ax + ay * ay + az * az), lengthB = SquareRoot(bx * bx + by * by + bz * bz);
+  const Lanes sx = ax * lengthB + bx * lengthA, sy = ay * lengthB + by * lengthA, sz = az * lengthB + bz * lengthA;
+  const Lanes sumSquared = sx * sx + sy * sy + sz * sz;
+  const Lanes product = lengthA * lengthB;
+  const Masks fast = (lengthA > Mathf::kNormalizeEpsilon) & (lengthB > Mathf::kNormalizeEpsilon) & (lengthA < kLongNormal) &
+                     (lengthB < kLongNormal) & (sumSquared >= 0.5f * product * product);
+  const Lanes scale = (lengthA + (lengthB - lengthA) * 0.5f) / SquareRoot(sumSquared);
+  const Lanes rx = sx * scale, ry = sy * scale, rz = sz * scale;
+  for (int j = 0; j < 4; ++j) out[j] = fast[j] ? Vector3{rx[j], ry[j], rz[j]} : HalfwayNormal(a[j], b[j]);
 }
 
 void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {
@@ -332,16 +362,24 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
     }
     if (moved2 > 0) layoutB.moved += std::sqrt(moved2) * 1.0001f;
   };
-  // Blended in place when every ring vertex has its normal (the rings' indices increase);
-  // otherwise through the checks that fail where the pairwise loop would.
+  // Blended in place when every ring vertex has its normal (the rings' indices increase) and
+  // the two copies' normals are separate arrays; otherwise through the checks that fail where
+  // the pairwise loop would, pair by pair.
   Vector3* na = nullptr;
   Vector3* nb = nullptr;
-  if (options.smoothNormals && a.normals && b.normals &&
+  if (options.smoothNormals && a.normals && b.normals && a.normals != b.normals &&
       a.normals->size() > static_cast<std::size_t>(ringA.back()) &&
       b.normals->size() > static_cast<std::size_t>(ringB.back())) {
     na = a.normals->data();
     nb = b.normals->data();
   }
+  // With the normals at hand, the blends wait until the rows are done (they touch no position,
+  // and no error can come between): the pairs are listed in the pairwise loop's order.
+  const bool listPairs = na != nullptr;
+  pairs_.clear();
+  matchedBits_.assign(listPairs ? words : 0, 0);
+  std::uint64_t* matched = matchedBits_.data();
+  bool shared = false;  // some vertex is in two pairs
 
   const Lanes limit = {r2, r2, r2, r2};
   const Masks laneIndex = {0, 1, 2, 3};
@@ -350,6 +388,7 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
     for (int i : ringA) {
       const Vector3 p = va[static_cast<std::size_t>(i)];
       const Lanes px = {p.x, p.x, p.x, p.x}, py = {p.y, p.y, p.y, p.y}, pz = {p.z, p.z, p.z, p.z};
+      const std::size_t pairsBefore = pairs_.size();
       // A row of b's ring at a time, 16 blocks (64 vertices) to a word of hits, each distance
       // the same sums in the same order as the pairwise loop's. A match moves only its own
       // vertex, which the row has passed, so the row's hits stand; they are taken in the
@@ -362,7 +401,12 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
           const Lanes d = dz * dz + (dy * dy + dx * dx);
           hits |= static_cast<std::uint64_t>(LaneBits(d < limit)) << (4 * (c - from));
         }
+        if (hits == 0) continue;
         if (weld) moved[w] |= hits;
+        if (listPairs) {
+          shared |= (matched[w] & hits) != 0;
+          matched[w] |= hits;
+        }
         for (; hits != 0; hits &= hits - 1) {
           const auto bit = static_cast<std::size_t>(std::countr_zero(hits));
           if (weld) {
@@ -372,8 +416,12 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
           }
           if (!smooth) continue;
           const int k = rb[64 * w + bit];
-          Vector3& nA = na ? na[static_cast<std::size_t>(i)] : NormalOf(a, i, "earlier");
-          Vector3& nB = nb ? nb[static_cast<std::size_t>(k)] : NormalOf(b, k, "later");
+          if (listPairs) {
+            pairs_.push_back({i, k});
+            continue;
+          }
+          Vector3& nA = NormalOf(a, i, "earlier");
+          Vector3& nB = NormalOf(b, k, "later");
           if (Vector3::Dot(nA, nB) > 0) {
             const Vector3 s = HalfwayNormal(nA, nB);
             nA = s;
@@ -381,12 +429,44 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
           }
         }
       }
+      shared |= pairs_.size() > pairsBefore + 1;
     }
   } catch (...) {
     writeMoves();
     throw;
   }
   writeMoves();
+  if (listPairs) BlendPairs(na, nb, shared);
+}
+
+void SeamWelder::BlendPairs(Vector3* na, Vector3* nb, bool shared) {
+  if (shared) {
+    // A vertex blended twice takes the second blend from the first's result: one at a time.
+    for (const Pair& pair : pairs_) {
+      Vector3& nA = na[static_cast<std::size_t>(pair.i)];
+      Vector3& nB = nb[static_cast<std::size_t>(pair.k)];
+      if (Vector3::Dot(nA, nB) > 0) nA = nB = HalfwayNormal(nA, nB);
+    }
+    return;
+  }
+  // Every pair its own two normals: the order does not matter, and the blends go four at a
+  // time. Pairs facing apart are left out; a short batch repeats its first pair.
+  Vector3 from[4], to[4], blend[4];
+  Pair batch[4];
+  int n = 0;
+  auto flush = [&] {
+    for (int j = n; j < 4; ++j) from[j] = from[0], to[j] = to[0];
+    HalfwayNormals(from, to, blend);
+    for (int j = 0; j < n; ++j) na[static_cast<std::size_t>(batch[j].i)] = nb[static_cast<std::size_t>(batch[j].k)] = blend[j];
+    n = 0;
+  };
+  for (const Pair& pair : pairs_) {
+    const Vector3 nA = na[static_cast<std::size_t>(pair.i)], nB = nb[static_cast<std::size_t>(pair.k)];
+    if (!(Vector3::Dot(nA, nB) > 0)) continue;
+    from[n] = nA, to[n] = nB, batch[n] = pair;
+    if (++n == 4) flush();
+  }
+  if (n > 0) flush();
 }
 
 void SeamWelder::WeldGrid(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {

@@ -58,6 +58,9 @@ struct CopyLayout {
 // that of the sum of the two unit directions, and its length the mean of the two lengths. Both
 // welds blend with this one function, so they agree to the bit.
 Vector3 HalfwayNormal(Vector3 a, Vector3 b);
+// HalfwayNormal of four pairs at once, out[j] of a[j] and b[j], each the same to the bit: the
+// same operations in the same order, four lanes wide.
+void HalfwayNormals(const Vector3 a[4], const Vector3 b[4], Vector3 out[4]);
 
 // The pairwise loop: the work is the product of the two vertex counts.
 void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
@@ -82,6 +85,8 @@ class SeamWelder {
   bool OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const;
   void WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
                  CopyLayout& layoutB);
+  // The listed pairs' normal blends; `shared` when some vertex is in more than one pair.
+  void BlendPairs(Vector3* na, Vector3* nb, bool shared);
   void WeldGrid(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
 
   // The cell index along one axis of a position in cells, kept inside the grid: points that
@@ -107,6 +112,11 @@ class SeamWelder {
   };
   std::vector<RingBlock> ring_;
   std::vector<std::uint64_t> movedBits_;
+  std::vector<std::uint64_t> matchedBits_;  // ring vertices of b matched so far
+  struct Pair {
+    int i, k;
+  };
+  std::vector<Pair> pairs_;  // matched pairs, in the pairwise loop's order
   std::vector<Vector3> before_;
   bool usedRings_ = false;
 };
