@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -95,6 +96,11 @@ Vector3 HalfwayNormal(Vector3 a, Vector3 b) {
 }
 
 namespace {
+
+Lanes Abs(Lanes v) {
+  const Masks magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  return reinterpret_cast<Lanes>(reinterpret_cast<Masks>(v) & magnitude);
+}
 
 Lanes SquareRoot(Lanes v) {
 #if defined(__SSE__)
@@ -239,26 +245,78 @@ float SizeOf(const CopyLayout::Section& section, const SectionReach& reach) {
 struct Span {
   float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
 };
+// Four floats from `p` on.
+Lanes Load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Rows of four floats turned into columns.
+void Transpose(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
+  const Lanes t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+  const Lanes t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+  r0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5), r1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+  r2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5), r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
+// A section is thirteen floats: the point, the turn's three columns, the size. Its first twelve
+// are read as three rows of four.
+static_assert(sizeof(CopyLayout::Section) == 13 * sizeof(float) && sizeof(Vector3) == 3 * sizeof(float));
+
+// SpanOf over the sections four at a time: in every lane the steps of HeightsOf and SizeOf, so
+// the lows, highs and sizes are theirs to the bit.
 Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
-  Span span;
   const CopyLayout::Section* sections = layout.sections.data();
   const SectionReach* reach = layout.reach->data();
+  const int count = static_cast<int>(layout.sections.size());
   const Vector3 axis = layout.axis;
   const float moved = layout.moved;
-  const int count = static_cast<int>(layout.sections.size());
-  // Two runs around the skipped one, without a branch in either.
-  auto run = [&](int from, int to) {
-    for (int s = from; s < to; ++s) {
-      const Heights h = HeightsOf(sections[s], reach[s], axis, moved, origin, normal);
-      span.check += h.lo + h.hi;
-      span.lo = h.lo < span.lo ? h.lo : span.lo;
-      span.hi = h.hi > span.hi ? h.hi : span.hi;
-      const float size = SizeOf(sections[s], reach[s]);
-      span.size = size > span.size ? size : span.size;
-    }
-  };
-  run(0, skip);
-  run(skip + 1, count);
+  Lanes lo = {INFINITY, INFINITY, INFINITY, INFINITY}, hi = -lo, size = {0, 0, 0, 0}, check = size;
+  const Lanes zero = size;
+  const Masks laneIndex = {0, 1, 2, 3};
+  for (int first = 0; first < count; first += 4) {
+    // Lanes past the end repeat the last section, and they and the skipped one count for nothing.
+    int s[4];
+    for (int j = 0; j < 4; ++j) s[j] = std::min(first + j, count - 1);
+    const Masks used = (laneIndex + first < count) & (laneIndex + first != skip);
+    auto row = [&](int j, int offset) { return Load(reinterpret_cast<const float*>(&sections[s[j]]) + offset); };
+    // Columns: point x y z and the turn's x.x; x.y x.z y.x y.y; y.z z.x z.y z.z.
+    Lanes px = row(0, 0), py = row(1, 0), pz = row(2, 0), xx = row(3, 0);
+    Transpose(px, py, pz, xx);
+    Lanes xy = row(0, 4), xz = row(1, 4), yx = row(2, 4), yy = row(3, 4);
+    Transpose(xy, xz, yx, yy);
+    Lanes yz = row(0, 8), zx = row(1, 8), zy = row(2, 8), zz = row(3, 8);
+    Transpose(yz, zx, zy, zz);
+    const Lanes sectionSize = {sections[s[0]].size, sections[s[1]].size, sections[s[2]].size, sections[s[3]].size};
+    const Lanes alongLo = {reach[s[0]].alongLo, reach[s[1]].alongLo, reach[s[2]].alongLo, reach[s[3]].alongLo};
+    const Lanes alongHi = {reach[s[0]].alongHi, reach[s[1]].alongHi, reach[s[2]].alongHi, reach[s[3]].alongHi};
+    const Lanes radius = {reach[s[0]].radius, reach[s[1]].radius, reach[s[2]].radius, reach[s[3]].radius};
+
+    const Lanes gx = xx * normal.x + xy * normal.y + xz * normal.z;
+    const Lanes gy = yx * normal.x + yy * normal.y + yz * normal.z;
+    const Lanes gz = zx * normal.x + zy * normal.y + zz * normal.z;
+    const Lanes alongG = gx * axis.x + gy * axis.y + gz * axis.z;
+    const Lanes across2 = (gx * gx + gy * gy + gz * gz) - alongG * alongG;
+    const Lanes acrossG = SquareRoot(zero < across2 ? across2 : zero);
+    const Lanes centre = (px - origin.x) * normal.x + (py - origin.y) * normal.y + (pz - origin.z) * normal.z;
+    const Lanes u = alongG * alongLo, v = alongG * alongHi;
+    const Lanes spread = radius * acrossG + moved;
+    const Lanes hLo = centre + (v < u ? v : u) - spread;
+    const Lanes hHi = centre + (u < v ? v : u) + spread;
+    const Lanes sectionAll = sectionSize + radius + Abs(alongLo) + Abs(alongHi);
+    check += used ? hLo + hHi : zero;
+    lo = used & (hLo < lo) ? hLo : lo;
+    hi = used & (hHi > hi) ? hHi : hi;
+    size = used & (sectionAll > size) ? sectionAll : size;
+  }
+  Span span;
+  for (int j = 0; j < 4; ++j) {
+    span.check += check[j];
+    span.lo = lo[j] < span.lo ? lo[j] : span.lo;
+    span.hi = hi[j] > span.hi ? hi[j] : span.hi;
+    span.size = size[j] > span.size ? size[j] : span.size;
+  }
   return span;
 }
 
@@ -323,18 +381,18 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   Vector3* vb = b.vertices->data();
   const std::vector<int>& ringA = *layoutA.endRing;
   const std::vector<int>& ringB = *layoutB.startRing;
-  const std::size_t m = ringB.size();
-  if (m == 0 || ringA.empty()) return;
-  // b's ring in blocks of four, coordinate by coordinate; the padding stands at infinity and
-  // matches nothing. Each block is written whole, as the rows read it. Words of 64 bits say
-  // which ring vertices moved.
+  const std::size_t n = ringA.size(), m = ringB.size();
+  if (m == 0 || n == 0) return;
+  const int* ra = ringA.data();
   const int* rb = ringB.data();
+  // b's ring in blocks of four, coordinate by coordinate; the padding stands at infinity and
+  // matches nothing. a's ring point by point, each coordinate in all four lanes.
   const std::size_t blocks = (m + 3) / 4;
   const std::size_t words = (m + 63) / 64;
   ring_.resize(blocks);
-  movedBits_.assign(words, 0);
+  rowPoints_.resize(n);
   RingBlock* ring = ring_.data();
-  std::uint64_t* moved = movedBits_.data();
+  RingBlock* rows = rowPoints_.data();
   for (std::size_t c = 0; c < blocks; ++c) {
     Vector3 p[4];
     for (std::size_t j = 0; j < 4; ++j) {
@@ -345,16 +403,59 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
     ring[c].y = Lanes{p[0].y, p[1].y, p[2].y, p[3].y};
     ring[c].z = Lanes{p[0].z, p[1].z, p[2].z, p[3].z};
   }
-  // The ring stands in the blocks while the rows run (nothing else reads b's vertices: a's are
-  // another array); moved vertices are written to b after them, or before an error leaves.
-  // b's layout learns how far they went.
-  auto writeMoves = [&] {
+  for (std::size_t r = 0; r < n; ++r) {
+    const Vector3 p = va[static_cast<std::size_t>(ra[r])];
+    rows[r] = {Lanes{p.x, p.x, p.x, p.x}, Lanes{p.y, p.y, p.y, p.y}, Lanes{p.z, p.z, p.z, p.z}};
+  }
+  // Where a vertex of b stands when a row reaches it depends only on the rows before that met
+  // it: a's vertices never move (they are another array). So each block of b's ring runs
+  // through all the rows in turn, its four vertices held in registers, moved as they are met,
+  // each distance the same sums in the same order as the pairwise loop's. The hits of each
+  // row, a bit per ring vertex, give the pairwise loop's order back afterwards.
+  rowHits_.assign(n * words, 0);
+  std::uint64_t* rowHits = rowHits_.data();
+  const Lanes limit = {r2, r2, r2, r2};
+  const bool weld = options.weld;
+  for (std::size_t c = 0; c < blocks; ++c) {
+    Lanes x = ring[c].x, y = ring[c].y, z = ring[c].z;
+    std::uint64_t* hitsOfRow = rowHits + c / 16;
+    const unsigned shift = 4 * static_cast<unsigned>(c % 16);
+    for (std::size_t r = 0; r < n; ++r, hitsOfRow += words) {
+      const Lanes dx = rows[r].x - x, dy = rows[r].y - y, dz = rows[r].z - z;
+      const Masks hit = dz * dz + (dy * dy + dx * dx) < limit;
+      const unsigned bits = LaneBits(hit);
+      if (bits == 0) continue;
+      *hitsOfRow |= static_cast<std::uint64_t>(bits) << shift;
+      if (weld) x = hit ? rows[r].x : x, y = hit ? rows[r].y : y, z = hit ? rows[r].z : z;
+    }
+    ring[c] = {x, y, z};
+  }
+  // The ring vertices that moved, where they stand after the rows up to `lastRow` (all of them,
+  // or those before an error, whose own move happened), written to b; b's layout learns how
+  // far they went.
+  auto writeMoves = [&](std::size_t lastRow, std::size_t lastBit) {
+    if (!weld) return;
+    const bool all = lastRow + 1 == n && lastBit + 1 == m;
     float moved2 = 0;
     for (std::size_t w = 0; w < words; ++w) {
-      for (std::uint64_t bits = moved[w]; bits != 0; bits &= bits - 1) {
-        const std::size_t q = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-        const RingBlock& block = ring[q / 4];
-        const Vector3 now{block.x[q % 4], block.y[q % 4], block.z[q % 4]};
+      std::uint64_t movedBits = 0;
+      for (std::size_t r = 0; r <= lastRow; ++r) {
+        std::uint64_t hits = rowHits[r * words + w];
+        if (r == lastRow) hits = w < lastBit / 64 ? hits : w > lastBit / 64 ? 0 : hits & (~0ull >> (63 - lastBit % 64));
+        movedBits |= hits;
+      }
+      for (; movedBits != 0; movedBits &= movedBits - 1) {
+        const std::size_t q = 64 * w + static_cast<std::size_t>(std::countr_zero(movedBits));
+        Vector3 now;
+        if (all) {
+          const RingBlock& block = ring[q / 4];
+          now = {block.x[q % 4], block.y[q % 4], block.z[q % 4]};
+        } else {
+          // Before an error: the last row up to there that met it.
+          std::size_t r = lastRow;
+          while (!(rowHits[r * words + w] >> (q % 64) & 1) || (r == lastRow && q > lastBit)) --r;
+          now = va[static_cast<std::size_t>(ra[r])];
+        }
         Vector3& vertex = vb[static_cast<std::size_t>(rb[q])];
         moved2 = std::max(moved2, SquaredDistance(now, vertex));
         vertex = now;
@@ -362,81 +463,53 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
     }
     if (moved2 > 0) layoutB.moved += std::sqrt(moved2) * 1.0001f;
   };
+  if (!options.smoothNormals) {
+    writeMoves(n - 1, m - 1);
+    return;
+  }
+
   // Blended in place when every ring vertex has its normal (the rings' indices increase) and
   // the two copies' normals are separate arrays; otherwise through the checks that fail where
   // the pairwise loop would, pair by pair.
-  Vector3* na = nullptr;
-  Vector3* nb = nullptr;
-  if (options.smoothNormals && a.normals && b.normals && a.normals != b.normals &&
+  if (a.normals && b.normals && a.normals != b.normals &&
       a.normals->size() > static_cast<std::size_t>(ringA.back()) &&
       b.normals->size() > static_cast<std::size_t>(ringB.back())) {
-    na = a.normals->data();
-    nb = b.normals->data();
-  }
-  // With the normals at hand, the blends wait until the rows are done (they touch no position,
-  // and no error can come between): the pairs are listed in the pairwise loop's order.
-  const bool listPairs = na != nullptr;
-  pairs_.clear();
-  matchedBits_.assign(listPairs ? words : 0, 0);
-  std::uint64_t* matched = matchedBits_.data();
-  bool shared = false;  // some vertex is in two pairs
-
-  const Lanes limit = {r2, r2, r2, r2};
-  const Masks laneIndex = {0, 1, 2, 3};
-  const bool weld = options.weld, smooth = options.smoothNormals;
-  try {
-    for (int i : ringA) {
-      const Vector3 p = va[static_cast<std::size_t>(i)];
-      const Lanes px = {p.x, p.x, p.x, p.x}, py = {p.y, p.y, p.y, p.y}, pz = {p.z, p.z, p.z, p.z};
-      const std::size_t pairsBefore = pairs_.size();
-      // A row of b's ring at a time, 16 blocks (64 vertices) to a word of hits, each distance
-      // the same sums in the same order as the pairwise loop's. A match moves only its own
-      // vertex, which the row has passed, so the row's hits stand; they are taken in the
-      // pairwise loop's order.
+    // The pairs in the pairwise loop's order, and whether some vertex is in two of them.
+    pairs_.clear();
+    matchedBits_.assign(words, 0);
+    std::uint64_t* matched = matchedBits_.data();
+    bool shared = false;
+    for (std::size_t r = 0; r < n; ++r) {
+      const std::size_t before = pairs_.size();
       for (std::size_t w = 0; w < words; ++w) {
-        const std::size_t from = 16 * w, to = std::min(blocks, from + 16);
-        std::uint64_t hits = 0;
-        for (std::size_t c = from; c < to; ++c) {
-          const Lanes dx = px - ring[c].x, dy = py - ring[c].y, dz = pz - ring[c].z;
-          const Lanes d = dz * dz + (dy * dy + dx * dx);
-          hits |= static_cast<std::uint64_t>(LaneBits(d < limit)) << (4 * (c - from));
-        }
-        if (hits == 0) continue;
-        if (weld) moved[w] |= hits;
-        if (listPairs) {
-          shared |= (matched[w] & hits) != 0;
-          matched[w] |= hits;
-        }
-        for (; hits != 0; hits &= hits - 1) {
-          const auto bit = static_cast<std::size_t>(std::countr_zero(hits));
-          if (weld) {
-            RingBlock& block = ring[from + bit / 4];
-            const Masks lane = laneIndex == static_cast<int>(bit % 4);
-            block.x = lane ? px : block.x, block.y = lane ? py : block.y, block.z = lane ? pz : block.z;
-          }
-          if (!smooth) continue;
-          const int k = rb[64 * w + bit];
-          if (listPairs) {
-            pairs_.push_back({i, k});
-            continue;
-          }
-          Vector3& nA = NormalOf(a, i, "earlier");
-          Vector3& nB = NormalOf(b, k, "later");
-          if (Vector3::Dot(nA, nB) > 0) {
-            const Vector3 s = HalfwayNormal(nA, nB);
-            nA = s;
-            nB = s;
-          }
+        std::uint64_t hits = rowHits[r * words + w];
+        shared |= (matched[w] & hits) != 0;
+        matched[w] |= hits;
+        for (; hits != 0; hits &= hits - 1)
+          pairs_.push_back({ra[r], rb[64 * w + static_cast<std::size_t>(std::countr_zero(hits))]});
+      }
+      shared |= pairs_.size() > before + 1;
+    }
+    writeMoves(n - 1, m - 1);
+    BlendPairs(a.normals->data(), b.normals->data(), shared);
+    return;
+  }
+  for (std::size_t r = 0; r < n; ++r) {
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t hits = rowHits[r * words + w]; hits != 0; hits &= hits - 1) {
+        const std::size_t q = 64 * w + static_cast<std::size_t>(std::countr_zero(hits));
+        try {
+          Vector3& nA = NormalOf(a, ra[r], "earlier");
+          Vector3& nB = NormalOf(b, rb[q], "later");
+          if (Vector3::Dot(nA, nB) > 0) nA = nB = HalfwayNormal(nA, nB);
+        } catch (...) {
+          writeMoves(r, q);
+          throw;
         }
       }
-      shared |= pairs_.size() > pairsBefore + 1;
     }
-  } catch (...) {
-    writeMoves();
-    throw;
   }
-  writeMoves();
-  if (listPairs) BlendPairs(na, nb, shared);
+  writeMoves(n - 1, m - 1);
 }
 
 void SeamWelder::BlendPairs(Vector3* na, Vector3* nb, bool shared) {

@@ -106,18 +106,19 @@ class SeamWelder {
   std::vector<int> cellOf_;  // -1 for vertices of b outside the grid
   std::vector<int> candidates_;
   std::vector<float> along_;  // each of a's vertices' place along the seam's line
-  // b's first ring, four vertices to a block, and where it stood before the weld.
+  // b's first ring, four vertices to a block.
   struct RingBlock {
     Lanes x, y, z;
   };
   std::vector<RingBlock> ring_;
-  std::vector<std::uint64_t> movedBits_;
+  std::vector<RingBlock> rowPoints_;          // a's last ring, each coordinate in four lanes
+  std::vector<std::uint64_t> rowHits_;       // per row of a's ring, the ring vertices of b it met
   std::vector<std::uint64_t> matchedBits_;  // ring vertices of b matched so far
   struct Pair {
     int i, k;
   };
   std::vector<Pair> pairs_;  // matched pairs, in the pairwise loop's order
-  std::vector<Vector3> before_;
+  std::vector<Vector3> before_;  // b's vertices before a grid weld
   bool usedRings_ = false;
 };
 
