@@ -386,47 +386,73 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   const int* ra = ringA.data();
   const int* rb = ringB.data();
   // b's ring in blocks of four, coordinate by coordinate; the padding stands at infinity and
-  // matches nothing. a's ring point by point, each coordinate in all four lanes.
-  const std::size_t blocks = (m + 3) / 4;
+  // matches nothing. a's ring point by point, each coordinate in all four lanes. Each block
+  // and each group of four rows has a box (x, y, z in the first three lanes) round its finite
+  // points: nothing else can match.
+  const std::size_t blocks = (m + 3) / 4, groups = (n + 3) / 4;
   const std::size_t words = (m + 63) / 64;
   ring_.resize(blocks);
+  ringBoxes_.resize(blocks);
   rowPoints_.resize(n);
+  rowBoxes_.resize(groups);
   RingBlock* ring = ring_.data();
+  LaneBox* ringBoxes = ringBoxes_.data();
   RingBlock* rows = rowPoints_.data();
+  LaneBox* rowBoxes = rowBoxes_.data();
   for (std::size_t c = 0; c < blocks; ++c) {
     Vector3 p[4];
+    LaneBox box;
     for (std::size_t j = 0; j < 4; ++j) {
       const std::size_t q = 4 * c + j;
       p[j] = q < m ? vb[static_cast<std::size_t>(rb[q])] : Vector3{INFINITY, INFINITY, INFINITY};
+      if (q < m) box.Add(p[j]);
     }
     ring[c].x = Lanes{p[0].x, p[1].x, p[2].x, p[3].x};
     ring[c].y = Lanes{p[0].y, p[1].y, p[2].y, p[3].y};
     ring[c].z = Lanes{p[0].z, p[1].z, p[2].z, p[3].z};
+    ringBoxes[c] = box;
   }
-  for (std::size_t r = 0; r < n; ++r) {
-    const Vector3 p = va[static_cast<std::size_t>(ra[r])];
-    rows[r] = {Lanes{p.x, p.x, p.x, p.x}, Lanes{p.y, p.y, p.y, p.y}, Lanes{p.z, p.z, p.z, p.z}};
+  for (std::size_t g = 0; g < groups; ++g) {
+    LaneBox box;
+    for (std::size_t r = 4 * g; r < std::min(n, 4 * g + 4); ++r) {
+      const Vector3 p = va[static_cast<std::size_t>(ra[r])];
+      rows[r] = {Lanes{p.x, p.x, p.x, p.x}, Lanes{p.y, p.y, p.y, p.y}, Lanes{p.z, p.z, p.z, p.z}};
+      box.Add(p);
+    }
+    rowBoxes[g] = box;
   }
   // Where a vertex of b stands when a row reaches it depends only on the rows before that met
   // it: a's vertices never move (they are another array). So each block of b's ring runs
   // through all the rows in turn, its four vertices held in registers, moved as they are met,
   // each distance the same sums in the same order as the pairwise loop's. The hits of each
   // row, a bit per ring vertex, give the pairwise loop's order back afterwards.
+  // A group of rows whose box lies further than `apart` from the block's, along some axis,
+  // meets none of its vertices: every coordinate difference there rounds to more than `apart`,
+  // whose square rounds to at least the squared welding distance, and so does the sum.
   rowHits_.assign(n * words, 0);
   std::uint64_t* rowHits = rowHits_.data();
   const Lanes limit = {r2, r2, r2, r2};
+  const float apart = std::sqrt(r2) * 1.001f;
+  const Lanes apartLanes = {apart, apart, apart, apart};
   const bool weld = options.weld;
   for (std::size_t c = 0; c < blocks; ++c) {
     Lanes x = ring[c].x, y = ring[c].y, z = ring[c].z;
-    std::uint64_t* hitsOfRow = rowHits + c / 16;
+    LaneBox box = ringBoxes[c];
+    std::uint64_t* hitsOfRows = rowHits + c / 16;
     const unsigned shift = 4 * static_cast<unsigned>(c % 16);
-    for (std::size_t r = 0; r < n; ++r, hitsOfRow += words) {
-      const Lanes dx = rows[r].x - x, dy = rows[r].y - y, dz = rows[r].z - z;
-      const Masks hit = dz * dz + (dy * dy + dx * dx) < limit;
-      const unsigned bits = LaneBits(hit);
-      if (bits == 0) continue;
-      *hitsOfRow |= static_cast<std::uint64_t>(bits) << shift;
-      if (weld) x = hit ? rows[r].x : x, y = hit ? rows[r].y : y, z = hit ? rows[r].z : z;
+    for (std::size_t g = 0; g < groups; ++g) {
+      const LaneBox& near = rowBoxes[g];
+      if (LaneBits(((near.lo - box.hi) > apartLanes) | ((box.lo - near.hi) > apartLanes)) != 0) continue;
+      for (std::size_t r = 4 * g, end = std::min(n, 4 * g + 4); r < end; ++r) {
+        const Lanes dx = rows[r].x - x, dy = rows[r].y - y, dz = rows[r].z - z;
+        const Masks hit = dz * dz + (dy * dy + dx * dx) < limit;
+        const unsigned bits = LaneBits(hit);
+        if (bits == 0) continue;
+        hitsOfRows[r * words] |= static_cast<std::uint64_t>(bits) << shift;
+        if (!weld) continue;
+        x = hit ? rows[r].x : x, y = hit ? rows[r].y : y, z = hit ? rows[r].z : z;
+        box.Add(Vector3{rows[r].x[0], rows[r].y[0], rows[r].z[0]});
+      }
     }
     ring[c] = {x, y, z};
   }

@@ -14,6 +14,7 @@
 // ring; it then compares those rings alone, in the pairwise loop's order. Where the proof does
 // not hold (ends that are not rings, a welding distance as long as a cross-section's spacing, a
 // road folded back onto itself) it falls back to the grid.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -110,9 +111,20 @@ class SeamWelder {
   struct RingBlock {
     Lanes x, y, z;
   };
+  // A box round finite points, x, y and z in the first three lanes (the fourth stays 0).
+  struct LaneBox {
+    Lanes lo = {INFINITY, INFINITY, INFINITY, 0}, hi = {-INFINITY, -INFINITY, -INFINITY, 0};
+    void Add(Vector3 p) {
+      const Lanes q = {p.x, p.y, p.z, 0};
+      lo = q < lo ? q : lo;
+      hi = q > hi ? q : hi;
+    }
+  };
   std::vector<RingBlock> ring_;
-  std::vector<RingBlock> rowPoints_;          // a's last ring, each coordinate in four lanes
-  std::vector<std::uint64_t> rowHits_;       // per row of a's ring, the ring vertices of b it met
+  std::vector<LaneBox> ringBoxes_;     // round each block of b's ring
+  std::vector<RingBlock> rowPoints_;   // a's last ring, each coordinate in four lanes
+  std::vector<LaneBox> rowBoxes_;      // round each four of a's ring
+  std::vector<std::uint64_t> rowHits_;  // per row of a's ring, the ring vertices of b it met
   std::vector<std::uint64_t> matchedBits_;  // ring vertices of b matched so far
   struct Pair {
     int i, k;
