@@ -161,6 +161,52 @@ TEST(FastRebuild, TheRingWeldIsThePairwiseWeldOnRandomRoads) {
   EXPECT_GT(matched, 100);
 }
 
+// The later copy's first cross-section stands a shade inside or outside the welding distance
+// from the earlier copy's last, along each axis: the ring weld welds exactly the pairs the
+// pairwise weld does, those just inside included.
+TEST(FastRebuild, TheRingWeldMeetsPairsAtTheWeldingDistance) {
+  struct Case {
+    const char* name;
+    Vector3 shift;  // in welding distances
+    bool welds;
+  };
+  const Case cases[] = {
+      {"along, just inside", {0, 0, 0.999f}, true},   {"along, just outside", {0, 0, 1.001f}, false},
+      {"back, just inside", {0, 0, -0.999f}, true},   {"up, just inside", {0, 0.999f, 0}, true},
+      {"down, just inside", {0, -0.999f, 0}, true},   {"up, just outside", {0, 1.001f, 0}, false},
+      {"across, just inside", {0.999f, 0, 0}, true},  {"aslant, just inside", {0.57f, 0.57f, 0.57f}, true},
+  };
+  constexpr float kDistance = 0.05f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    Road road(engine, {{0, 0, 0}, {0, 0, 20}}, test::Strip(4, 2, 3), 3);
+    LoftingGroup& g = road.group();
+    g.Weld = g.SmoothNormals = false;
+    road.Rebuild();
+    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
+    bool flip = false;
+    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) deformer.BuildCopy(j, flip);
+    ManagedMesh a = Clone(*g.ResultSegments[0]), b = Clone(*g.ResultSegments[1]);
+    CopyLayout& layout = *deformer.LayoutOf(1);
+    const std::vector<int>& ring = *layout.startRing;
+    for (int k : ring) (*b.vertices)[static_cast<std::size_t>(k)] += c.shift * kDistance;
+    layout.moved = 1.01f * kDistance;
+    ManagedMesh a2 = Clone(a), b2 = Clone(b);
+    SeamWelder welder;
+    welder.Weld({true, false, kDistance}, a, deformer.LayoutOf(0), b, &layout);
+    EXPECT_TRUE(welder.lastWeldUsedRings());
+    WeldSeamAllPairs({true, false, kDistance}, a2, b2);
+    EXPECT_EQ(*b.vertices, *b2.vertices);
+    int moved = 0;
+    for (int k : ring) {
+      const auto kk = static_cast<std::size_t>(k);
+      moved += (*b.vertices)[kk] != (*g.ResultSegments[1]->vertices)[kk] + c.shift * kDistance;
+    }
+    EXPECT_EQ(moved, c.welds ? static_cast<int>(ring.size()) : 0);
+  }
+}
+
 // A matched vertex of the later copy without a normal: the ring weld fails where the pairwise
 // weld does, with the copies as that leaves them, and the layout knows the moves made by then.
 TEST(FastRebuild, TheRingWeldFailsWhereThePairwiseWeldDoes) {
