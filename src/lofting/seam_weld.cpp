@@ -112,21 +112,36 @@ Lanes SquareRoot(Lanes v) {
 
 }  // namespace
 
-void HalfwayNormals(const Vector3 a[4], const Vector3 b[4], Vector3 out[4]) {
-  const Lanes ax = {a[0].x, a[1].x, a[2].x, a[3].x}, ay = {a[0].y, a[1].y, a[2].y, a[3].y},
-              az = {a[0].z, a[1].z, a[2].z, a[3].z};
-  const Lanes bx = {b[0].x, b[1].x, b[2].x, b[3].x}, by = {b[0].y, b[1].y, b[2].y, b[3].y},
-              bz = {b[0].z, b[1].z, b[2].z, b[3].z};
-  // HalfwayNormal's steps, lane by lane; a lane it would hand to the slerp gets the slerp.
-  const Lanes lengthA = SquareRoot(ax * ax + ay * ay + az * az), lengthB = SquareRoot(bx * bx + by * by + bz * bz);
-  const Lanes sx = ax * lengthB + bx * lengthA, sy = ay * lengthB + by * lengthA, sz = az * lengthB + bz * lengthA;
+namespace {
+
+// Three coordinates of four vectors.
+struct VectorLanes {
+  Lanes x, y, z;
+};
+
+// HalfwayNormal's steps, lane by lane, as far as its own way goes: the lanes set in the mask
+// hold its result; it hands the others to the slerp.
+Masks HalfwayLanes(const VectorLanes& a, const VectorLanes& b, VectorLanes& out) {
+  const Lanes lengthA = SquareRoot(a.x * a.x + a.y * a.y + a.z * a.z);
+  const Lanes lengthB = SquareRoot(b.x * b.x + b.y * b.y + b.z * b.z);
+  const Lanes sx = a.x * lengthB + b.x * lengthA, sy = a.y * lengthB + b.y * lengthA, sz = a.z * lengthB + b.z * lengthA;
   const Lanes sumSquared = sx * sx + sy * sy + sz * sz;
   const Lanes product = lengthA * lengthB;
-  const Masks fast = (lengthA > Mathf::kNormalizeEpsilon) & (lengthB > Mathf::kNormalizeEpsilon) & (lengthA < kLongNormal) &
-                     (lengthB < kLongNormal) & (sumSquared >= 0.5f * product * product);
+  const Masks fast = (lengthA > Mathf::kNormalizeEpsilon) & (lengthB > Mathf::kNormalizeEpsilon) &
+                     (lengthA < kLongNormal) & (lengthB < kLongNormal) & (sumSquared >= 0.5f * product * product);
   const Lanes scale = (lengthA + (lengthB - lengthA) * 0.5f) / SquareRoot(sumSquared);
-  const Lanes rx = sx * scale, ry = sy * scale, rz = sz * scale;
-  for (int j = 0; j < 4; ++j) out[j] = fast[j] ? Vector3{rx[j], ry[j], rz[j]} : HalfwayNormal(a[j], b[j]);
+  out = {sx * scale, sy * scale, sz * scale};
+  return fast;
+}
+
+}  // namespace
+
+void HalfwayNormals(const Vector3 a[4], const Vector3 b[4], Vector3 out[4]) {
+  const VectorLanes la = {{a[0].x, a[1].x, a[2].x, a[3].x}, {a[0].y, a[1].y, a[2].y, a[3].y}, {a[0].z, a[1].z, a[2].z, a[3].z}};
+  const VectorLanes lb = {{b[0].x, b[1].x, b[2].x, b[3].x}, {b[0].y, b[1].y, b[2].y, b[3].y}, {b[0].z, b[1].z, b[2].z, b[3].z}};
+  VectorLanes r;
+  const Masks fast = HalfwayLanes(la, lb, r);
+  for (int j = 0; j < 4; ++j) out[j] = fast[j] ? Vector3{r.x[j], r.y[j], r.z[j]} : HalfwayNormal(a[j], b[j]);
 }
 
 void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {
@@ -435,9 +450,14 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   const float apart = std::sqrt(r2) * 1.001f;
   const Lanes apartLanes = {apart, apart, apart, apart};
   const bool weld = options.weld;
+  // Which ring vertices were met, and whether one was met twice.
+  movedBits_.assign(words, 0);
+  std::uint64_t* met = movedBits_.data();
+  bool metTwice = false;
   for (std::size_t c = 0; c < blocks; ++c) {
     Lanes x = ring[c].x, y = ring[c].y, z = ring[c].z;
     LaneBox box = ringBoxes[c];
+    unsigned metInBlock = 0;
     std::uint64_t* hitsOfRows = rowHits + c / 16;
     const unsigned shift = 4 * static_cast<unsigned>(c % 16);
     for (std::size_t g = 0; g < groups; ++g) {
@@ -449,12 +469,15 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
         const unsigned bits = LaneBits(hit);
         if (bits == 0) continue;
         hitsOfRows[r * words] |= static_cast<std::uint64_t>(bits) << shift;
+        metTwice |= (metInBlock & bits) != 0;
+        metInBlock |= bits;
         if (!weld) continue;
         x = hit ? rows[r].x : x, y = hit ? rows[r].y : y, z = hit ? rows[r].z : z;
         box.Add(Vector3{rows[r].x[0], rows[r].y[0], rows[r].z[0]});
       }
     }
     ring[c] = {x, y, z};
+    met[c / 16] |= static_cast<std::uint64_t>(metInBlock) << shift;
   }
   // The ring vertices that moved, where they stand after the rows up to `lastRow` (all of them,
   // or those before an error, whose own move happened), written to b; b's layout learns how
@@ -464,8 +487,8 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
     const bool all = lastRow + 1 == n && lastBit + 1 == m;
     float moved2 = 0;
     for (std::size_t w = 0; w < words; ++w) {
-      std::uint64_t movedBits = 0;
-      for (std::size_t r = 0; r <= lastRow; ++r) {
+      std::uint64_t movedBits = all ? met[w] : 0;
+      for (std::size_t r = 0; r <= lastRow && !all; ++r) {
         std::uint64_t hits = rowHits[r * words + w];
         if (r == lastRow) hits = w < lastBit / 64 ? hits : w > lastBit / 64 ? 0 : hits & (~0ull >> (63 - lastBit % 64));
         movedBits |= hits;
@@ -500,24 +523,18 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   if (a.normals && b.normals && a.normals != b.normals &&
       a.normals->size() > static_cast<std::size_t>(ringA.back()) &&
       b.normals->size() > static_cast<std::size_t>(ringB.back())) {
-    // The pairs in the pairwise loop's order, and whether some vertex is in two of them.
-    pairs_.clear();
-    matchedBits_.assign(words, 0);
-    std::uint64_t* matched = matchedBits_.data();
-    bool shared = false;
-    for (std::size_t r = 0; r < n; ++r) {
-      const std::size_t before = pairs_.size();
+    // Whether some vertex is in two pairs: of b's, met twice; of a's, a row meeting two.
+    bool shared = metTwice;
+    for (std::size_t r = 0; r < n && !shared; ++r) {
+      bool metBefore = false;
       for (std::size_t w = 0; w < words; ++w) {
-        std::uint64_t hits = rowHits[r * words + w];
-        shared |= (matched[w] & hits) != 0;
-        matched[w] |= hits;
-        for (; hits != 0; hits &= hits - 1)
-          pairs_.push_back({ra[r], rb[64 * w + static_cast<std::size_t>(std::countr_zero(hits))]});
+        const std::uint64_t hits = rowHits[r * words + w];
+        shared |= (hits & (hits - 1)) != 0 || (hits != 0 && metBefore);
+        metBefore |= hits != 0;
       }
-      shared |= pairs_.size() > before + 1;
     }
     writeMoves(n - 1, m - 1);
-    BlendPairs(a.normals->data(), b.normals->data(), shared);
+    BlendRows(ra, rb, n, words, a.normals->data(), b.normals->data(), shared);
     return;
   }
   for (std::size_t r = 0; r < n; ++r) {
@@ -538,34 +555,55 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   writeMoves(n - 1, m - 1);
 }
 
-void SeamWelder::BlendPairs(Vector3* na, Vector3* nb, bool shared) {
+void SeamWelder::BlendRows(const int* ra, const int* rb, std::size_t n, std::size_t words, Vector3* na, Vector3* nb,
+                           bool shared) {
+  const std::uint64_t* rowHits = rowHits_.data();
   if (shared) {
     // A vertex blended twice takes the second blend from the first's result: one at a time.
-    for (const Pair& pair : pairs_) {
-      Vector3& nA = na[static_cast<std::size_t>(pair.i)];
-      Vector3& nB = nb[static_cast<std::size_t>(pair.k)];
-      if (Vector3::Dot(nA, nB) > 0) nA = nB = HalfwayNormal(nA, nB);
+    for (std::size_t r = 0; r < n; ++r) {
+      Vector3& nA = na[static_cast<std::size_t>(ra[r])];
+      for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t hits = rowHits[r * words + w]; hits != 0; hits &= hits - 1) {
+          Vector3& nB = nb[static_cast<std::size_t>(rb[64 * w + static_cast<std::size_t>(std::countr_zero(hits))])];
+          if (Vector3::Dot(nA, nB) > 0) nA = nB = HalfwayNormal(nA, nB);
+        }
+      }
     }
     return;
   }
   // Every pair its own two normals: the order does not matter, and the blends go four at a
-  // time. Pairs facing apart are left out; a short batch repeats its first pair.
-  Vector3 from[4], to[4], blend[4];
-  Pair batch[4];
-  int n = 0;
+  // time. A short batch repeats its first pair in the lanes it does not use.
+  std::size_t from[4], to[4];
+  int count = 0;
   auto flush = [&] {
-    for (int j = n; j < 4; ++j) from[j] = from[0], to[j] = to[0];
-    HalfwayNormals(from, to, blend);
-    for (int j = 0; j < n; ++j) na[static_cast<std::size_t>(batch[j].i)] = nb[static_cast<std::size_t>(batch[j].k)] = blend[j];
-    n = 0;
+    for (int j = count; j < 4; ++j) from[j] = from[0], to[j] = to[0];
+    const VectorLanes a = {{na[from[0]].x, na[from[1]].x, na[from[2]].x, na[from[3]].x},
+                           {na[from[0]].y, na[from[1]].y, na[from[2]].y, na[from[3]].y},
+                           {na[from[0]].z, na[from[1]].z, na[from[2]].z, na[from[3]].z}};
+    const VectorLanes b = {{nb[to[0]].x, nb[to[1]].x, nb[to[2]].x, nb[to[3]].x},
+                           {nb[to[0]].y, nb[to[1]].y, nb[to[2]].y, nb[to[3]].y},
+                           {nb[to[0]].z, nb[to[1]].z, nb[to[2]].z, nb[to[3]].z}};
+    // Vector3::Dot's sums, facing the same way or not.
+    const unsigned facing = LaneBits(a.x * b.x + a.y * b.y + a.z * b.z > Lanes{0, 0, 0, 0});
+    VectorLanes blend;
+    const unsigned fast = LaneBits(HalfwayLanes(a, b, blend));
+    for (int j = 0; j < count; ++j) {
+      if (!(facing >> j & 1)) continue;
+      na[from[j]] = nb[to[j]] =
+          fast >> j & 1 ? Vector3{blend.x[j], blend.y[j], blend.z[j]} : HalfwayNormal(na[from[j]], nb[to[j]]);
+    }
+    count = 0;
   };
-  for (const Pair& pair : pairs_) {
-    const Vector3 nA = na[static_cast<std::size_t>(pair.i)], nB = nb[static_cast<std::size_t>(pair.k)];
-    if (!(Vector3::Dot(nA, nB) > 0)) continue;
-    from[n] = nA, to[n] = nB, batch[n] = pair;
-    if (++n == 4) flush();
+  for (std::size_t r = 0; r < n; ++r) {
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t hits = rowHits[r * words + w]; hits != 0; hits &= hits - 1) {
+        from[count] = static_cast<std::size_t>(ra[r]);
+        to[count] = static_cast<std::size_t>(rb[64 * w + static_cast<std::size_t>(std::countr_zero(hits))]);
+        if (++count == 4) flush();
+      }
+    }
   }
-  if (n > 0) flush();
+  if (count > 0) flush();
 }
 
 void SeamWelder::WeldGrid(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {

@@ -86,8 +86,10 @@ class SeamWelder {
   bool OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const;
   void WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
                  CopyLayout& layoutB);
-  // The listed pairs' normal blends; `shared` when some vertex is in more than one pair.
-  void BlendPairs(Vector3* na, Vector3* nb, bool shared);
+  // The normal blends of the pairs the rows met (rowHits_), in the pairwise loop's order, or
+  // four at a time when no vertex (`shared`) is in two pairs.
+  void BlendRows(const int* ra, const int* rb, std::size_t n, std::size_t words, Vector3* na, Vector3* nb,
+                 bool shared);
   void WeldGrid(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
 
   // The cell index along one axis of a position in cells, kept inside the grid: points that
@@ -125,11 +127,7 @@ class SeamWelder {
   std::vector<RingBlock> rowPoints_;   // a's last ring, each coordinate in four lanes
   std::vector<LaneBox> rowBoxes_;      // round each four of a's ring
   std::vector<std::uint64_t> rowHits_;  // per row of a's ring, the ring vertices of b it met
-  std::vector<std::uint64_t> matchedBits_;  // ring vertices of b matched so far
-  struct Pair {
-    int i, k;
-  };
-  std::vector<Pair> pairs_;  // matched pairs, in the pairwise loop's order
+  std::vector<std::uint64_t> movedBits_;  // ring vertices of b that some row met
   std::vector<Vector3> before_;  // b's vertices before a grid weld
   bool usedRings_ = false;
 };
