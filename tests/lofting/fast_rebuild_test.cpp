@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include "lofting/lofting_fixture.h"
@@ -161,6 +162,27 @@ TEST(FastRebuild, TheRingWeldIsThePairwiseWeldOnRandomRoads) {
   EXPECT_GT(matched, 100);
 }
 
+// The first two copies of a straight road of three, built unwelded, with their layouts.
+struct StraightCopies {
+  explicit StraightCopies(std::shared_ptr<Mesh> segment) : road(engine, {{0, 0, 0}, {0, 0, 20}}, std::move(segment), 3) {
+    LoftingGroup& g = road.group();
+    g.Weld = g.SmoothNormals = false;
+    road.Rebuild();
+    deformer.emplace(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
+    bool flip = false;
+    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) deformer->BuildCopy(j, flip);
+    a = Clone(road.copy(0));
+    b = Clone(road.copy(1));
+  }
+  CopyLayout& layoutA() { return *deformer->LayoutOf(0); }
+  CopyLayout& layoutB() { return *deformer->LayoutOf(1); }
+
+  Engine engine;
+  Road road;
+  std::optional<SegmentDeformer> deformer;
+  ManagedMesh a, b;
+};
+
 // The later copy's first cross-section stands a shade inside or outside the welding distance
 // from the earlier copy's last, along each axis: the ring weld welds exactly the pairs the
 // pairwise weld does, those just inside included.
@@ -179,57 +201,62 @@ TEST(FastRebuild, TheRingWeldMeetsPairsAtTheWeldingDistance) {
   constexpr float kDistance = 0.05f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine engine;
-    Road road(engine, {{0, 0, 0}, {0, 0, 20}}, test::Strip(4, 2, 3), 3);
-    LoftingGroup& g = road.group();
-    g.Weld = g.SmoothNormals = false;
-    road.Rebuild();
-    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
-    bool flip = false;
-    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) deformer.BuildCopy(j, flip);
-    ManagedMesh a = Clone(*g.ResultSegments[0]), b = Clone(*g.ResultSegments[1]);
-    CopyLayout& layout = *deformer.LayoutOf(1);
+    StraightCopies copies(test::Strip(4, 2, 3));
+    ManagedMesh &a = copies.a, &b = copies.b;
+    CopyLayout& layout = copies.layoutB();
     const std::vector<int>& ring = *layout.startRing;
     for (int k : ring) (*b.vertices)[static_cast<std::size_t>(k)] += c.shift * kDistance;
     layout.moved = 1.01f * kDistance;
     ManagedMesh a2 = Clone(a), b2 = Clone(b);
     SeamWelder welder;
-    welder.Weld({true, false, kDistance}, a, deformer.LayoutOf(0), b, &layout);
+    welder.Weld({true, false, kDistance}, a, &copies.layoutA(), b, &layout);
     EXPECT_TRUE(welder.lastWeldUsedRings());
     WeldSeamAllPairs({true, false, kDistance}, a2, b2);
     EXPECT_EQ(*b.vertices, *b2.vertices);
     int moved = 0;
     for (int k : ring) {
       const auto kk = static_cast<std::size_t>(k);
-      moved += (*b.vertices)[kk] != (*g.ResultSegments[1]->vertices)[kk] + c.shift * kDistance;
+      moved += (*b.vertices)[kk] != (*copies.road.copy(1).vertices)[kk] + c.shift * kDistance;
     }
     EXPECT_EQ(moved, c.welds ? static_cast<int>(ring.size()) : 0);
   }
 }
 
+// A strip narrower than the welding distance: each vertex of either ring meets both of the
+// other's, so each normal is blended twice, the second time from the first's result.
+TEST(FastRebuild, TheRingWeldBlendsAVertexMetTwiceStepByStep) {
+  StraightCopies copies(test::Strip(4, 2, 0.03f));
+  for (ManagedMesh* m : {&copies.a, &copies.b}) {
+    for (std::size_t k = 0; k < m->normals->size(); ++k)
+      (*m->normals)[k] = Vector3::Normalize({0.1f * static_cast<float>(k % 3) - 0.1f, 1, m == &copies.a ? 0.2f : -0.2f});
+  }
+  ManagedMesh a2 = Clone(copies.a), b2 = Clone(copies.b);
+  SeamWelder welder;
+  welder.Weld({true, true, 0.05f}, copies.a, &copies.layoutA(), copies.b, &copies.layoutB());
+  EXPECT_TRUE(welder.lastWeldUsedRings());
+  WeldSeamAllPairs({true, true, 0.05f}, a2, b2);
+  EXPECT_EQ(*copies.a.normals, *a2.normals);
+  EXPECT_EQ(*copies.b.normals, *b2.normals);
+  EXPECT_EQ(*copies.b.vertices, *b2.vertices);
+  EXPECT_NE(*copies.b.normals, *copies.road.copy(1).normals);
+}
+
 // A matched vertex of the later copy without a normal: the ring weld fails where the pairwise
 // weld does, with the copies as that leaves them, and the layout knows the moves made by then.
 TEST(FastRebuild, TheRingWeldFailsWhereThePairwiseWeldDoes) {
-  Engine engine;
-  Road road(engine, {{0, 0, 0}, {0, 0, 20}}, test::Strip(4, 2, 3), 3);
-  LoftingGroup& g = road.group();
-  g.Weld = g.SmoothNormals = false;
-  road.Rebuild();
-  SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
-  bool flip = false;
-  for (int j = 0; j < g.ActiveSegmentsNumber; ++j) deformer.BuildCopy(j, flip);
-  ManagedMesh a = Clone(*g.ResultSegments[0]), b = Clone(*g.ResultSegments[1]);
+  StraightCopies copies(test::Strip(4, 2, 3));
+  ManagedMesh &a = copies.a, &b = copies.b;
   // The strip's last cross-section (vertices 8 and 9) stands a little aside, as a weld could
   // have left it; the later copy's first (0 and 1) meets it, and its vertex 1 has no normal.
   ASSERT_EQ(a.vertices->size(), 10u);
   for (std::size_t k : {8u, 9u}) (*a.vertices)[k] += Vector3{0.01f, 0, 0};
-  deformer.LayoutOf(0)->moved = 0.011f;
+  copies.layoutA().moved = 0.011f;
   b.normals->resize(1);
   ManagedMesh a2 = Clone(a), b2 = Clone(b);
   const std::vector<Vector3> before = *b.vertices;
   SeamWelder welder;
-  CopyLayout& layout = *deformer.LayoutOf(1);
-  EXPECT_THROW(welder.Weld({true, true, 0.05f}, a, deformer.LayoutOf(0), b, &layout), ArgumentOutOfRangeError);
+  CopyLayout& layout = copies.layoutB();
+  EXPECT_THROW(welder.Weld({true, true, 0.05f}, a, &copies.layoutA(), b, &layout), ArgumentOutOfRangeError);
   EXPECT_TRUE(welder.lastWeldUsedRings());
   EXPECT_THROW(WeldSeamAllPairs({true, true, 0.05f}, a2, b2), ArgumentOutOfRangeError);
   EXPECT_EQ(*a.vertices, *a2.vertices);
