@@ -114,6 +114,13 @@ Lanes SquareRoot(Lanes v) {
 
 namespace {
 
+// Four floats from `p` on.
+Lanes Load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // Three coordinates of four vectors.
 struct VectorLanes {
   Lanes x, y, z;
@@ -132,6 +139,24 @@ Masks HalfwayLanes(const VectorLanes& a, const VectorLanes& b, VectorLanes& out)
   const Lanes scale = (lengthA + (lengthB - lengthA) * 0.5f) / SquareRoot(sumSquared);
   out = {sx * scale, sy * scale, sz * scale};
   return fast;
+}
+
+// Four neighbouring vectors (48 bytes) as three coordinates of four lanes, and back.
+VectorLanes LoadRun(const Vector3* v) {
+  const float* f = &v->x;
+  const Lanes l0 = Load(f), l1 = Load(f + 4), l2 = Load(f + 8);  // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
+  return {__builtin_shufflevector(__builtin_shufflevector(l0, l1, 0, 3, 6, 7), l2, 0, 1, 2, 5),
+          __builtin_shufflevector(__builtin_shufflevector(l0, l1, 1, 4, 7, 7), l2, 0, 1, 2, 6),
+          __builtin_shufflevector(__builtin_shufflevector(l0, l1, 2, 5, 5, 5), l2, 0, 1, 4, 7)};
+}
+
+void StoreRun(const VectorLanes& v, Vector3* out) {
+  const Lanes xy01 = __builtin_shufflevector(v.x, v.y, 0, 4, 1, 5);  // x0 y0 x1 y1
+  const Lanes xy23 = __builtin_shufflevector(v.x, v.y, 2, 6, 3, 7);  // x2 y2 x3 y3
+  const Lanes yz12 = __builtin_shufflevector(v.y, v.z, 1, 5, 2, 6);  // y1 z1 y2 z2
+  const Lanes l[3] = {__builtin_shufflevector(xy01, v.z, 0, 1, 4, 2), __builtin_shufflevector(yz12, xy23, 0, 1, 4, 5),
+                      __builtin_shufflevector(xy23, v.z, 6, 2, 3, 7)};
+  std::memcpy(&out->x, l, sizeof l);
 }
 
 }  // namespace
@@ -260,13 +285,6 @@ float SizeOf(const CopyLayout::Section& section, const SectionReach& reach) {
 struct Span {
   float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
 };
-// Four floats from `p` on.
-Lanes Load(const float* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // Rows of four floats turned into columns.
 void Transpose(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
   const Lanes t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
@@ -296,29 +314,29 @@ Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) 
     for (int j = 0; j < 4; ++j) s[j] = std::min(first + j, count - 1);
     const Masks used = (laneIndex + first < count) & (laneIndex + first != skip);
     auto row = [&](int j, int offset) { return Load(reinterpret_cast<const float*>(&sections[s[j]]) + offset); };
-    // Columns: point x y z and the turn's x.x; x.y x.z y.x y.y; y.z z.x z.y z.z.
+    // Columns: point x y z and the turn's x.x; x.y x.z y.x y.y; y.z z.x z.y z.z. Each step
+    // takes what it needs as late as it can, so that few lanes are held at once.
     Lanes px = row(0, 0), py = row(1, 0), pz = row(2, 0), xx = row(3, 0);
     Transpose(px, py, pz, xx);
+    const Lanes centre = (px - origin.x) * normal.x + (py - origin.y) * normal.y + (pz - origin.z) * normal.z;
     Lanes xy = row(0, 4), xz = row(1, 4), yx = row(2, 4), yy = row(3, 4);
     Transpose(xy, xz, yx, yy);
+    const Lanes gx = xx * normal.x + xy * normal.y + xz * normal.z;
     Lanes yz = row(0, 8), zx = row(1, 8), zy = row(2, 8), zz = row(3, 8);
     Transpose(yz, zx, zy, zz);
-    const Lanes sectionSize = {sections[s[0]].size, sections[s[1]].size, sections[s[2]].size, sections[s[3]].size};
-    const Lanes alongLo = {reach[s[0]].alongLo, reach[s[1]].alongLo, reach[s[2]].alongLo, reach[s[3]].alongLo};
-    const Lanes alongHi = {reach[s[0]].alongHi, reach[s[1]].alongHi, reach[s[2]].alongHi, reach[s[3]].alongHi};
-    const Lanes radius = {reach[s[0]].radius, reach[s[1]].radius, reach[s[2]].radius, reach[s[3]].radius};
-
-    const Lanes gx = xx * normal.x + xy * normal.y + xz * normal.z;
     const Lanes gy = yx * normal.x + yy * normal.y + yz * normal.z;
     const Lanes gz = zx * normal.x + zy * normal.y + zz * normal.z;
     const Lanes alongG = gx * axis.x + gy * axis.y + gz * axis.z;
     const Lanes across2 = (gx * gx + gy * gy + gz * gz) - alongG * alongG;
     const Lanes acrossG = SquareRoot(zero < across2 ? across2 : zero);
-    const Lanes centre = (px - origin.x) * normal.x + (py - origin.y) * normal.y + (pz - origin.z) * normal.z;
+    const Lanes alongLo = {reach[s[0]].alongLo, reach[s[1]].alongLo, reach[s[2]].alongLo, reach[s[3]].alongLo};
+    const Lanes alongHi = {reach[s[0]].alongHi, reach[s[1]].alongHi, reach[s[2]].alongHi, reach[s[3]].alongHi};
+    const Lanes radius = {reach[s[0]].radius, reach[s[1]].radius, reach[s[2]].radius, reach[s[3]].radius};
     const Lanes u = alongG * alongLo, v = alongG * alongHi;
     const Lanes spread = radius * acrossG + moved;
     const Lanes hLo = centre + (v < u ? v : u) - spread;
     const Lanes hHi = centre + (u < v ? v : u) + spread;
+    const Lanes sectionSize = {sections[s[0]].size, sections[s[1]].size, sections[s[2]].size, sections[s[3]].size};
     const Lanes sectionAll = sectionSize + radius + Abs(alongLo) + Abs(alongHi);
     check += used ? hLo + hHi : zero;
     lo = used & (hLo < lo) ? hLo : lo;
@@ -577,20 +595,35 @@ void SeamWelder::BlendRows(const int* ra, const int* rb, std::size_t n, std::siz
   int count = 0;
   auto flush = [&] {
     for (int j = count; j < 4; ++j) from[j] = from[0], to[j] = to[0];
-    const VectorLanes a = {{na[from[0]].x, na[from[1]].x, na[from[2]].x, na[from[3]].x},
-                           {na[from[0]].y, na[from[1]].y, na[from[2]].y, na[from[3]].y},
-                           {na[from[0]].z, na[from[1]].z, na[from[2]].z, na[from[3]].z}};
-    const VectorLanes b = {{nb[to[0]].x, nb[to[1]].x, nb[to[2]].x, nb[to[3]].x},
-                           {nb[to[0]].y, nb[to[1]].y, nb[to[2]].y, nb[to[3]].y},
-                           {nb[to[0]].z, nb[to[1]].z, nb[to[2]].z, nb[to[3]].z}};
+    // Four pairs of neighbours on both sides (the rings' usual way) move as three loads and
+    // three stores a side.
+    const bool runs = count == 4 && from[3] == from[0] + 3 && from[1] == from[0] + 1 && from[2] == from[0] + 2 &&
+                      to[3] == to[0] + 3 && to[1] == to[0] + 1 && to[2] == to[0] + 2;
+    VectorLanes a, b;
+    if (runs) {
+      a = LoadRun(na + from[0]);
+      b = LoadRun(nb + to[0]);
+    } else {
+      a = VectorLanes{{na[from[0]].x, na[from[1]].x, na[from[2]].x, na[from[3]].x},
+           {na[from[0]].y, na[from[1]].y, na[from[2]].y, na[from[3]].y},
+           {na[from[0]].z, na[from[1]].z, na[from[2]].z, na[from[3]].z}};
+      b = VectorLanes{{nb[to[0]].x, nb[to[1]].x, nb[to[2]].x, nb[to[3]].x},
+           {nb[to[0]].y, nb[to[1]].y, nb[to[2]].y, nb[to[3]].y},
+           {nb[to[0]].z, nb[to[1]].z, nb[to[2]].z, nb[to[3]].z}};
+    }
     // Vector3::Dot's sums, facing the same way or not.
     const unsigned facing = LaneBits(a.x * b.x + a.y * b.y + a.z * b.z > Lanes{0, 0, 0, 0});
     VectorLanes blend;
     const unsigned fast = LaneBits(HalfwayLanes(a, b, blend));
-    for (int j = 0; j < count; ++j) {
-      if (!(facing >> j & 1)) continue;
-      na[from[j]] = nb[to[j]] =
-          fast >> j & 1 ? Vector3{blend.x[j], blend.y[j], blend.z[j]} : HalfwayNormal(na[from[j]], nb[to[j]]);
+    if (runs && (facing & fast) == 15) {
+      StoreRun(blend, na + from[0]);
+      StoreRun(blend, nb + to[0]);
+    } else {
+      for (int j = 0; j < count; ++j) {
+        if (!(facing >> j & 1)) continue;
+        na[from[j]] = nb[to[j]] =
+            fast >> j & 1 ? Vector3{blend.x[j], blend.y[j], blend.z[j]} : HalfwayNormal(na[from[j]], nb[to[j]]);
+      }
     }
     count = 0;
   };
