@@ -468,7 +468,7 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   const float apart = std::sqrt(r2) * 1.001f;
   const Lanes apartLanes = {apart, apart, apart, apart};
   const bool weld = options.weld;
-  // Which ring vertices were met, and whether one was met twice.
+  // Which ring vertices were met, and whether a vertex of either ring was met twice.
   movedBits_.assign(words, 0);
   std::uint64_t* met = movedBits_.data();
   bool metTwice = false;
@@ -486,8 +486,10 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
         const Masks hit = dz * dz + (dy * dy + dx * dx) < limit;
         const unsigned bits = LaneBits(hit);
         if (bits == 0) continue;
+        // Met twice: a vertex of b by this row and an earlier one, or a vertex of a (this row)
+        // meeting two of b, in this block or in one before it in the same word.
+        metTwice |= (metInBlock & bits) != 0 || (bits & (bits - 1)) != 0 || hitsOfRows[r * words] != 0;
         hitsOfRows[r * words] |= static_cast<std::uint64_t>(bits) << shift;
-        metTwice |= (metInBlock & bits) != 0;
         metInBlock |= bits;
         if (!weld) continue;
         x = hit ? rows[r].x : x, y = hit ? rows[r].y : y, z = hit ? rows[r].z : z;
@@ -541,9 +543,10 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   if (a.normals && b.normals && a.normals != b.normals &&
       a.normals->size() > static_cast<std::size_t>(ringA.back()) &&
       b.normals->size() > static_cast<std::size_t>(ringB.back())) {
-    // Whether some vertex is in two pairs: of b's, met twice; of a's, a row meeting two.
+    // Whether some vertex is in two pairs: met twice above, or a row meeting vertices of b in
+    // two words.
     bool shared = metTwice;
-    for (std::size_t r = 0; r < n && !shared; ++r) {
+    for (std::size_t r = 0; r < n && !shared && words > 1; ++r) {
       bool metBefore = false;
       for (std::size_t w = 0; w < words; ++w) {
         const std::uint64_t hits = rowHits[r * words + w];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <random>
 
@@ -239,6 +240,53 @@ TEST(FastRebuild, TheRingWeldBlendsAVertexMetTwiceStepByStep) {
   EXPECT_EQ(*copies.b.normals, *b2.normals);
   EXPECT_EQ(*copies.b.vertices, *b2.vertices);
   EXPECT_NE(*copies.b.normals, *copies.road.copy(1).normals);
+}
+
+// A segment `across` vertices wide and three cross-sections long (z = 0, 1, 2), 2 wide,
+// with normals leaning every way.
+std::shared_ptr<Mesh> WideSegment(int across) {
+  auto mesh = std::make_shared<Mesh>();
+  std::vector<Vector3> vertices, normals;
+  std::vector<Vector4> tangents;
+  std::vector<Vector2> uv;
+  std::vector<int> triangles;
+  for (int z = 0; z < 3; ++z)
+    for (int x = 0; x < across; ++x) {
+      const float px = -1 + 2.0f * static_cast<float>(x) / static_cast<float>(across - 1);
+      vertices.push_back({px, 0, static_cast<float>(z)});
+      normals.push_back(Vector3::Normalize({std::sin(3.0f * static_cast<float>(x + z)), 1, std::cos(static_cast<float>(x))}));
+      tangents.push_back({1, 0, 0, 1});
+      uv.push_back({px, static_cast<float>(z)});
+    }
+  for (int z = 0; z < 2; ++z)
+    for (int x = 0; x + 1 < across; ++x) {
+      const int i = z * across + x;
+      triangles.insert(triangles.end(), {i, i + across, i + 1, i + 1, i + across, i + across + 1});
+    }
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetNormals(std::move(normals));
+  mesh->SetTangents(std::move(tangents));
+  mesh->SetUV(std::move(uv));
+  mesh->SetTriangles(std::move(triangles));
+  return mesh;
+}
+
+// Rings of more than 64 vertices take more than one word of hits per row; with a welding
+// distance wider than their spacing, a vertex near the words' border meets vertices of both.
+TEST(FastRebuild, TheRingWeldOfWideRingsIsThePairwiseWeld) {
+  for (const float distance : {0.01f, 0.07f}) {
+    SCOPED_TRACE(distance);
+    StraightCopies copies(WideSegment(70));
+    ManagedMesh a2 = Clone(copies.a), b2 = Clone(copies.b);
+    SeamWelder welder;
+    welder.Weld({true, true, distance}, copies.a, &copies.layoutA(), copies.b, &copies.layoutB());
+    EXPECT_TRUE(welder.lastWeldUsedRings());
+    WeldSeamAllPairs({true, true, distance}, a2, b2);
+    EXPECT_EQ(*copies.a.normals, *a2.normals);
+    EXPECT_EQ(*copies.b.normals, *b2.normals);
+    EXPECT_EQ(*copies.b.vertices, *b2.vertices);
+    EXPECT_NE(*copies.b.normals, *copies.road.copy(1).normals);
+  }
 }
 
 // A matched vertex of the later copy without a normal: the ring weld fails where the pairwise
