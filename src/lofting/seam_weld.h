@@ -11,9 +11,11 @@
 // Copies the deformer built come with their layout (CopyLayout): the place and turn of each
 // cross-section and how far its vertices reach from it. From that the welder proves, in a few
 // steps per cross-section, that only the earlier copy's last ring can meet the later one's first
-// ring; it then compares those rings alone, in the pairwise loop's order. Where the proof does
-// not hold (ends that are not rings, a welding distance as long as a cross-section's spacing, a
-// road folded back onto itself) it falls back to the grid.
+// ring; it then compares those rings alone, four vertices of the later ring against each vertex
+// of the earlier at a time (skipping groups whose boxes lie apart), and blends the matched
+// normals in the pairwise loop's order, or four at a time where no vertex is matched twice. Where
+// the proof does not hold (ends that are not rings, a welding distance as long as a
+// cross-section's spacing, a road folded back onto itself) it falls back to the grid.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -109,7 +111,7 @@ class SeamWelder {
   std::vector<int> cellOf_;  // -1 for vertices of b outside the grid
   std::vector<int> candidates_;
   std::vector<float> along_;  // each of a's vertices' place along the seam's line
-  // b's first ring, four vertices to a block.
+  // Four points coordinate by coordinate: b's first ring is kept four vertices to a block.
   struct RingBlock {
     Lanes x, y, z;
   };
