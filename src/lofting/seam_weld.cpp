@@ -472,6 +472,7 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   movedBits_.assign(words, 0);
   std::uint64_t* met = movedBits_.data();
   bool metTwice = false;
+  Lanes movedSquared = {0, 0, 0, 0};
   for (std::size_t c = 0; c < blocks; ++c) {
     Lanes x = ring[c].x, y = ring[c].y, z = ring[c].z;
     LaneBox box = ringBoxes[c];
@@ -496,8 +497,15 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
         box.Add(Vector3{rows[r].x[0], rows[r].y[0], rows[r].z[0]});
       }
     }
-    ring[c] = {x, y, z};
     met[c / 16] |= static_cast<std::uint64_t>(metInBlock) << shift;
+    if (weld && metInBlock != 0) {
+      // How far the met vertices went: SquaredDistance(now, before), lane by lane.
+      const Lanes dx = x - ring[c].x, dy = y - ring[c].y, dz = z - ring[c].z;
+      const Lanes d = dz * dz + (dy * dy + dx * dx);
+      const Masks metLanes = (Masks{1, 2, 4, 8} & static_cast<int>(metInBlock)) != 0;
+      movedSquared = metLanes & (movedSquared < d) ? d : movedSquared;
+    }
+    ring[c] = {x, y, z};
   }
   // The ring vertices that moved, where they stand after the rows up to `lastRow` (all of them,
   // or those before an error, whose own move happened), written to b; b's layout learns how
@@ -506,6 +514,10 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
     if (!weld) return;
     const bool all = lastRow + 1 == n && lastBit + 1 == m;
     float moved2 = 0;
+    if (all) {
+      // Every move was made: the rows measured them.
+      for (int j = 0; j < 4; ++j) moved2 = std::max(moved2, movedSquared[j]);
+    }
     for (std::size_t w = 0; w < words; ++w) {
       std::uint64_t movedBits = all ? met[w] : 0;
       for (std::size_t r = 0; r <= lastRow && !all; ++r) {
@@ -526,7 +538,7 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
           now = va[static_cast<std::size_t>(ra[r])];
         }
         Vector3& vertex = vb[static_cast<std::size_t>(rb[q])];
-        moved2 = std::max(moved2, SquaredDistance(now, vertex));
+        if (!all) moved2 = std::max(moved2, SquaredDistance(now, vertex));
         vertex = now;
       }
     }

@@ -215,11 +215,17 @@ TEST(FastRebuild, TheRingWeldMeetsPairsAtTheWeldingDistance) {
     WeldSeamAllPairs({true, false, kDistance}, a2, b2);
     EXPECT_EQ(*b.vertices, *b2.vertices);
     int moved = 0;
+    float farthest = 0;
     for (int k : ring) {
       const auto kk = static_cast<std::size_t>(k);
-      moved += (*b.vertices)[kk] != (*copies.road.copy(1).vertices)[kk] + c.shift * kDistance;
+      const Vector3 before = (*copies.road.copy(1).vertices)[kk] + c.shift * kDistance;
+      moved += (*b.vertices)[kk] != before;
+      farthest = std::max(farthest, Vector3::Distance((*b.vertices)[kk], before));
     }
     EXPECT_EQ(moved, c.welds ? static_cast<int>(ring.size()) : 0);
+    // The layout knows how far the weld moved them, for the next seam's proof.
+    EXPECT_GE(layout.moved - 1.01f * kDistance, farthest);
+    if (c.welds) EXPECT_GT(farthest, 0.9f * kDistance);
   }
 }
 
