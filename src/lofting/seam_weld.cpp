@@ -1,7 +1,9 @@
 #include "lofting/seam_weld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -40,11 +42,25 @@ void Join(const WeldOptions& options, ManagedMesh& a, int i, ManagedMesh& b, int
     Vector3& nA = NormalOf(a, i, "earlier");
     Vector3& nB = NormalOf(b, k, "later");
     if (Vector3::Dot(nA, nB) > 0) {
-      const Vector3 s = Vector3::Slerp(nA, nB, 0.5f);
+      const Vector3 s = HalfwayNormal(nA, nB);
       nA = s;
       nB = s;
     }
   }
+}
+
+using Lanes = SeamWelder::Lanes;
+using Masks = int __attribute__((vector_size(16)));
+
+// Bit j set where lane j of a comparison holds.
+unsigned LaneBits(Masks m) {
+#if defined(__SSE__)
+  return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<__attribute__((vector_size(16))) float>(m)));
+#else
+  const Masks bits = {1, 2, 4, 8};
+  m &= bits;
+  return static_cast<unsigned>(m[0] | m[1] | m[2] | m[3]);
+#endif
 }
 
 bool Finite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -55,8 +71,103 @@ constexpr double kReachSlack = 1.0001;
 // Cells at least this many welding distances wide: a point's reach then spans at most two
 // cells per axis.
 constexpr double kCellWidths = 2.5;
+// Normals up to this long are blended without the slerp.
+constexpr float kLongNormal = 1e9f;
 
 }  // namespace
+
+Vector3 HalfwayNormal(Vector3 a, Vector3 b) {
+  const float lengthA = a.magnitude(), lengthB = b.magnitude();
+  // Short, long or not finite: the slerp's own way (for short normals, a straight blend). Up to
+  // kLongNormal, the products and squares below stay finite.
+  if (!(lengthA > Mathf::kNormalizeEpsilon && lengthB > Mathf::kNormalizeEpsilon && lengthA < kLongNormal &&
+        lengthB < kLongNormal)) {
+    return Vector3::Slerp(a, b, 0.5f);
+  }
+  // The sum of the two unit directions, times lengthA * lengthB: no division on the way.
+  const Vector3 sum = a * lengthB + b * lengthA;
+  // The sum of the unit directions is 2 cos(angle / 2) long: well over 1 for normals facing the
+  // same way (the ones a weld blends), short and losing its direction to rounding as they turn
+  // opposite.
+  const float sumSquared = sum.sqrMagnitude();
+  const float product = lengthA * lengthB;
+  if (!(sumSquared >= 0.5f * product * product)) return Vector3::Slerp(a, b, 0.5f);
+  return sum * (Mathf::LerpUnclamped(lengthA, lengthB, 0.5f) / std::sqrt(sumSquared));
+}
+
+namespace {
+
+Lanes Abs(Lanes v) {
+  const Masks magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  return reinterpret_cast<Lanes>(reinterpret_cast<Masks>(v) & magnitude);
+}
+
+Lanes SquareRoot(Lanes v) {
+#if defined(__SSE__)
+  return __builtin_ia32_sqrtps(v);
+#else
+  return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+// Four floats from `p` on.
+Lanes Load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Three coordinates of four vectors.
+struct VectorLanes {
+  Lanes x, y, z;
+};
+
+// HalfwayNormal's steps, lane by lane, as far as its own way goes: the lanes set in the mask
+// hold its result; it hands the others to the slerp.
+Masks HalfwayLanes(const VectorLanes& a, const VectorLanes& b, VectorLanes& out) {
+  const Lanes lengthA = SquareRoot(a.x * a.x + a.y * a.y + a.z * a.z);
+  const Lanes lengthB = SquareRoot(b.x * b.x + b.y * b.y + b.z * b.z);
+  const Lanes sx = a.x * lengthB + b.x * lengthA, sy = a.y * lengthB + b.y * lengthA, sz = a.z * lengthB + b.z * lengthA;
+  const Lanes sumSquared = sx * sx + sy * sy + sz * sz;
+  const Lanes product = lengthA * lengthB;
+  const Masks fast = (lengthA > Mathf::kNormalizeEpsilon) & (lengthB > Mathf::kNormalizeEpsilon) &
+                     (lengthA < kLongNormal) & (lengthB < kLongNormal) & (sumSquared >= 0.5f * product * product);
+  const Lanes scale = (lengthA + (lengthB - lengthA) * 0.5f) / SquareRoot(sumSquared);
+  out = {sx * scale, sy * scale, sz * scale};
+  return fast;
+}
+
+// Four neighbouring vectors (48 bytes) as three coordinates of four lanes, and back.
+VectorLanes LoadRun(const Vector3* v) {
+  const float* f = &v->x;
+  const Lanes l0 = Load(f), l1 = Load(f + 4), l2 = Load(f + 8);  // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
+  return {__builtin_shufflevector(__builtin_shufflevector(l0, l1, 0, 3, 6, 7), l2, 0, 1, 2, 5),
+          __builtin_shufflevector(__builtin_shufflevector(l0, l1, 1, 4, 7, 7), l2, 0, 1, 2, 6),
+          __builtin_shufflevector(__builtin_shufflevector(l0, l1, 2, 5, 5, 5), l2, 0, 1, 4, 7)};
+}
+
+void StoreRun(const VectorLanes& v, Vector3* out) {
+  const Lanes xy01 = __builtin_shufflevector(v.x, v.y, 0, 4, 1, 5);  // x0 y0 x1 y1
+  const Lanes xy23 = __builtin_shufflevector(v.x, v.y, 2, 6, 3, 7);  // x2 y2 x3 y3
+  const Lanes yz12 = __builtin_shufflevector(v.y, v.z, 1, 5, 2, 6);  // y1 z1 y2 z2
+  const Lanes l[3] = {__builtin_shufflevector(xy01, v.z, 0, 1, 4, 2), __builtin_shufflevector(yz12, xy23, 0, 1, 4, 5),
+                      __builtin_shufflevector(xy23, v.z, 6, 2, 3, 7)};
+  std::memcpy(&out->x, l, sizeof l);
+}
+
+}  // namespace
+
+void HalfwayNormals(const Vector3 a[4], const Vector3 b[4], Vector3 out[4]) {
+  const VectorLanes la = {{a[0].x, a[1].x, a[2].x, a[3].x}, {a[0].y, a[1].y, a[2].y, a[3].y}, {a[0].z, a[1].z, a[2].z, a[3].z}};
+  const VectorLanes lb = {{b[0].x, b[1].x, b[2].x, b[3].x}, {b[0].y, b[1].y, b[2].y, b[3].y}, {b[0].z, b[1].z, b[2].z, b[3].z}};
+  VectorLanes r;
+  const Masks fast = HalfwayLanes(la, lb, r);
+  for (int j = 0; j < 4; ++j) out[j] = fast[j] ? Vector3{r.x[j], r.y[j], r.z[j]} : HalfwayNormal(a[j], b[j]);
+}
 
 void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {
   const float r2 = options.weldingDistance * options.weldingDistance;
@@ -149,59 +260,124 @@ namespace {
 struct Heights {
   float lo, hi;
 };
-Heights HeightsOf(const CopyLayout& layout, std::size_t s, Vector3 origin, Vector3 normal) {
-  const CopyLayout::Section& section = layout.sections[s];
-  const SectionReach& reach = (*layout.reach)[s];
+inline __attribute__((always_inline)) Heights HeightsOf(const CopyLayout::Section& section, const SectionReach& reach,
+                                                        Vector3 axis, float moved, Vector3 origin, Vector3 normal) {
   // The turn's transpose carries the normal into the segment's space: offset . g is the
   // offset's height.
   const Vector3 g{Vector3::Dot(section.x, normal), Vector3::Dot(section.y, normal), Vector3::Dot(section.z, normal)};
-  const float alongG = Vector3::Dot(g, layout.axis);
+  const float alongG = Vector3::Dot(g, axis);
   const float acrossG = std::sqrt(std::max(0.0f, g.sqrMagnitude() - alongG * alongG));
   const float centre = Vector3::Dot(section.point - origin, normal);
   const float u = alongG * reach.alongLo, v = alongG * reach.alongHi;
-  const float spread = reach.radius * acrossG + layout.moved;
+  const float spread = reach.radius * acrossG + moved;
   return {centre + std::min(u, v) - spread, centre + std::max(u, v) + spread};
 }
 
 float SizeOf(Vector3 v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+
+// Every vertex and height of a cross-section is a sum of terms no bigger than this.
+float SizeOf(const CopyLayout::Section& section, const SectionReach& reach) {
+  return section.size + reach.radius + std::fabs(reach.alongLo) + std::fabs(reach.alongHi);
+}
+
+// What the proof needs of one copy's cross-sections other than `skip`: their lowest and highest
+// heights, the biggest size, and a sum that is a finite number only if all heights are.
+struct Span {
+  float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
+};
+// Rows of four floats turned into columns.
+void Transpose(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
+  const Lanes t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+  const Lanes t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+  r0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5), r1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+  r2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5), r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
+// A section is thirteen floats: the point, the turn's three columns, the size. Its first twelve
+// are read as three rows of four.
+static_assert(sizeof(CopyLayout::Section) == 13 * sizeof(float) && sizeof(Vector3) == 3 * sizeof(float));
+
+// SpanOf over the sections four at a time: in every lane the steps of HeightsOf and SizeOf, so
+// the lows, highs and sizes are theirs to the bit.
+Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+  const CopyLayout::Section* sections = layout.sections.data();
+  const SectionReach* reach = layout.reach->data();
+  const int count = static_cast<int>(layout.sections.size());
+  const Vector3 axis = layout.axis;
+  const float moved = layout.moved;
+  Lanes lo = {INFINITY, INFINITY, INFINITY, INFINITY}, hi = -lo, size = {0, 0, 0, 0}, check = size;
+  const Lanes zero = size;
+  const Masks laneIndex = {0, 1, 2, 3};
+  for (int first = 0; first < count; first += 4) {
+    // Lanes past the end repeat the last section, and they and the skipped one count for nothing.
+    int s[4];
+    for (int j = 0; j < 4; ++j) s[j] = std::min(first + j, count - 1);
+    const Masks used = (laneIndex + first < count) & (laneIndex + first != skip);
+    auto row = [&](int j, int offset) { return Load(reinterpret_cast<const float*>(&sections[s[j]]) + offset); };
+    // Columns: point x y z and the turn's x.x; x.y x.z y.x y.y; y.z z.x z.y z.z. Each step
+    // takes what it needs as late as it can, so that few lanes are held at once.
+    Lanes px = row(0, 0), py = row(1, 0), pz = row(2, 0), xx = row(3, 0);
+    Transpose(px, py, pz, xx);
+    const Lanes centre = (px - origin.x) * normal.x + (py - origin.y) * normal.y + (pz - origin.z) * normal.z;
+    Lanes xy = row(0, 4), xz = row(1, 4), yx = row(2, 4), yy = row(3, 4);
+    Transpose(xy, xz, yx, yy);
+    const Lanes gx = xx * normal.x + xy * normal.y + xz * normal.z;
+    Lanes yz = row(0, 8), zx = row(1, 8), zy = row(2, 8), zz = row(3, 8);
+    Transpose(yz, zx, zy, zz);
+    const Lanes gy = yx * normal.x + yy * normal.y + yz * normal.z;
+    const Lanes gz = zx * normal.x + zy * normal.y + zz * normal.z;
+    const Lanes alongG = gx * axis.x + gy * axis.y + gz * axis.z;
+    const Lanes across2 = (gx * gx + gy * gy + gz * gz) - alongG * alongG;
+    const Lanes acrossG = SquareRoot(zero < across2 ? across2 : zero);
+    const Lanes alongLo = {reach[s[0]].alongLo, reach[s[1]].alongLo, reach[s[2]].alongLo, reach[s[3]].alongLo};
+    const Lanes alongHi = {reach[s[0]].alongHi, reach[s[1]].alongHi, reach[s[2]].alongHi, reach[s[3]].alongHi};
+    const Lanes radius = {reach[s[0]].radius, reach[s[1]].radius, reach[s[2]].radius, reach[s[3]].radius};
+    const Lanes u = alongG * alongLo, v = alongG * alongHi;
+    const Lanes spread = radius * acrossG + moved;
+    const Lanes hLo = centre + (v < u ? v : u) - spread;
+    const Lanes hHi = centre + (u < v ? v : u) + spread;
+    const Lanes sectionSize = {sections[s[0]].size, sections[s[1]].size, sections[s[2]].size, sections[s[3]].size};
+    const Lanes sectionAll = sectionSize + radius + Abs(alongLo) + Abs(alongHi);
+    check += used ? hLo + hHi : zero;
+    lo = used & (hLo < lo) ? hLo : lo;
+    hi = used & (hHi > hi) ? hHi : hi;
+    size = used & (sectionAll > size) ? sectionAll : size;
+  }
+  Span span;
+  for (int j = 0; j < 4; ++j) {
+    span.check += check[j];
+    span.lo = lo[j] < span.lo ? lo[j] : span.lo;
+    span.hi = hi[j] > span.hi ? hi[j] : span.hi;
+    span.size = size[j] > span.size ? size[j] : span.size;
+  }
+  return span;
+}
 
 }  // namespace
 
 bool SeamWelder::OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const {
   if (a.sections.empty() || b.sections.empty() || !a.reach || !b.reach || !a.endRing || !b.startRing) return false;
   if (a.startSection == a.endSection || b.startSection == b.endSection) return false;
-  const CopyLayout::Section& end = a.sections[static_cast<std::size_t>(a.endSection)];
+  const auto aEndIndex = static_cast<std::size_t>(a.endSection), bStartIndex = static_cast<std::size_t>(b.startSection);
+  const CopyLayout::Section& end = a.sections[aEndIndex];
   const Vector3 origin = end.point;
   const Vector3 normal = Vector3::Normalize(end.x * a.axis.x + end.y * a.axis.y + end.z * a.axis.z);
   if (normal == Vector3()) return false;
-  // Rounding: every vertex and height is a sum of terms no bigger than `size`.
-  float size = SizeOf(origin) + end.size;
-  float aRestHi = -INFINITY, bAllLo = INFINITY, bRestLo = INFINITY;
-  float poison = 0;  // stays 0 unless a height is not a finite number
-  Heights aEnd{0, 0};
-  for (std::size_t s = 0; s < a.sections.size(); ++s) {
-    const Heights h = HeightsOf(a, s, origin, normal);
-    poison += (h.lo - h.lo) + (h.hi - h.hi);
-    size = std::max(size, a.sections[s].size + (*a.reach)[s].radius + std::fabs((*a.reach)[s].alongLo) +
-                              std::fabs((*a.reach)[s].alongHi));
-    if (static_cast<int>(s) == a.endSection) aEnd = h;
-    else aRestHi = std::max(aRestHi, h.hi);
-  }
-  for (std::size_t s = 0; s < b.sections.size(); ++s) {
-    const Heights h = HeightsOf(b, s, origin, normal);
-    poison += (h.lo - h.lo) + (h.hi - h.hi);
-    size = std::max(size, b.sections[s].size + (*b.reach)[s].radius + std::fabs((*b.reach)[s].alongLo) +
-                              std::fabs((*b.reach)[s].alongHi));
-    bAllLo = std::min(bAllLo, h.lo);
-    if (static_cast<int>(s) != b.startSection) bRestLo = std::min(bRestLo, h.lo);
-  }
+  const Span aRest = SpanOf(a, a.endSection, origin, normal);
+  const Span bRest = SpanOf(b, b.startSection, origin, normal);
+  const Heights aEnd = HeightsOf(end, (*a.reach)[aEndIndex], a.axis, a.moved, origin, normal);
+  const Heights bStart = HeightsOf(b.sections[bStartIndex], (*b.reach)[bStartIndex], b.axis, b.moved, origin, normal);
+  const float size = std::max({SizeOf(origin) + end.size, aRest.size, bRest.size, SizeOf(end, (*a.reach)[aEndIndex]),
+                               SizeOf(b.sections[bStartIndex], (*b.reach)[bStartIndex])});
+  const float check = aRest.check + bRest.check + aEnd.lo + aEnd.hi + bStart.lo + bStart.hi + size;
+  if (!std::isfinite(check)) return false;
+  const float bAllLo = std::min(bStart.lo, bRest.lo);
   // Two points whose heights differ by at least `need` are further apart than any pair the
   // float distance test can pass.
   const float need = reach * 1.001f + 1e-5f * 2 * size;
-  if (poison != 0 || !(size < INFINITY)) return false;
-  return bAllLo - aRestHi >= need      // a's other vertices meet nothing of b
-         && bRestLo - aEnd.hi >= need  // b's other vertices meet nothing of a
-         && aEnd.lo - aRestHi >= need; // b's ring, moved onto a's, meets nothing else of a
+  return bAllLo - aRest.hi >= need      // a's other vertices meet nothing of b
+         && bRest.lo - aEnd.hi >= need  // b's other vertices meet nothing of a
+         && aEnd.lo - aRest.hi >= need; // b's ring, moved onto a's, meets nothing else of a
 }
 
 void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, const CopyLayout* layoutA, ManagedMesh& b,
@@ -212,7 +388,7 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, const CopyLayo
   std::vector<Vector3>& vb = VerticesOf(b, "later");
   if (!(r2 > 0)) return;
   const float reach = std::sqrt(r2);
-  if (layoutA && layoutB && &a != &b && std::isfinite(r2) && OnlyRingsMeet(*layoutA, *layoutB, reach)) {
+  if (layoutA && layoutB && &a != &b && a.vertices != b.vertices && std::isfinite(r2) && OnlyRingsMeet(*layoutA, *layoutB, reach)) {
     usedRings_ = true;
     WeldRings(options, a, *layoutA, b, *layoutB);
     return;
@@ -232,64 +408,250 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, const CopyLayo
 
 void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
                            CopyLayout& layoutB) {
+  if (!options.weld && !options.smoothNormals) return;  // the pairwise loop would only compare
   const float r2 = options.weldingDistance * options.weldingDistance;
-  const std::vector<Vector3>& va = *a.vertices;
-  std::vector<Vector3>& vb = *b.vertices;
+  const Vector3* va = a.vertices->data();
+  Vector3* vb = b.vertices->data();
   const std::vector<int>& ringA = *layoutA.endRing;
   const std::vector<int>& ringB = *layoutB.startRing;
-  const std::size_t m = ringB.size();
-  // Rows in whole blocks, so that the compiler tests a block at once; the padding stands at
-  // infinity and matches nothing.
-  constexpr std::size_t kBlock = 4;
-  const std::size_t padded = (m + kBlock - 1) / kBlock * kBlock;
-  ringX_.assign(padded, INFINITY), ringY_.assign(padded, INFINITY), ringZ_.assign(padded, INFINITY);
-  ringDistance_.resize(padded);
-  before_.resize(m);
-  for (std::size_t q = 0; q < m; ++q) {
-    const Vector3 p = vb[static_cast<std::size_t>(ringB[q])];
-    ringX_[q] = p.x, ringY_[q] = p.y, ringZ_[q] = p.z;
-    before_[q] = p;
-  }
-  float* bx = ringX_.data();
-  float* by = ringY_.data();
-  float* bz = ringZ_.data();
-  float* d2 = ringDistance_.data();
-  bool movedAny = false;
-  for (int i : ringA) {
-    const Vector3 p = va[static_cast<std::size_t>(i)];
-    // A row of distances at once; a match moves only its own vertex, which the row has passed.
-    // Four lanes at a time, each the same sums in the same order as the pairwise loop's.
-    using Lanes = float __attribute__((vector_size(16)));
-    using Masks = int __attribute__((vector_size(16)));
-    const Lanes px = {p.x, p.x, p.x, p.x}, py = {p.y, p.y, p.y, p.y}, pz = {p.z, p.z, p.z, p.z};
-    const Lanes limit = {r2, r2, r2, r2};
-    Masks any = {0, 0, 0, 0};
-    for (std::size_t q = 0; q < padded; q += 4) {
-      Lanes x, y, z;
-      std::memcpy(&x, bx + q, sizeof x);
-      std::memcpy(&y, by + q, sizeof y);
-      std::memcpy(&z, bz + q, sizeof z);
-      const Lanes dx = px - x, dy = py - y, dz = pz - z;
-      const Lanes d = dz * dz + (dy * dy + dx * dx);
-      std::memcpy(d2 + q, &d, sizeof d);
-      any |= d < limit;
+  const std::size_t n = ringA.size(), m = ringB.size();
+  if (m == 0 || n == 0) return;
+  const int* ra = ringA.data();
+  const int* rb = ringB.data();
+  // b's ring in blocks of four, coordinate by coordinate; the padding stands at infinity and
+  // matches nothing. a's ring point by point, each coordinate in all four lanes. Each block
+  // and each group of four rows has a box (x, y, z in the first three lanes) round its finite
+  // points: nothing else can match.
+  const std::size_t blocks = (m + 3) / 4, groups = (n + 3) / 4;
+  const std::size_t words = (m + 63) / 64;
+  ring_.resize(blocks);
+  ringBoxes_.resize(blocks);
+  rowPoints_.resize(n);
+  rowBoxes_.resize(groups);
+  RingBlock* ring = ring_.data();
+  LaneBox* ringBoxes = ringBoxes_.data();
+  RingBlock* rows = rowPoints_.data();
+  LaneBox* rowBoxes = rowBoxes_.data();
+  for (std::size_t c = 0; c < blocks; ++c) {
+    Vector3 p[4];
+    LaneBox box;
+    for (std::size_t j = 0; j < 4; ++j) {
+      const std::size_t q = 4 * c + j;
+      p[j] = q < m ? vb[static_cast<std::size_t>(rb[q])] : Vector3{INFINITY, INFINITY, INFINITY};
+      if (q < m) box.Add(p[j]);
     }
-    if (!(any[0] | any[1] | any[2] | any[3])) continue;
-    for (std::size_t q = 0; q < m; ++q) {
-      if (!(d2[q] < r2)) continue;
-      if (options.smoothNormals) Join(options, a, i, b, ringB[q]);
-      else if (options.weld) vb[static_cast<std::size_t>(ringB[q])] = p;  // all Join does then
-      if (options.weld) {
-        bx[q] = p.x, by[q] = p.y, bz[q] = p.z;
-        movedAny = true;
+    ring[c].x = Lanes{p[0].x, p[1].x, p[2].x, p[3].x};
+    ring[c].y = Lanes{p[0].y, p[1].y, p[2].y, p[3].y};
+    ring[c].z = Lanes{p[0].z, p[1].z, p[2].z, p[3].z};
+    ringBoxes[c] = box;
+  }
+  for (std::size_t g = 0; g < groups; ++g) {
+    LaneBox box;
+    for (std::size_t r = 4 * g; r < std::min(n, 4 * g + 4); ++r) {
+      const Vector3 p = va[static_cast<std::size_t>(ra[r])];
+      rows[r] = {Lanes{p.x, p.x, p.x, p.x}, Lanes{p.y, p.y, p.y, p.y}, Lanes{p.z, p.z, p.z, p.z}};
+      box.Add(p);
+    }
+    rowBoxes[g] = box;
+  }
+  // Where a vertex of b stands when a row reaches it depends only on the rows before that met
+  // it: a's vertices never move (they are another array). So each block of b's ring runs
+  // through all the rows in turn, its four vertices held in registers, moved as they are met,
+  // each distance the same sums in the same order as the pairwise loop's. The hits of each
+  // row, a bit per ring vertex, give the pairwise loop's order back afterwards.
+  // A group of rows whose box lies further than `apart` from the block's, along some axis,
+  // meets none of its vertices: every coordinate difference there rounds to more than `apart`,
+  // whose square rounds to at least the squared welding distance, and so does the sum.
+  rowHits_.assign(n * words, 0);
+  std::uint64_t* rowHits = rowHits_.data();
+  const Lanes limit = {r2, r2, r2, r2};
+  const float apart = std::sqrt(r2) * 1.001f;
+  const Lanes apartLanes = {apart, apart, apart, apart};
+  const bool weld = options.weld;
+  // Which ring vertices were met, and whether a vertex of either ring was met twice.
+  movedBits_.assign(words, 0);
+  std::uint64_t* met = movedBits_.data();
+  bool metTwice = false;
+  Lanes movedSquared = {0, 0, 0, 0};
+  for (std::size_t c = 0; c < blocks; ++c) {
+    Lanes x = ring[c].x, y = ring[c].y, z = ring[c].z;
+    LaneBox box = ringBoxes[c];
+    unsigned metInBlock = 0;
+    std::uint64_t* hitsOfRows = rowHits + c / 16;
+    const unsigned shift = 4 * static_cast<unsigned>(c % 16);
+    for (std::size_t g = 0; g < groups; ++g) {
+      const LaneBox& near = rowBoxes[g];
+      if (LaneBits(((near.lo - box.hi) > apartLanes) | ((box.lo - near.hi) > apartLanes)) != 0) continue;
+      for (std::size_t r = 4 * g, end = std::min(n, 4 * g + 4); r < end; ++r) {
+        const Lanes dx = rows[r].x - x, dy = rows[r].y - y, dz = rows[r].z - z;
+        const Masks hit = dz * dz + (dy * dy + dx * dx) < limit;
+        const unsigned bits = LaneBits(hit);
+        if (bits == 0) continue;
+        // Met twice: a vertex of b by this row and an earlier one, or a vertex of a (this row)
+        // meeting two of b, in this block or in one before it in the same word.
+        metTwice |= (metInBlock & bits) != 0 || (bits & (bits - 1)) != 0 || hitsOfRows[r * words] != 0;
+        hitsOfRows[r * words] |= static_cast<std::uint64_t>(bits) << shift;
+        metInBlock |= bits;
+        if (!weld) continue;
+        x = hit ? rows[r].x : x, y = hit ? rows[r].y : y, z = hit ? rows[r].z : z;
+        box.Add(Vector3{rows[r].x[0], rows[r].y[0], rows[r].z[0]});
+      }
+    }
+    met[c / 16] |= static_cast<std::uint64_t>(metInBlock) << shift;
+    if (weld && metInBlock != 0) {
+      // How far the met vertices went: SquaredDistance(now, before), lane by lane.
+      const Lanes dx = x - ring[c].x, dy = y - ring[c].y, dz = z - ring[c].z;
+      const Lanes d = dz * dz + (dy * dy + dx * dx);
+      const Masks metLanes = (Masks{1, 2, 4, 8} & static_cast<int>(metInBlock)) != 0;
+      movedSquared = metLanes & (movedSquared < d) ? d : movedSquared;
+    }
+    ring[c] = {x, y, z};
+  }
+  // The ring vertices that moved, where they stand after the rows up to `lastRow` (all of them,
+  // or those before an error, whose own move happened), written to b; b's layout learns how
+  // far they went.
+  auto writeMoves = [&](std::size_t lastRow, std::size_t lastBit) {
+    if (!weld) return;
+    const bool all = lastRow + 1 == n && lastBit + 1 == m;
+    float moved2 = 0;
+    if (all) {
+      // Every move was made: the rows measured them.
+      for (int j = 0; j < 4; ++j) moved2 = std::max(moved2, movedSquared[j]);
+    }
+    for (std::size_t w = 0; w < words; ++w) {
+      std::uint64_t movedBits = all ? met[w] : 0;
+      for (std::size_t r = 0; r <= lastRow && !all; ++r) {
+        std::uint64_t hits = rowHits[r * words + w];
+        if (r == lastRow) hits = w < lastBit / 64 ? hits : w > lastBit / 64 ? 0 : hits & (~0ull >> (63 - lastBit % 64));
+        movedBits |= hits;
+      }
+      for (; movedBits != 0; movedBits &= movedBits - 1) {
+        const std::size_t q = 64 * w + static_cast<std::size_t>(std::countr_zero(movedBits));
+        Vector3 now;
+        if (all) {
+          const RingBlock& block = ring[q / 4];
+          now = {block.x[q % 4], block.y[q % 4], block.z[q % 4]};
+        } else {
+          // Before an error: the last row up to there that met it.
+          std::size_t r = lastRow;
+          while (!(rowHits[r * words + w] >> (q % 64) & 1) || (r == lastRow && q > lastBit)) --r;
+          now = va[static_cast<std::size_t>(ra[r])];
+        }
+        Vector3& vertex = vb[static_cast<std::size_t>(rb[q])];
+        if (!all) moved2 = std::max(moved2, SquaredDistance(now, vertex));
+        vertex = now;
+      }
+    }
+    if (moved2 > 0) layoutB.moved += std::sqrt(moved2) * 1.0001f;
+  };
+  if (!options.smoothNormals) {
+    writeMoves(n - 1, m - 1);
+    return;
+  }
+
+  // Blended in place when every ring vertex has its normal (the rings' indices increase) and
+  // the two copies' normals are separate arrays; otherwise through the checks that fail where
+  // the pairwise loop would, pair by pair.
+  if (a.normals && b.normals && a.normals != b.normals &&
+      a.normals->size() > static_cast<std::size_t>(ringA.back()) &&
+      b.normals->size() > static_cast<std::size_t>(ringB.back())) {
+    // Whether some vertex is in two pairs: met twice above, or a row meeting vertices of b in
+    // two words.
+    bool shared = metTwice;
+    for (std::size_t r = 0; r < n && !shared && words > 1; ++r) {
+      bool metBefore = false;
+      for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t hits = rowHits[r * words + w];
+        shared |= (hits & (hits - 1)) != 0 || (hits != 0 && metBefore);
+        metBefore |= hits != 0;
+      }
+    }
+    writeMoves(n - 1, m - 1);
+    BlendRows(ra, rb, n, words, a.normals->data(), b.normals->data(), shared);
+    return;
+  }
+  for (std::size_t r = 0; r < n; ++r) {
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t hits = rowHits[r * words + w]; hits != 0; hits &= hits - 1) {
+        const std::size_t q = 64 * w + static_cast<std::size_t>(std::countr_zero(hits));
+        try {
+          Vector3& nA = NormalOf(a, ra[r], "earlier");
+          Vector3& nB = NormalOf(b, rb[q], "later");
+          if (Vector3::Dot(nA, nB) > 0) nA = nB = HalfwayNormal(nA, nB);
+        } catch (...) {
+          writeMoves(r, q);
+          throw;
+        }
       }
     }
   }
-  if (!movedAny) return;
-  float moved2 = 0;
-  for (std::size_t q = 0; q < m; ++q)
-    moved2 = std::max(moved2, SquaredDistance(vb[static_cast<std::size_t>(ringB[q])], before_[q]));
-  layoutB.moved += std::sqrt(moved2) * 1.0001f;
+  writeMoves(n - 1, m - 1);
+}
+
+void SeamWelder::BlendRows(const int* ra, const int* rb, std::size_t n, std::size_t words, Vector3* na, Vector3* nb,
+                           bool shared) {
+  const std::uint64_t* rowHits = rowHits_.data();
+  if (shared) {
+    // A vertex blended twice takes the second blend from the first's result: one at a time.
+    for (std::size_t r = 0; r < n; ++r) {
+      Vector3& nA = na[static_cast<std::size_t>(ra[r])];
+      for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t hits = rowHits[r * words + w]; hits != 0; hits &= hits - 1) {
+          Vector3& nB = nb[static_cast<std::size_t>(rb[64 * w + static_cast<std::size_t>(std::countr_zero(hits))])];
+          if (Vector3::Dot(nA, nB) > 0) nA = nB = HalfwayNormal(nA, nB);
+        }
+      }
+    }
+    return;
+  }
+  // Every pair its own two normals: the order does not matter, and the blends go four at a
+  // time. A short batch repeats its first pair in the lanes it does not use.
+  std::size_t from[4], to[4];
+  int count = 0;
+  auto flush = [&] {
+    for (int j = count; j < 4; ++j) from[j] = from[0], to[j] = to[0];
+    // Four pairs of neighbours on both sides (the rings' usual way) move as three loads and
+    // three stores a side.
+    const bool runs = count == 4 && from[3] == from[0] + 3 && from[1] == from[0] + 1 && from[2] == from[0] + 2 &&
+                      to[3] == to[0] + 3 && to[1] == to[0] + 1 && to[2] == to[0] + 2;
+    VectorLanes a, b;
+    if (runs) {
+      a = LoadRun(na + from[0]);
+      b = LoadRun(nb + to[0]);
+    } else {
+      a = VectorLanes{{na[from[0]].x, na[from[1]].x, na[from[2]].x, na[from[3]].x},
+           {na[from[0]].y, na[from[1]].y, na[from[2]].y, na[from[3]].y},
+           {na[from[0]].z, na[from[1]].z, na[from[2]].z, na[from[3]].z}};
+      b = VectorLanes{{nb[to[0]].x, nb[to[1]].x, nb[to[2]].x, nb[to[3]].x},
+           {nb[to[0]].y, nb[to[1]].y, nb[to[2]].y, nb[to[3]].y},
+           {nb[to[0]].z, nb[to[1]].z, nb[to[2]].z, nb[to[3]].z}};
+    }
+    // Vector3::Dot's sums, facing the same way or not.
+    const unsigned facing = LaneBits(a.x * b.x + a.y * b.y + a.z * b.z > Lanes{0, 0, 0, 0});
+    VectorLanes blend;
+    const unsigned fast = LaneBits(HalfwayLanes(a, b, blend));
+    if (runs && (facing & fast) == 15) {
+      StoreRun(blend, na + from[0]);
+      StoreRun(blend, nb + to[0]);
+    } else {
+      for (int j = 0; j < count; ++j) {
+        if (!(facing >> j & 1)) continue;
+        na[from[j]] = nb[to[j]] =
+            fast >> j & 1 ? Vector3{blend.x[j], blend.y[j], blend.z[j]} : HalfwayNormal(na[from[j]], nb[to[j]]);
+      }
+    }
+    count = 0;
+  };
+  for (std::size_t r = 0; r < n; ++r) {
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t hits = rowHits[r * words + w]; hits != 0; hits &= hits - 1) {
+        from[count] = static_cast<std::size_t>(ra[r]);
+        to[count] = static_cast<std::size_t>(rb[64 * w + static_cast<std::size_t>(std::countr_zero(hits))]);
+        if (++count == 4) flush();
+      }
+    }
+  }
+  if (count > 0) flush();
 }
 
 void SeamWelder::WeldGrid(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b) {

@@ -11,9 +11,13 @@
 // Copies the deformer built come with their layout (CopyLayout): the place and turn of each
 // cross-section and how far its vertices reach from it. From that the welder proves, in a few
 // steps per cross-section, that only the earlier copy's last ring can meet the later one's first
-// ring; it then compares those rings alone, in the pairwise loop's order. Where the proof does
-// not hold (ends that are not rings, a welding distance as long as a cross-section's spacing, a
-// road folded back onto itself) it falls back to the grid.
+// ring; it then compares those rings alone, four vertices of the later ring against each vertex
+// of the earlier at a time (skipping groups whose boxes lie apart), and blends the matched
+// normals in the pairwise loop's order, or four at a time where no vertex is matched twice. Where
+// the proof does not hold (ends that are not rings, a welding distance as long as a
+// cross-section's spacing, a road folded back onto itself) it falls back to the grid.
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "lofting/managed_mesh.h"
@@ -52,6 +56,15 @@ struct CopyLayout {
   float moved = 0;
 };
 
+// The blend of two matched normals: Vector3::Slerp(a, b, 0.5f) to within rounding (1e-6 of
+// the mean length), without its angle, sine and cosine. For t = 0.5 the slerp's direction is
+// that of the sum of the two unit directions, and its length the mean of the two lengths. Both
+// welds blend with this one function, so they agree to the bit.
+Vector3 HalfwayNormal(Vector3 a, Vector3 b);
+// HalfwayNormal of four pairs at once, out[j] of a[j] and b[j], each the same to the bit: the
+// same operations in the same order, four lanes wide.
+void HalfwayNormals(const Vector3 a[4], const Vector3 b[4], Vector3 out[4]);
+
 // The pairwise loop: the work is the product of the two vertex counts.
 void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
 
@@ -68,11 +81,17 @@ class SeamWelder {
   // How the last Weld went: through the rings alone, or the grid.
   bool lastWeldUsedRings() const { return usedRings_; }
 
+  using Lanes = float __attribute__((vector_size(16)));  // four floats compared at once
+
  private:
   // Whether only a's last ring and b's first can come within `reach` of each other.
   bool OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const;
   void WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
                  CopyLayout& layoutB);
+  // The normal blends of the pairs the rows met (rowHits_), in the pairwise loop's order, or
+  // four at a time when no vertex (`shared`) is in two pairs.
+  void BlendRows(const int* ra, const int* rb, std::size_t n, std::size_t words, Vector3* na, Vector3* nb,
+                 bool shared);
   void WeldGrid(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b);
 
   // The cell index along one axis of a position in cells, kept inside the grid: points that
@@ -92,9 +111,26 @@ class SeamWelder {
   std::vector<int> cellOf_;  // -1 for vertices of b outside the grid
   std::vector<int> candidates_;
   std::vector<float> along_;  // each of a's vertices' place along the seam's line
-  // b's first ring, coordinate by coordinate, and where it stood before the weld.
-  std::vector<float> ringX_, ringY_, ringZ_, ringDistance_;
-  std::vector<Vector3> before_;
+  // Four points coordinate by coordinate: b's first ring is kept four vertices to a block.
+  struct RingBlock {
+    Lanes x, y, z;
+  };
+  // A box round finite points, x, y and z in the first three lanes (the fourth stays 0).
+  struct LaneBox {
+    Lanes lo = {INFINITY, INFINITY, INFINITY, 0}, hi = {-INFINITY, -INFINITY, -INFINITY, 0};
+    void Add(Vector3 p) {
+      const Lanes q = {p.x, p.y, p.z, 0};
+      lo = q < lo ? q : lo;
+      hi = q > hi ? q : hi;
+    }
+  };
+  std::vector<RingBlock> ring_;
+  std::vector<LaneBox> ringBoxes_;     // round each block of b's ring
+  std::vector<RingBlock> rowPoints_;   // a's last ring, each coordinate in four lanes
+  std::vector<LaneBox> rowBoxes_;      // round each four of a's ring
+  std::vector<std::uint64_t> rowHits_;  // per row of a's ring, the ring vertices of b it met
+  std::vector<std::uint64_t> movedBits_;  // ring vertices of b that some row met
+  std::vector<Vector3> before_;  // b's vertices before a grid weld
   bool usedRings_ = false;
 };
 

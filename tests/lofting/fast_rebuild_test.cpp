@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <random>
 
 #include "lofting/lofting_fixture.h"
@@ -243,6 +245,166 @@ TEST(FastRebuild, TheResultIsTheCombinedCopiesRebuildAfterRebuild) {
     random.road->Rebuild();
     expectCombined("after the segment's texture moved");
   }
+}
+
+// The first two copies of a straight road of three, built unwelded, with their layouts.
+struct StraightCopies {
+  explicit StraightCopies(std::shared_ptr<Mesh> segment) : road(engine, {{0, 0, 0}, {0, 0, 20}}, std::move(segment), 3) {
+    LoftingGroup& g = road.group();
+    g.Weld = g.SmoothNormals = false;
+    road.Rebuild();
+    deformer.emplace(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
+    bool flip = false;
+    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) deformer->BuildCopy(j, flip);
+    a = Clone(road.copy(0));
+    b = Clone(road.copy(1));
+  }
+  CopyLayout& layoutA() { return *deformer->LayoutOf(0); }
+  CopyLayout& layoutB() { return *deformer->LayoutOf(1); }
+
+  Engine engine;
+  Road road;
+  std::optional<SegmentDeformer> deformer;
+  ManagedMesh a, b;
+};
+
+// The later copy's first cross-section stands a shade inside or outside the welding distance
+// from the earlier copy's last, along each axis: the ring weld welds exactly the pairs the
+// pairwise weld does, those just inside included.
+TEST(FastRebuild, TheRingWeldMeetsPairsAtTheWeldingDistance) {
+  struct Case {
+    const char* name;
+    Vector3 shift;  // in welding distances
+    bool welds;
+  };
+  const Case cases[] = {
+      {"along, just inside", {0, 0, 0.999f}, true},   {"along, just outside", {0, 0, 1.001f}, false},
+      {"back, just inside", {0, 0, -0.999f}, true},   {"up, just inside", {0, 0.999f, 0}, true},
+      {"down, just inside", {0, -0.999f, 0}, true},   {"up, just outside", {0, 1.001f, 0}, false},
+      {"across, just inside", {0.999f, 0, 0}, true},  {"aslant, just inside", {0.57f, 0.57f, 0.57f}, true},
+  };
+  constexpr float kDistance = 0.05f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StraightCopies copies(test::Strip(4, 2, 3));
+    ManagedMesh &a = copies.a, &b = copies.b;
+    CopyLayout& layout = copies.layoutB();
+    const std::vector<int>& ring = *layout.startRing;
+    for (int k : ring) (*b.vertices)[static_cast<std::size_t>(k)] += c.shift * kDistance;
+    layout.moved = 1.01f * kDistance;
+    ManagedMesh a2 = Clone(a), b2 = Clone(b);
+    SeamWelder welder;
+    welder.Weld({true, false, kDistance}, a, &copies.layoutA(), b, &layout);
+    EXPECT_TRUE(welder.lastWeldUsedRings());
+    WeldSeamAllPairs({true, false, kDistance}, a2, b2);
+    EXPECT_EQ(*b.vertices, *b2.vertices);
+    int moved = 0;
+    float farthest = 0;
+    for (int k : ring) {
+      const auto kk = static_cast<std::size_t>(k);
+      const Vector3 before = (*copies.road.copy(1).vertices)[kk] + c.shift * kDistance;
+      moved += (*b.vertices)[kk] != before;
+      farthest = std::max(farthest, Vector3::Distance((*b.vertices)[kk], before));
+    }
+    EXPECT_EQ(moved, c.welds ? static_cast<int>(ring.size()) : 0);
+    // The layout knows how far the weld moved them, for the next seam's proof.
+    EXPECT_GE(layout.moved - 1.01f * kDistance, farthest);
+    if (c.welds) EXPECT_GT(farthest, 0.9f * kDistance);
+  }
+}
+
+// A strip narrower than the welding distance: each vertex of either ring meets both of the
+// other's, so each normal is blended twice, the second time from the first's result.
+TEST(FastRebuild, TheRingWeldBlendsAVertexMetTwiceStepByStep) {
+  StraightCopies copies(test::Strip(4, 2, 0.03f));
+  for (ManagedMesh* m : {&copies.a, &copies.b}) {
+    for (std::size_t k = 0; k < m->normals->size(); ++k)
+      (*m->normals)[k] = Vector3::Normalize({0.1f * static_cast<float>(k % 3) - 0.1f, 1, m == &copies.a ? 0.2f : -0.2f});
+  }
+  ManagedMesh a2 = Clone(copies.a), b2 = Clone(copies.b);
+  SeamWelder welder;
+  welder.Weld({true, true, 0.05f}, copies.a, &copies.layoutA(), copies.b, &copies.layoutB());
+  EXPECT_TRUE(welder.lastWeldUsedRings());
+  WeldSeamAllPairs({true, true, 0.05f}, a2, b2);
+  EXPECT_EQ(*copies.a.normals, *a2.normals);
+  EXPECT_EQ(*copies.b.normals, *b2.normals);
+  EXPECT_EQ(*copies.b.vertices, *b2.vertices);
+  EXPECT_NE(*copies.b.normals, *copies.road.copy(1).normals);
+}
+
+// A segment `across` vertices wide and three cross-sections long (z = 0, 1, 2), 2 wide,
+// with normals leaning every way.
+std::shared_ptr<Mesh> WideSegment(int across) {
+  auto mesh = std::make_shared<Mesh>();
+  std::vector<Vector3> vertices, normals;
+  std::vector<Vector4> tangents;
+  std::vector<Vector2> uv;
+  std::vector<int> triangles;
+  for (int z = 0; z < 3; ++z)
+    for (int x = 0; x < across; ++x) {
+      const float px = -1 + 2.0f * static_cast<float>(x) / static_cast<float>(across - 1);
+      vertices.push_back({px, 0, static_cast<float>(z)});
+      normals.push_back(Vector3::Normalize({std::sin(3.0f * static_cast<float>(x + z)), 1, std::cos(static_cast<float>(x))}));
+      tangents.push_back({1, 0, 0, 1});
+      uv.push_back({px, static_cast<float>(z)});
+    }
+  for (int z = 0; z < 2; ++z)
+    for (int x = 0; x + 1 < across; ++x) {
+      const int i = z * across + x;
+      triangles.insert(triangles.end(), {i, i + across, i + 1, i + 1, i + across, i + across + 1});
+    }
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetNormals(std::move(normals));
+  mesh->SetTangents(std::move(tangents));
+  mesh->SetUV(std::move(uv));
+  mesh->SetTriangles(std::move(triangles));
+  return mesh;
+}
+
+// Rings of more than 64 vertices take more than one word of hits per row; with a welding
+// distance wider than their spacing, a vertex near the words' border meets vertices of both.
+TEST(FastRebuild, TheRingWeldOfWideRingsIsThePairwiseWeld) {
+  for (const float distance : {0.01f, 0.07f}) {
+    SCOPED_TRACE(distance);
+    StraightCopies copies(WideSegment(70));
+    ManagedMesh a2 = Clone(copies.a), b2 = Clone(copies.b);
+    SeamWelder welder;
+    welder.Weld({true, true, distance}, copies.a, &copies.layoutA(), copies.b, &copies.layoutB());
+    EXPECT_TRUE(welder.lastWeldUsedRings());
+    WeldSeamAllPairs({true, true, distance}, a2, b2);
+    EXPECT_EQ(*copies.a.normals, *a2.normals);
+    EXPECT_EQ(*copies.b.normals, *b2.normals);
+    EXPECT_EQ(*copies.b.vertices, *b2.vertices);
+    EXPECT_NE(*copies.b.normals, *copies.road.copy(1).normals);
+  }
+}
+
+// A matched vertex of the later copy without a normal: the ring weld fails where the pairwise
+// weld does, with the copies as that leaves them, and the layout knows the moves made by then.
+TEST(FastRebuild, TheRingWeldFailsWhereThePairwiseWeldDoes) {
+  StraightCopies copies(test::Strip(4, 2, 3));
+  ManagedMesh &a = copies.a, &b = copies.b;
+  // The strip's last cross-section (vertices 8 and 9) stands a little aside, as a weld could
+  // have left it; the later copy's first (0 and 1) meets it, and its vertex 1 has no normal.
+  ASSERT_EQ(a.vertices->size(), 10u);
+  for (std::size_t k : {8u, 9u}) (*a.vertices)[k] += Vector3{0.01f, 0, 0};
+  copies.layoutA().moved = 0.011f;
+  b.normals->resize(1);
+  ManagedMesh a2 = Clone(a), b2 = Clone(b);
+  const std::vector<Vector3> before = *b.vertices;
+  SeamWelder welder;
+  CopyLayout& layout = copies.layoutB();
+  EXPECT_THROW(welder.Weld({true, true, 0.05f}, a, &copies.layoutA(), b, &layout), ArgumentOutOfRangeError);
+  EXPECT_TRUE(welder.lastWeldUsedRings());
+  EXPECT_THROW(WeldSeamAllPairs({true, true, 0.05f}, a2, b2), ArgumentOutOfRangeError);
+  EXPECT_EQ(*a.vertices, *a2.vertices);
+  EXPECT_EQ(*a.normals, *a2.normals);
+  EXPECT_EQ(*b.vertices, *b2.vertices);
+  EXPECT_EQ(*b.normals, *b2.normals);
+  float moved = 0;
+  for (std::size_t k = 0; k < before.size(); ++k) moved = std::max(moved, Vector3::Distance(before[k], (*b.vertices)[k]));
+  EXPECT_GT(moved, 0);
+  EXPECT_GE(layout.moved, moved);
 }
 
 }  // namespace

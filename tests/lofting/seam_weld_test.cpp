@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -90,13 +93,84 @@ TEST(SeamWeld, NormalsFacingTheSameWayMeetHalfway) {
   }
 }
 
+// The welds' blend against the slerp it stands for, over the turns and lengths that take
+// different ways through either.
+struct BlendCase {
+  const char* name;
+  Vector3 a, b;
+};
+// Pairs of normals: near, far apart, opposite, short, long.
+const std::vector<BlendCase>& BlendCases() {
+  static const std::vector<BlendCase> cases = {
+      {"known", {0, 1, 0}, {0.6f, 0.8f, 0}},
+      {"same", {0, 1, 0}, {0, 1, 0}},
+      {"a thousandth apart", {0, 1, 0}, Vector3::Normalize({1e-3f, 1, 0})},
+      {"at rounding's edge", {0, 1, 0}, Vector3::Normalize({1e-7f, 1, 0})},
+      {"at right angles", {0, 1, 0}, {1, 0, 0}},
+      {"a third of a turn", {1, 0, 0}, {-0.5f, 0.8660254f, 0}},
+      {"nearly opposite", {1, 0, 0}, {-0.98f, 0.199f, 0}},
+      {"opposite", {0, 1, 0}, {0, -1, 0}},
+      {"aslant", Vector3::Normalize({0.2f, -0.5f, 0.84f}), Vector3::Normalize({0.3f, -0.1f, 0.9f})},
+      {"different lengths", {0, 2, 0}, {0.3f, 0.4f, 0}},
+      {"long", {0, 100, 0}, {60, 80, 0}},
+      {"a is zero", {0, 0, 0}, {0, 1, 0}},
+      {"b too short to turn", {0, 1, 0}, {1e-6f, 0, 0}},
+      {"both zero", {0, 0, 0}, {0, 0, 0}},
+  };
+  return cases;
+}
+
+TEST(SeamWeld, TheHalfwayNormalIsTheSlerpHalfway) {
+  auto expectSlerp = [](Vector3 a, Vector3 b, const std::string& name) {
+    const Vector3 slerp = Vector3::Slerp(a, b, 0.5f);
+    const float tolerance = 1e-6f * std::max(1.0f, 0.5f * (a.magnitude() + b.magnitude()));
+    EXPECT_TRUE(Near(HalfwayNormal(a, b), slerp, tolerance)) << name;
+  };
+  for (const BlendCase& c : BlendCases()) expectSlerp(c.a, c.b, c.name);
+  EXPECT_TRUE(Near(HalfwayNormal({0, 1, 0}, {0.6f, 0.8f, 0}), {0.31623f, 0.94868f, 0}));
+  // And normals as they come: any turn, lengths near one.
+  std::mt19937 rng(5);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int i = 0; i < 2000; ++i) {
+    const Vector3 a = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)}) * f(0.9f, 1.1f);
+    const Vector3 b = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)}) * f(0.9f, 1.1f);
+    expectSlerp(a, b, "random " + std::to_string(i));
+  }
+}
+
+// The ring weld blends four pairs at a time: each lane is the single blend to the bit, the
+// lanes the single blend hands to the slerp included.
+TEST(SeamWeld, FourBlendsAtOnceAreTheSingleBlends) {
+  std::vector<BlendCase> cases = BlendCases();
+  cases.push_back({"not a number", {NAN, 1, 0}, {0, 1, 0}});
+  cases.push_back({"too long", {0, 2e9f, 0}, {0, 1, 0}});
+  std::mt19937 rng(3);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int i = 0; i < 400; ++i)
+    cases.push_back({"random", Vector3{f(-1, 1), f(-1, 1), f(-1, 1)} * f(0.5f, 2), Vector3{f(-1, 1), f(-1, 1), f(-1, 1)}});
+  // Each case in each lane, beside the others.
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    Vector3 a[4], b[4], out[4];
+    for (std::size_t j = 0; j < 4; ++j) {
+      const BlendCase& lane = cases[(c + 7 * j) % cases.size()];
+      a[j] = lane.a, b[j] = lane.b;
+    }
+    HalfwayNormals(a, b, out);
+    for (std::size_t j = 0; j < 4; ++j) {
+      const Vector3 single = HalfwayNormal(a[j], b[j]);
+      const bool same = std::memcmp(&single, &out[j], sizeof(Vector3)) == 0;
+      EXPECT_TRUE(same) << cases[(c + 7 * j) % cases.size()].name << " in lane " << j;
+    }
+  }
+}
+
 // One vertex of the earlier copy meets two of the later one: it is blended with each in turn.
 TEST(SeamWeld, AVertexMatchingSeveralIsBlendedStepByStep) {
   const Vector3 up{0, 1, 0};
   const Vector3 leanRight = Vector3::Normalize({1, 1, 0});
   const Vector3 leanLeft = Vector3::Normalize({-1, 1, 0});
-  const Vector3 first = Vector3::Slerp(up, leanRight, 0.5f);
-  const Vector3 second = Vector3::Slerp(first, leanLeft, 0.5f);
+  const Vector3 first = HalfwayNormal(up, leanRight);
+  const Vector3 second = HalfwayNormal(first, leanLeft);
   for (const auto& [name, weld] : Welds()) {
     ManagedMesh a = Mesh({{0, 0, 0}}, {up});
     ManagedMesh b = Mesh({{0.004f, 0, 0}, {9, 9, 9}, {-0.004f, 0, 0}}, {leanRight, up, leanLeft});
