@@ -1,5 +1,6 @@
 // The projection queries of WaypointsModule: closest waypoint, closest point on the chain of
-// segments, and the start-line and wrong-way signals.
+// segments, and the start-line and wrong-way signals. They read the module's segment table,
+// one flat entry per waypoint, and touch the waypoint records only to share them in a result.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -26,35 +27,10 @@ int Wrap(long long index, int count) {
   return static_cast<int>(r < 0 ? r + count : r);
 }
 
-// The foot of a position on the segment from `from` to `to`. Where it falls along the segment,
-// 0 at its start and 1 at its end, is (rel . seg) / |seg|^2; the tests need no division. A
-// segment without length projects everything onto its start.
-struct Foot {
-  Foot() = default;
-  Foot(Vector3 from, Vector3 to, Vector3 position) : seg(to - from) {
-    Vector3 rel = position - from;
-    float segSqr = seg.sqrMagnitude();
-    if (segSqr < std::numeric_limits<float>::min()) {
-      toPath = -rel;
-      return;
-    }
-    float dot = Vector3::Dot(rel, seg);
-    onSegment = dot <= segSqr && dot >= 0;
-    if (!onSegment) return;
-    proj = seg * (dot / segSqr);
-    toPath = proj - rel;
-  }
-  Vector3 seg;
-  Vector3 proj;
-  Vector3 toPath;
-  bool onSegment = true;
-};
-
 // Index of the waypoint closest to `position` among indices lo..hi (clamped on an open path,
 // wrapping on a closed one), or -1. Ties keep the one met first.
-inline int Closest(const std::vector<std::shared_ptr<Waypoint>>& list, bool loop, Vector3 position, long long lo,
-                   long long hi) {
-  const int count = static_cast<int>(list.size());
+int Closest(const std::vector<PathSegment>& table, bool loop, Vector3 position, long long lo, long long hi) {
+  const int count = static_cast<int>(table.size());
   if (count == 0) return -1;
   if (!loop) {
     lo = Mathf::Clamp(lo, 0, count - 1);
@@ -67,7 +43,7 @@ inline int Closest(const std::vector<std::shared_ptr<Waypoint>>& list, bool loop
   float bestDistance = std::numeric_limits<float>::max();
   int k = loop ? Wrap(lo, count) : static_cast<int>(lo);
   for (long long i = lo; i <= hi; ++i) {
-    float s = (list[k]->Position - position).sqrMagnitude();
+    float s = (table[k].start - position).sqrMagnitude();
     if (s < bestDistance) {
       best = k;
       bestDistance = s;
@@ -75,17 +51,6 @@ inline int Closest(const std::vector<std::shared_ptr<Waypoint>>& list, bool loop
     if (++k == count) k = 0;
   }
   return best;
-}
-
-// The list's own pointer to `w` when it is listed, so a result shares it without a lock; a
-// waypoint from outside the list (a stale link) is locked through its link.
-inline std::shared_ptr<Waypoint> Share(const std::vector<std::shared_ptr<Waypoint>>& list, const Waypoint* w,
-                                       const WaypointLink& link) {
-  if (!w) return nullptr;
-  if (w->Number >= 0 && static_cast<std::size_t>(w->Number) < list.size() && list[w->Number].get() == w) {
-    return list[w->Number];
-  }
-  return link.Lock();
 }
 
 }  // namespace
@@ -98,7 +63,7 @@ int WaypointsModule::NormalizeWaypointIndex(int index) const {
 }
 
 int WaypointsModule::ClosestIndex(Vector3 position, int minIndex, int maxIndex) const {
-  return Closest(_waypoints, _loop, position, minIndex, maxIndex);
+  return Closest(_segments, _loop, position, minIndex, maxIndex);
 }
 
 std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(const Transform& transform) const {
@@ -117,26 +82,27 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
 WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Waypoint* previousClosestWaypoint,
                                                     const Waypoint* previousBehind,
                                                     const Waypoint* previousInFront) const {
-  const int count = static_cast<int>(_waypoints.size());
+  const int count = static_cast<int>(_segments.size());
+  const PathSegment* table = _segments.data();
   int closest;
   if (previousClosestWaypoint) {
-    int n = previousClosestWaypoint->Number;
-    closest = Closest(_waypoints, _loop, position, static_cast<long long>(n) - 1, static_cast<long long>(n) + 1);
+    long long n = previousClosestWaypoint->Number;
+    closest = Closest(_segments, _loop, position, n - 1, n + 1);
   } else {
-    closest = Closest(_waypoints, _loop, position, 0, count - 1);
+    closest = Closest(_segments, _loop, position, 0, count - 1);
   }
   if (closest < 0) {
     throw InvalidArgumentError("no waypoint lies within a finite distance of the position " + VectorText(position));
   }
-  const Waypoint& w = *_waypoints[closest];
+  const PathSegment& w = table[closest];
 
   // The closest waypoint itself is the first candidate; a segment must come strictly closer.
   // Distances are compared squared, with a root only for a near tie.
-  float bestSqr = (w.Position - position).sqrMagnitude();
+  float bestSqr = (w.start - position).sqrMagnitude();
   float best = -1;
   int winner = -1;
-  Foot won;
-  // A listed waypoint's Number is its index.
+  Vector3 wonProj, wonToPath;
+  // The table's index is the waypoint's Number.
   long long lo = closest - 1;
   long long hi = closest + 1;
   if (!_loop) {
@@ -146,12 +112,22 @@ WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Way
   }
   int si = _loop ? Wrap(lo, count) : static_cast<int>(lo);
   for (long long k = lo; k <= hi; ++k, si = si + 1 == count ? 0 : si + 1) {
-    const Waypoint& s = *_waypoints[si];
-    const Waypoint* t = s.Next.Get();
-    if (!t) continue;
-    Foot foot(s.Position, t->Position, position);
-    if (!foot.onSegment) continue;
-    float dSqr = foot.toPath.sqrMagnitude();
+    const PathSegment& s = table[si];
+    if (s.next < 0) continue;
+    // The foot of the position on the segment: where it falls along it, 0 at its start and 1
+    // at its end, is (rel . seg) / |seg|^2; the tests need no division. A segment without
+    // length projects everything onto its start.
+    const Vector3 rel = position - s.start;
+    Vector3 proj, toPath;
+    if (s.segSqr < std::numeric_limits<float>::min()) {
+      toPath = -rel;
+    } else {
+      const float dot = Vector3::Dot(rel, s.seg);
+      if (!(dot <= s.segSqr && dot >= 0)) continue;
+      proj = s.seg * (dot / s.segSqr);
+      toPath = proj - rel;
+    }
+    float dSqr = toPath.sqrMagnitude();
     if (!(dSqr < bestSqr)) continue;
     if (!(dSqr < bestSqr * kClearlyCloser)) {
       if (best < 0) best = std::sqrt(bestSqr);
@@ -160,38 +136,37 @@ WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Way
     bestSqr = dSqr;
     best = -1;
     winner = si;
-    won = foot;
+    wonProj = proj;
+    wonToPath = toPath;
   }
   if (best < 0) best = std::sqrt(bestSqr);
 
   Projection r;
   r.closest = closest;
   r.behind = winner >= 0 ? winner : closest;
-  const Waypoint& behind = *_waypoints[r.behind];
-  r.inFront = behind.Next.Get();
+  const PathSegment& behind = table[r.behind];
+  r.inFront = behind.next;
   r.distanceToPath = best;
+  // Without a Next the table's segment is zero, the direction of the open end.
+  r.pathDirection = behind.seg;
   if (winner >= 0) {
-    r.closestPoint = behind.Position + won.proj;
-    r.pathDistance = behind.DistancePosition + won.proj.magnitude();
-    r.projection = won.proj;
-    r.pathDirection = won.seg;
-    r.vectorToPath = won.toPath;
+    r.closestPoint = behind.start + wonProj;
+    r.pathDistance = behind.startDistance + wonProj.magnitude();
+    r.projection = wonProj;
+    r.vectorToPath = wonToPath;
   } else {
-    r.closestPoint = w.Position;
-    r.pathDistance = w.DistancePosition;
-    r.pathDirection = r.inFront ? r.inFront->Position - w.Position : Vector3::zero();
-    r.vectorToPath = w.Position - position;
+    r.closestPoint = w.start;
+    r.pathDistance = w.startDistance;
+    r.vectorToPath = w.start - position;
   }
 
   if (count < 2) CheckIndex(1, count, "waypoint");
-  const Waypoint* first = _waypoints[0].get();
-  const Waypoint* second = _waypoints[1].get();
-  if (previousInFront == first && r.inFront == second) {
+  if (r.inFront == 1 && previousInFront == _waypoints[0].get()) {
     r.loopIncrement = 1;
-  } else if (previousInFront == second && r.inFront == first) {
+  } else if (r.inFront == 0 && previousInFront == _waypoints[1].get()) {
     r.loopIncrement = -1;
   }
-  r.wrongWay = previousBehind && previousBehind == r.inFront;
+  r.wrongWay = previousBehind && r.inFront >= 0 && previousBehind == _waypoints[r.inFront].get();
   return r;
 }
 
@@ -201,10 +176,10 @@ PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
   if (_waypoints.empty()) return {};
   const Projection r = Project(position, previousClosestWaypoint.get(), previousWaypointPair.Behind.get(),
                                previousWaypointPair.InFront.get());
-  const std::shared_ptr<Waypoint>& behind = _waypoints[r.behind];
-  return PathIntersectionData(WaypointPair(behind, Share(_waypoints, r.inFront, behind->Next)), _waypoints[r.closest],
-                              r.closestPoint, r.pathDistance, r.distanceToPath, r.projection, r.pathDirection,
-                              r.vectorToPath, r.loopIncrement, r.wrongWay);
+  return PathIntersectionData(
+      WaypointPair(_waypoints[r.behind], r.inFront >= 0 ? _waypoints[r.inFront] : nullptr), _waypoints[r.closest],
+      r.closestPoint, r.pathDistance, r.distanceToPath, r.projection, r.pathDirection, r.vectorToPath,
+      r.loopIncrement, r.wrongWay);
 }
 
 void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersectionData& data) const {
@@ -218,8 +193,11 @@ void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersect
   // the same two waypoints, and sharing them again would cost a count up and down each.
   const std::shared_ptr<Waypoint>& behind = _waypoints[r.behind];
   if (data.Waypoints.Behind != behind) data.Waypoints.Behind = behind;
-  if (data.Waypoints.InFront.get() != r.inFront || (!r.inFront && data.Waypoints.InFront))
-    data.Waypoints.InFront = Share(_waypoints, r.inFront, behind->Next);
+  if (r.inFront < 0) {
+    if (data.Waypoints.InFront) data.Waypoints.InFront = nullptr;
+  } else if (data.Waypoints.InFront != _waypoints[r.inFront]) {
+    data.Waypoints.InFront = _waypoints[r.inFront];
+  }
   if (data.ClosestWaypoint != _waypoints[r.closest]) data.ClosestWaypoint = _waypoints[r.closest];
   data.ClosestPoint = r.closestPoint;
   data.PathDistance = r.pathDistance;

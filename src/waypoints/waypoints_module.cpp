@@ -15,6 +15,7 @@ constexpr int kMaxWaypoints = 100;
 void WaypointsModule::RecalculateWaypoints(const SplineFormer& splineFormer) {
   if (!Enabled) {
     _waypoints.clear();
+    _segments.clear();
     return;
   }
   WaypointsNumber = Mathf::Clamp(WaypointsNumber, kMinWaypoints, kMaxWaypoints);
@@ -26,7 +27,10 @@ void WaypointsModule::RecalculateWaypoints(const SplineFormer& splineFormer) {
   // closes with a straight segment back to the first point.
   if (_loop) points.pop_back();
   UpdateWaypoints(points);
-  if (_waypoints.empty()) return;
+  if (_waypoints.empty()) {
+    _segments.clear();
+    return;
+  }
 
   _first = _waypoints.front();
   _last = _waypoints.back();
@@ -59,6 +63,21 @@ void WaypointsModule::RecalculateWaypoints(const SplineFormer& splineFormer) {
     Waypoint* next = w->Next.Get();
     if (!next) break;
     _pathLength += (next->Position - w->Position).magnitude();
+  }
+  TabulateSegments();
+}
+
+void WaypointsModule::TabulateSegments() {
+  _segments.resize(_waypoints.size());
+  for (std::size_t i = 0; i < _waypoints.size(); ++i) {
+    const Waypoint& w = *_waypoints[i];
+    PathSegment& s = _segments[i];
+    s.start = w.Position;
+    s.startDistance = w.DistancePosition;
+    const Waypoint* next = w.Next.Get();
+    s.seg = next ? next->Position - w.Position : Vector3::zero();
+    s.segSqr = s.seg.sqrMagnitude();
+    s.next = next ? next->Number : -1;
   }
 }
 

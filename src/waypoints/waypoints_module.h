@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "waypoints/path_intersection_data.h"
+#include "waypoints/path_segment.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_pair.h"
 
@@ -27,7 +28,8 @@ class WaypointsModule {
   // Close the path even when the spline is open.
   bool Loop = false;
 
-  // The module's own list, in path order; callers only read it.
+  // The module's own list, in path order; callers only read it. The projection queries answer
+  // from a table of its positions, distances and links taken at each recalculation.
   const std::vector<std::shared_ptr<Waypoint>>& Waypoints() const { return _waypoints; }
   // Length of the chain, the closing segment of a closed path included.
   float PathLength() const { return _pathLength; }
@@ -63,10 +65,11 @@ class WaypointsModule {
  private:
   void UpdateWaypoints(const std::vector<Vector3>& points);
   float NormalizeDistancePosition(float distancePosition) const;
-  // What a projection found, by index and pointer, before it is shared into a record.
+  // Fills _segments from the waypoints as the recalculation left them.
+  void TabulateSegments();
+  // What a projection found, by index (-1: none), before it is shared into a record.
   struct Projection {
-    int closest = -1, behind = -1;
-    const Waypoint* inFront = nullptr;
+    int closest = -1, behind = -1, inFront = -1;
     Vector3 closestPoint, projection, pathDirection, vectorToPath;
     float pathDistance = 0, distanceToPath = 0;
     int loopIncrement = 0;
@@ -80,6 +83,7 @@ class WaypointsModule {
                         float arrowHeadAngle = 20.0f);
 
   std::vector<std::shared_ptr<Waypoint>> _waypoints;
+  std::vector<PathSegment> _segments;  // one per waypoint, in the same order
   float _pathLength = 0;
   bool _loop = false;
   std::shared_ptr<Waypoint> _first;
