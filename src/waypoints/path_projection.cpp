@@ -53,6 +53,19 @@ int Closest(const std::vector<PathSegment>& table, bool loop, Vector3 position, 
   return best;
 }
 
+// The same as Closest over first..first + 2 for three waypoints inside the list, where
+// nothing needs clamping or wrapping: the hinted query's usual case.
+inline int ClosestOfThree(const PathSegment* table, int first, Vector3 position) {
+  const float a = (table[first].start - position).sqrMagnitude();
+  const float b = (table[first + 1].start - position).sqrMagnitude();
+  const float c = (table[first + 2].start - position).sqrMagnitude();
+  int best = a < std::numeric_limits<float>::max() ? first : -1;
+  float bestDistance = a < std::numeric_limits<float>::max() ? a : std::numeric_limits<float>::max();
+  best = b < bestDistance ? first + 1 : best;
+  bestDistance = b < bestDistance ? b : bestDistance;
+  return c < bestDistance ? first + 2 : best;
+}
+
 }  // namespace
 
 int WaypointsModule::NormalizeWaypointIndex(int index) const {
@@ -86,8 +99,9 @@ WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Way
   const PathSegment* table = _segments.data();
   int closest;
   if (previousClosestWaypoint) {
-    long long n = previousClosestWaypoint->Number;
-    closest = Closest(_segments, _loop, position, n - 1, n + 1);
+    const long long n = previousClosestWaypoint->Number;
+    closest = n >= 1 && n + 1 < count ? ClosestOfThree(table, static_cast<int>(n) - 1, position)
+                                      : Closest(_segments, _loop, position, n - 1, n + 1);
   } else {
     closest = Closest(_segments, _loop, position, 0, count - 1);
   }
@@ -96,23 +110,35 @@ WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Way
   }
   const PathSegment& w = table[closest];
 
+  // The candidate segments: those leaving the waypoints before, at and after the closest one.
+  int candidates[3];
+  int listed = 0;
+  if (closest >= 1 && closest + 1 < count - (_loop ? 0 : 1)) {
+    // Inside the list all three have an end waypoint and nothing wraps.
+    candidates[0] = closest - 1;
+    candidates[1] = closest;
+    candidates[2] = closest + 1;
+    listed = 3;
+  } else {
+    long long lo = closest - 1;
+    long long hi = closest + 1;
+    if (!_loop) {
+      // Only segments that have an end waypoint.
+      lo = Mathf::Clamp(lo, 0, count - 2);
+      hi = Mathf::Clamp(hi, 0, count - 2);
+    }
+    int si = _loop ? Wrap(lo, count) : static_cast<int>(lo);
+    for (long long k = lo; k <= hi; ++k, si = si + 1 == count ? 0 : si + 1) candidates[listed++] = si;
+  }
+
   // The closest waypoint itself is the first candidate; a segment must come strictly closer.
   // Distances are compared squared, with a root only for a near tie.
   float bestSqr = (w.start - position).sqrMagnitude();
   float best = -1;
   int winner = -1;
   Vector3 wonProj, wonToPath;
-  // The table's index is the waypoint's Number.
-  long long lo = closest - 1;
-  long long hi = closest + 1;
-  if (!_loop) {
-    // Only segments that have an end waypoint.
-    lo = Mathf::Clamp(lo, 0, count - 2);
-    hi = Mathf::Clamp(hi, 0, count - 2);
-  }
-  int si = _loop ? Wrap(lo, count) : static_cast<int>(lo);
-  for (long long k = lo; k <= hi; ++k, si = si + 1 == count ? 0 : si + 1) {
-    const PathSegment& s = table[si];
+  for (int c = 0; c < listed; ++c) {
+    const PathSegment& s = table[candidates[c]];
     if (s.next < 0) continue;
     // The foot of the position on the segment: where it falls along it, 0 at its start and 1
     // at its end, is (rel . seg) / |seg|^2; the tests need no division. A segment without
@@ -127,7 +153,7 @@ WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Way
       proj = s.seg * (dot / s.segSqr);
       toPath = proj - rel;
     }
-    float dSqr = toPath.sqrMagnitude();
+    const float dSqr = toPath.sqrMagnitude();
     if (!(dSqr < bestSqr)) continue;
     if (!(dSqr < bestSqr * kClearlyCloser)) {
       if (best < 0) best = std::sqrt(bestSqr);
@@ -135,7 +161,7 @@ WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Way
     }
     bestSqr = dSqr;
     best = -1;
-    winner = si;
+    winner = candidates[c];
     wonProj = proj;
     wonToPath = toPath;
   }
