@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "render_frames.h"
 #include "app/game_setup.h"
 #include "app/run_options.h"
 #include "platform/core/engine.h"
@@ -47,16 +48,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
   engine.screen = {64, 36};
   Renderer& r = offscreen->renderer();
   r.SetTarget(&target);
-  r.RenderAll();
-  double prepare = 0;
-  for (auto _ : state) {
-    r.RenderAll();
-    prepare += r.stats().prepareSeconds;
-  }
-  state.counters["draws"] = r.stats().drawCalls;
-  state.counters["meshes"] = r.stats().instances;
-  state.counters["culled"] = r.stats().culled;
-  state.counters["prepare_ms"] = prepare * 1000 / static_cast<double>(state.iterations());
+  bench::TimeRendererFrames(state, r);
 }
 BENCHMARK(BM_RenderLevelFrame)->ArgName("level")->DenseRange(2, 11)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // seen from the chase camera.
 #include <benchmark/benchmark.h>
 
+#include "render_frames.h"
 #include "app/autopilot.h"
 #include "platform/core/engine.h"
 #include "platform/render/offscreen_renderer.h"
@@ -64,15 +65,7 @@ void BM_RenderLargestLevel(benchmark::State& state) {
   Autopilot::engaged = false;
   Renderer& r = offscreen->renderer();
   r.SetTarget(&target);
-  r.RenderAll();
-  double prepare = 0;
-  for (auto _ : state) {
-    r.RenderAll();
-    prepare += r.stats().prepareSeconds;
-  }
-  state.counters["draws"] = r.stats().drawCalls;
-  state.counters["triangles"] = static_cast<double>(r.stats().triangles);
-  state.counters["prepare_ms"] = prepare * 1000 / static_cast<double>(state.iterations());
+  bench::TimeRendererFrames(state, r);
 }
 BENCHMARK(BM_RenderLargestLevel)->Unit(benchmark::kMillisecond);
 

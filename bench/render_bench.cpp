@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "render_frames.h"
 #include "platform/core/engine.h"
 #include "platform/render/builtin_mesh.h"
 #include "platform/render/camera.h"
@@ -58,15 +59,7 @@ void BM_RenderMeshObjects(benchmark::State& state) {
     g->AddComponent<MeshRenderer>()->color = {0.5f, 0.5f, 0.5f, i % 10 == 0 ? 0.5f : 1.0f};
   }
   Renderer& r = s.offscreen->renderer();
-  r.RenderAll();
-  double prepare = 0;
-  for (auto _ : state) {
-    r.RenderAll();
-    prepare += r.stats().prepareSeconds;
-  }
-  state.counters["draws"] = r.stats().drawCalls;
-  state.counters["meshes"] = r.stats().instances;
-  state.counters["prepare_ms"] = prepare * 1000 / static_cast<double>(state.iterations());
+  bench::TimeRendererFrames(state, r);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RenderMeshObjects)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -129,16 +122,8 @@ void BM_RenderSceneryLevel(benchmark::State& state) {
   cam->transform().SetPosition({0, 6, -12});
   cam->transform().SetEulerAngles({12, 0, 0});
   Renderer& r = s.offscreen->renderer();
-  r.RenderAll();
-  double prepare = 0;
-  for (auto _ : state) {
-    r.RenderAll();
-    prepare += r.stats().prepareSeconds;
-  }
+  bench::TimeRendererFrames(state, r);
   state.counters["objects"] = count + 2;
-  state.counters["draws"] = r.stats().drawCalls;
-  state.counters["meshes"] = r.stats().instances;
-  state.counters["prepare_ms"] = prepare * 1000 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderSceneryLevel)->Arg(300)->Unit(benchmark::kMillisecond);
 
@@ -162,13 +147,7 @@ void BM_RenderUiElements(benchmark::State& state) {
     }
   }
   Renderer& r = s.offscreen->renderer();
-  r.RenderAll();
-  double prepare = 0;
-  for (auto _ : state) {
-    r.RenderAll();
-    prepare += r.stats().prepareSeconds;
-  }
-  state.counters["prepare_ms"] = prepare * 1000 / static_cast<double>(state.iterations());
+  bench::TimeRendererFrames(state, r);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RenderUiElements)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -14,10 +14,11 @@ namespace {
 
 TEST(SceneGeneratorsTest, CommittedOutputMatchesEachGenerator) {
   testing::TempDir dir;
-  for (const char* generator : {"car_models.py", "coin_item.py", "home.py", "kart_race.py", "path_probe.py"}) {
+  for (const char* generator : {"scenes/car_models.py", "scenes/coin_item.py", "scenes/home.py", "scenes/kart_race.py",
+                                 "scenes/path_probe.py", "levels/make_levels.py"}) {
     SCOPED_TRACE(generator);
     const std::string err = dir.Path("stderr.txt");
-    const std::string cmd = "python3 " + std::string(TARMAC_SOURCE_DIR) + "/tools/scenes/" + generator + " --check 2>" + err;
+    const std::string cmd = "python3 " + std::string(TARMAC_SOURCE_DIR) + "/tools/" + generator + " --check 2>" + err;
     const int raw = std::system(cmd.c_str());
     std::ifstream in(err);
     const std::string said((std::istreambuf_iterator<char>(in)), {});

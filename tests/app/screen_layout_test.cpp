@@ -8,16 +8,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <cctype>
 
 #include "platform/core/engine.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_layout.h"
+#include "support/content_files.h"
 
 namespace tarmac {
 namespace {
@@ -31,22 +31,15 @@ struct ScreenSize {
 constexpr ScreenSize kSizes[] = {
     {"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}, {"1024x768", 1024, 768}, {"portrait 720x1280", 720, 1280}};
 
-bool HasCanvas(const nlohmann::json& o) {
-  for (const auto& c : o.value("components", nlohmann::json::array()))
-    if (c.value("type", "") == "Canvas") return true;
-  for (const auto& child : o.value("children", nlohmann::json::array()))
-    if (HasCanvas(child)) return true;
-  return false;
-}
-
+// The scenes that may hold a canvas: those that name one anywhere. The test itself looks for the
+// canvas in the loaded scene.
 std::vector<std::string> ScenesWithACanvas() {
   std::vector<std::string> out;
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(TARMAC_SOURCE_DIR) / "content")) {
     if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) continue;
-    if (std::any_of(j["objects"].begin(), j["objects"].end(), HasCanvas)) out.push_back(entry.path().string());
+    const std::string text = testing::ReadFileText(entry.path().string());
+    if (text.find("\"Canvas\"") != std::string::npos && testing::HasTopLevelKey(text, "objects"))
+      out.push_back(entry.path().string());
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -133,6 +126,7 @@ TEST_P(ScreenLayoutTest, ControlsStayOnScreenAndApartAtEveryShape) {
   scenes.LoadBuildList(std::string(TARMAC_SOURCE_DIR) + "/content/build.json");
   scenes.LoadSceneFileNow(GetParam());
   engine.Step(1.0 / 60);  // the start callbacks set the screen's first state
+  if (engine.FindObjectsOfType<Canvas>(true).empty()) GTEST_SKIP() << "the scene names a canvas but has none";
   for (const ScreenSize& size : kSizes) {
     engine.screen = {size.width, size.height};
     Check(size, "the first frame");

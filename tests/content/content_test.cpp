@@ -14,6 +14,7 @@
 #include "driving/steering_wheel.h"
 #include "platform/scene/asset_loaders.h"
 #include "platform/scene/object_template.h"
+#include "support/content_files.h"
 #include "support/temp_dir.h"
 
 namespace tarmac {
@@ -40,12 +41,11 @@ std::vector<ContentFile> FindContent() {
   const fs::path root = fs::path(TARMAC_SOURCE_DIR) / "content";
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    const nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
-    if (!data.is_object()) continue;
+    const std::vector<std::string> keys = testing::TopLevelKeys(testing::ReadFileText(entry.path().string()));
+    const auto has = [&](const char* key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
     const std::string relative = fs::relative(entry.path(), root).generic_string();
-    if (data.contains("objects")) found.push_back({relative, Kind::Scene});
-    else if (data.contains("name")) found.push_back({relative, Kind::Template});
+    if (has("objects")) found.push_back({relative, Kind::Scene});
+    else if (has("name")) found.push_back({relative, Kind::Template});
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
   return found;
@@ -104,6 +104,20 @@ TEST_P(ContentTest, PlaysAHundredFramesWithoutAnError) {
 
 INSTANTIATE_TEST_SUITE_P(Content, ContentTest, ::testing::ValuesIn(FindContent()),
                          [](const auto& info) { return TestName(info.param); });
+
+// The files are told apart without parsing them; a scene of the build list that the cheap look
+// misses would drop out of the test above unnoticed.
+TEST(ContentDiscovery, FindsEverySceneOfTheBuildList) {
+  std::ifstream in(std::string(TARMAC_SOURCE_DIR) + "/content/build.json");
+  const nlohmann::json build = nlohmann::json::parse(in);
+  const std::vector<ContentFile> found = FindContent();
+  for (const auto& scene : build.at("scenes")) {
+    const std::string path = scene.get<std::string>();
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const ContentFile& c) { return c.path == path && c.kind == Kind::Scene; }))
+        << path;
+  }
+  EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const ContentFile& c) { return c.path == "cars/car_00.json" && c.kind == Kind::Template; }));
+}
 
 }  // namespace
 }  // namespace tarmac

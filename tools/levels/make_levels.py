@@ -388,21 +388,44 @@ def level(index, course):
     return {"objects": objects}, length
 
 
-def write_scene(path, scene):
+def scene_text(scene):
     """One top-level object per line: small diffs, still valid JSON."""
     lines = [json.dumps(o, separators=(",", ":")) for o in scene["objects"]]
+    return '{"objects":[\n' + ",\n".join(lines) + "\n]}\n"
+
+
+def write_scene(path, scene):
     with open(path, "w") as f:
-        f.write('{"objects":[\n' + ",\n".join(lines) + "\n]}\n")
+        f.write(scene_text(scene))
+
+
+def is_committed(path, scene):
+    try:
+        with open(path) as f:
+            return f.read() == scene_text(scene)
+    except OSError:
+        return False
 
 
 def main():
+    # With --check nothing is written: each level that differs from what is committed is named,
+    # and the exit status is 1.
+    check = "--check" in sys.argv[1:]
+    stale = []
     for k, course in enumerate(COURSES):
         index = k + 2
         scene, length = level(index, course)
         path = os.path.join(SCENES, f"level_{index:02d}.json")
+        if check:
+            if not is_committed(path, scene):
+                stale.append(path)
+            continue
         write_scene(path, scene)
         print(f"level_{index:02d}.json  {course['name']:<18} road {length:7.1f} m  {len(scene['objects'])} objects")
+    for path in stale:
+        sys.stderr.write("%s is not what make_levels.py makes; run it again\n" % os.path.relpath(path))
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

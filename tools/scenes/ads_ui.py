@@ -11,6 +11,28 @@ INTERSTITIAL_UNIT = "tarmac-interstitial"
 REWARDED_UNIT = "tarmac-rewarded"
 
 
+# The banner as the controller asks for it: a smart banner across the top of the screen.
+BANNER_POSITION = "Top"
+BANNER_SIZE = "SmartBanner"
+# The landscape screens whose layouts must leave the banner room, in pixels.
+LANDSCAPE_SCREENS = [(1280, 720), (2400, 1080), (1920, 1080), (1024, 768)]
+CANVAS_REFERENCE = (1280, 720)  # the canvases' reference layout, fitted with Expand
+
+
+def smart_banner_height(screen_height):
+    """A smart banner's height in pixels, as the ad network makes it for a screen this high."""
+    return 32 if screen_height <= 400 else 50 if screen_height <= 720 else 90
+
+
+def banner_clearance(screens=LANDSCAPE_SCREENS):
+    """Canvas units from the top of an Expand canvas that the top banner covers on the tallest
+    case of `screens`. Expand shows the whole reference layout, so a screen narrower than 16:9
+    has fewer pixels per unit and the same banner covers more of the layout: on 1024x768 a unit is
+    0.8 px and the 90 px banner covers 112.5 units."""
+    ref_w, ref_h = CANVAS_REFERENCE
+    return max(smart_banner_height(h) / min(w / ref_w, h / ref_h) for w, h in screens)
+
+
 def ads_controller_objects(test_mode=False, banner_unit=BANNER_UNIT, interstitial_unit=INTERSTITIAL_UNIT,
                            rewarded_unit=REWARDED_UNIT):
     """The root objects to add to a scene's "objects" list: the one AdsController."""
@@ -25,8 +47,8 @@ def ads_controller_objects(test_mode=False, banner_unit=BANNER_UNIT, interstitia
             "iphoneInterstitialId": interstitial_unit + "-ios",
             "androidRewarededId": rewarded_unit,
             "iphoneRewardedId": rewarded_unit + "-ios",
-            "bannerPosition": "Top",
-            "bannerSize": "SmartBanner",
+            "bannerPosition": BANNER_POSITION,
+            "bannerSize": BANNER_SIZE,
         }],
     }]
 

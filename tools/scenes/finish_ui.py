@@ -21,6 +21,9 @@ CANVAS = "Finish Canvas"
 PANEL = CANVAS + "/Finish Panel"
 FINISH = "finishScript."
 MODELS_FROM_SCENES = "@../templates/car_models/"
+# The top edge of the panel's top row (title, coin counter), in canvas units below the screen's
+# top: under the banner's lowest edge on the landscape screens, with a margin.
+TOP_ROW = math.ceil(ads_ui.banner_clearance()) + 8
 
 
 def _turn(yaw, local):
@@ -88,7 +91,8 @@ def _effects(position, yaw, road_width):
 
 
 def _coin_counter():
-    return element("Coin Counter", rect((1, 1), None, (-150, -60), (240, 64)), image((0.06, 0.07, 0.1, 0.85)),
+    return element("Coin Counter", rect((1, 1), None, (-150, -TOP_ROW), (240, 64), pivot=(0.5, 1)),
+                   image((0.06, 0.07, 0.1, 0.85)),
                    {"type": "ItemDisplayer", "_itemDisplay": PANEL + "/Coin Counter/Amount"}, children=[
                        element("Icon", rect((0, 0.5), None, (36, 0), (48, 48)),
                                {"type": "Image", "color": WHITE, "sprite": "@../textures/coin.png",
@@ -158,7 +162,8 @@ def _panels(level_name):
     ])
     return element("Finish Panel", rect((0, 0), (1, 1), (0, 0), (0, 0)), image((0, 0, 0, 0.25), raycast=False),
                    active=False, children=[
-        label("Title", level_name, 30, rect((0, 1), None, (200, -50), (360, 50)), WHITE, "MiddleLeft"),
+        label("Title", level_name, 30, rect((0, 1), None, (200, -TOP_ROW), (360, 50), pivot=(0.5, 1)), WHITE,
+              "MiddleLeft"),
         _coin_counter(), victory, coin_panel, claim_panel, unlocked_panel] + _move_buttons())
 
 

@@ -63,6 +63,7 @@ void AudioMixer::Play(AudioSource& source, std::shared_ptr<AudioClip> clip, bool
   v.pitch = source.pitch;
   v.loop = !oneShot && source.loop;
   v.oneShot = oneShot;
+  v.ignorePause = source.ignorePause;
   voices_.push_back(std::move(v));
 }
 
@@ -94,6 +95,24 @@ int AudioMixer::voiceCount() const {
   return static_cast<int>(voices_.size());
 }
 
+std::vector<AudioMixer::VoiceState> AudioMixer::Voices() const {
+  std::lock_guard guard(lock_);
+  std::vector<VoiceState> out;
+  for (const Voice& v : voices_) {
+    VoiceState s;
+    s.source = v.source;
+    s.clip = v.clip ? v.clip->name : std::string();
+    s.bus = v.bus;
+    s.position = v.position;
+    s.held = Held(v);
+    s.gain = s.held || v.done ? 0.0f : v.volume * busVolumes_[static_cast<int>(v.bus)] * masterVolume;
+    s.loop = v.loop;
+    s.oneShot = v.oneShot;
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
 void AudioMixer::Advance(Voice& v, double frames) const {
   const double length = v.clip->frameCount();
   if (length <= 0) {
@@ -112,7 +131,7 @@ void AudioMixer::Mix(float* out, int frames) {
   std::lock_guard guard(lock_);
   for (Voice& v : voices_) {
     if (v.done || !v.clip) continue;
-    if (effectsHeld_ && v.bus == AudioBus::Effects) continue;
+    if (Held(v)) continue;
     const AudioClip& c = *v.clip;
     const int n = c.frameCount();
     if (n <= 0 || c.channels <= 0) {
@@ -135,6 +154,7 @@ void AudioMixer::Mix(float* out, int frames) {
     }
   }
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  ++mixedBuffers_;
 }
 
 void AudioMixer::BeginFrame() {
@@ -158,7 +178,7 @@ void AudioMixer::EndFrame() {
   effectsHeld_ = engine_.time.timeScale == 0;
   if (!device_) {
     for (Voice& v : voices_)
-      if (!v.done && v.clip && !(effectsHeld_ && v.bus == AudioBus::Effects))
+      if (!v.done && v.clip && !Held(v))
         Advance(v, static_cast<double>(engine_.time.deltaTime) * v.clip->frequency * std::max(0.0f, v.pitch));
   }
   for (Voice& v : voices_) {
@@ -169,6 +189,7 @@ void AudioMixer::EndFrame() {
         v.bus = s->bus;
         v.pitch = s->pitch;
         v.loop = s->loop;
+        v.ignorePause = s->ignorePause;
       }
   }
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.done; }), voices_.end());

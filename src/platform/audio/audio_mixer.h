@@ -3,9 +3,11 @@
 // device, mixing their voices (volume, pitch as playback speed, looping) into stereo float.
 // Without a sound device the game runs silent: the mixer logs that once and moves the voices on
 // by the frame time, so sources still finish when their clips would have.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -30,7 +32,9 @@ class AudioMixer : public EngineSystem {
   float masterVolume = 1;
   // Volume of every source on a bus, 0 to 1 (clamped), applied over the source's own volume;
   // a change is heard from the next mixed sound on. While the game time stands still (a paused
-  // game) the effects bus holds: its voices are silent and keep their place; music plays on.
+  // game) the effects bus holds: its voices (the car's engine and tyres, crashes) are silent and
+  // keep their place until the time runs again. Music plays on, and so do the voices of sources
+  // with ignorePause (the clicks of the pause menu's buttons).
   void SetBusVolume(AudioBus bus, float volume);
   float BusVolume(AudioBus bus) const;
 
@@ -44,6 +48,20 @@ class AudioMixer : public EngineSystem {
   void Mix(float* out, int frames);
   bool hasDevice() const { return device_ != 0; }
   int voiceCount() const;
+
+  // What a voice is doing as the mixer last left it, for tests and tools that must know what is
+  // heard rather than what was asked for.
+  struct VoiceState {
+    std::uint64_t source = 0;  // the AudioSource's instance id
+    std::string clip;          // the clip's name
+    AudioBus bus = AudioBus::Effects;
+    double position = 0;       // in clip frames
+    float gain = 0;            // what it sounds at now: volume, bus and master; 0 while held
+    bool loop = false, oneShot = false, held = false;
+  };
+  std::vector<VoiceState> Voices() const;
+  // How many buffers have been mixed so far (by the device's thread, or by hand).
+  long mixedBuffers() const { return mixedBuffers_.load(); }
 
   void BeginFrame() override;
   void EndFrame() override;
@@ -59,8 +77,10 @@ class AudioMixer : public EngineSystem {
     float volume = 1, pitch = 1;
     AudioBus bus = AudioBus::Effects;
     bool loop = false, oneShot = false, done = false;
+    bool ignorePause = false;
   };
   void Advance(Voice& v, double frames) const;
+  bool Held(const Voice& v) const { return effectsHeld_ && v.bus == AudioBus::Effects && !v.ignorePause; }
 
   Engine& engine_;
   std::uint32_t device_ = 0;
@@ -69,6 +89,7 @@ class AudioMixer : public EngineSystem {
   std::vector<Voice> voices_;
   float busVolumes_[kAudioBusCount] = {1, 1};
   bool effectsHeld_ = false;
+  std::atomic<long> mixedBuffers_{0};
 };
 
 }  // namespace tarmac

@@ -14,6 +14,7 @@ void AudioSource::Describe(TypeInfo<AudioSource>& t) {
       .Field("pitch", &AudioSource::pitch)
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Field("ignorePause", &AudioSource::ignorePause)
       .RuntimeField("isPlaying", &AudioSource::playing_)
       .Handler("Play", &AudioSource::Play)
       .Handler("Stop", &AudioSource::Stop);

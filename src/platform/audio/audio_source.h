@@ -1,6 +1,8 @@
 #pragma once
 // AudioSource: plays a clip on its object: once or looping, at a volume and a pitch (1 is the
 // clip's own speed). With playOnAwake it starts by itself when the object comes to life.
+// While the game is paused the effects bus holds (see AudioMixer); a source with ignorePause,
+// a sound of the menus such as a button click, plays on through the pause.
 #include <memory>
 
 #include "platform/audio/audio_clip.h"
@@ -22,6 +24,7 @@ class AudioSource : public Behaviour {
   float pitch = 1;
   bool loop = false;
   bool playOnAwake = true;
+  bool ignorePause = false;
 
   void Play();
   void Stop();

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 
@@ -22,7 +23,13 @@ void Button::Click() {
     return;
   }
   // Before the bindings: one of them may close the panel, and the canvas with it.
-  if (Canvas* c = ClickSoundCanvasOf(gameObject())) c->clickSound->Play();
+  if (Canvas* c = ClickSoundCanvasOf(gameObject())) {
+    // A click is the interface's own sound: the pause menu's buttons must be heard while the
+    // paused game's effects hold.
+    AudioSource& click = *c->clickSound;
+    click.ignorePause = true;
+    click.Play();
+  }
   InvokeBindings(onClick, *this, "onClick");
 }
 

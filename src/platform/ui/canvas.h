@@ -23,7 +23,9 @@ class Canvas : public Behaviour {
   ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
   float matchWidthOrHeight = 0.5f;  // MatchWidthOrHeight: 0 the width, 1 the height; clamped
   int sortingOrder = 0;             // canvases with a higher order are drawn over lower ones
-  Ref<AudioSource> clickSound;      // played whenever a button on this canvas clicks; may be unset
+  // Played whenever a button on this canvas clicks, through a pause too (it is given
+  // ignorePause); may be unset.
+  Ref<AudioSource> clickSound;
 
   // Screen pixels per canvas unit for the engine's current screen size.
   float scaleFactor() const;

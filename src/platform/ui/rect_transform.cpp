@@ -12,7 +12,8 @@ void RectTransform::Describe(TypeInfo<RectTransform>& t) {
       .Field("anchorMax", &RectTransform::anchorMax)
       .Field("pivot", &RectTransform::pivot)
       .Field("anchoredPosition", &RectTransform::anchoredPosition)
-      .Field("sizeDelta", &RectTransform::sizeDelta);
+      .Field("sizeDelta", &RectTransform::sizeDelta)
+      .RuntimeField("screenRect", &RectTransform::screenRect_);
 }
 TARMAC_REGISTER(RectTransform)
 
@@ -72,7 +73,9 @@ Rect RectTransform::LayOut(Rect parent, float scale, bool fillParent) {
     if (Finite(moved) && scale > 0) anchoredPosition += Vector2{moved.x, moved.y} / scale;
   }
   Rect units = fillParent ? parent : RectIn(parent);
-  Vector2 c = units.Scaled(scale).center();
+  const Rect pixels = units.Scaled(scale);
+  screenRect_ = {pixels.x, pixels.y, pixels.width, pixels.height};
+  Vector2 c = pixels.center();
   Vector3 target{c.x, c.y, 0};
   // Under a parent scaled to nothing every child sits on the parent; its place is kept for later.
   Vector3 ps = p ? p->lossyScale() : Vector3::one();

@@ -6,8 +6,11 @@
 //
 // UI elements live in screen space: the layout pass (ui_layout.h) keeps each element's
 // transform position at the centre of its screen rect, (x, y, 0) in pixels, and a move of that
-// transform by a script is taken into anchoredPosition at the next pass.
+// transform by a script is taken into anchoredPosition at the next pass. The rect the last pass
+// found is the run-time field screenRect (x, y, width, height in pixels from the bottom-left),
+// so a dump shows where each element is on the screen.
 #include "platform/core/component.h"
+#include "platform/math/vector4.h"
 #include "platform/ui/rect.h"
 
 namespace tarmac {
@@ -42,6 +45,7 @@ class RectTransform : public Behaviour {
   static void Describe(TypeInfo<RectTransform>& t);
 
  private:
+  Vector4 screenRect_;  // x, y, width, height in pixels, origin bottom-left, as last laid out
   bool laidOut_ = false;
   Vector3 laidOutLocal_;                    // the local position the last pass left
   const Transform* laidOutParent_ = nullptr;  // compared only: a re-parent is not a move

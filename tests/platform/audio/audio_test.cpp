@@ -104,19 +104,29 @@ TEST_F(MixerTest, EachBusScalesOnlyItsOwnSources) {
   }
 }
 
-TEST_F(MixerTest, APausedGameHoldsTheEffectsAndPlaysTheMusicOn) {
+TEST_F(MixerTest, APausedGameHoldsTheEffectsAndPlaysTheMusicAndTheMenusOn) {
   AudioSource* music = Source(Constant(0.4f, 1000), true);
   music->bus = AudioBus::Music;
   music->Play();
   AudioSource* engineHum = Source(Constant(0.2f, 1000), true);
   engineHum->Play();
+  AudioSource* click = Source(Constant(0.1f, 1000), true);
+  click->ignorePause = true;
+  click->Play();
   engine.time.timeScale = 0;
   engine.Step(0.02);
-  for (float s : Mix(5)) EXPECT_NEAR(s, 0.4f, 1e-6) << "only the music";
+  for (float s : Mix(5)) EXPECT_NEAR(s, 0.5f, 1e-6) << "the music and the menu's sound";
   EXPECT_TRUE(engineHum->isPlaying()) << "held, not stopped";
+  const auto voices = mixer->Voices();
+  ASSERT_EQ(voices.size(), 3u);
+  EXPECT_TRUE(voices[1].held);
+  EXPECT_EQ(voices[1].gain, 0);
+  EXPECT_EQ(voices[1].position, 0) << "it keeps its place";
+  EXPECT_FALSE(voices[2].held);
+  EXPECT_EQ(voices[2].position, 5);
   engine.time.timeScale = 1;
   engine.Step(0.02);
-  for (float s : Mix(5)) EXPECT_NEAR(s, 0.6f, 1e-6) << "both again";
+  for (float s : Mix(5)) EXPECT_NEAR(s, 0.7f, 1e-6) << "all three again";
 }
 
 TEST_F(MixerTest, AClipEndsUnlessItLoops) {

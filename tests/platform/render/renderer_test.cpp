@@ -242,21 +242,24 @@ Vector3 BentScreenPoint(Engine& e, Vector3 world) {
 }
 
 TEST_F(RenderTest, CurvedWorldMovesFarGeometryAndLeavesNearGeometryAlone) {
+  // Sizes chosen so that every sampled pixel lies several pixels inside its cube: rasterisers
+  // may place an edge a pixel differently, and that must not decide the test.
+  constexpr int kWidth = 192, kHeight = 128;
   AddCamera({0, 0, 0});
   AddMesh("cube", {-1, 0, 4}, Color::green());                                  // nearer than _Dist
-  AddMesh("cube", {0, 0, 60}, Color::red())->transform().SetLocalScale({4, 4, 4});  // far
-  Picture flat = Capture(96, 64);
+  AddMesh("cube", {0, 0, 60}, Color::red())->transform().SetLocalScale({6, 6, 6});  // far
+  Picture flat = Capture(kWidth, kHeight);
   EXPECT_TRUE(Near(PixelAt(flat, {0, 0, 60}), Color::red()));
 
   engine.SetGlobalFloat("_CurvatureY", -0.004f);
   engine.SetGlobalFloat("_CurvatureX", 0.002f);
   engine.SetGlobalFloat("_Dist", 10);
-  Picture bent = Capture(96, 64);
+  Picture bent = Capture(kWidth, kHeight);
   EXPECT_TRUE(Near(PixelAt(bent, {-1, 0, 4}), Color::green())) << "the near cube stays";
   EXPECT_TRUE(Near(PixelAt(bent, {0, 0, 60}), Color::black())) << "the far cube has left its flat place";
-  engine.screen = {96, 64};
+  engine.screen = {kWidth, kHeight};
   Vector3 s = BentScreenPoint(engine, {0, 0, 60});
-  EXPECT_TRUE(Near(bent.At(static_cast<int>(s.x), 63 - static_cast<int>(s.y)), Color::red()))
+  EXPECT_TRUE(Near(bent.At(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y)), Color::red()))
       << "and is where the formula puts it: " << s.x << "," << s.y;
 }
 

@@ -1,0 +1,114 @@
+// The finish screen under the offline network's top banner, through `tarmac run --ads fill` at
+// the common landscape sizes: no text or button of the finish panel lies under the banner, in
+// the victory step, with the coin panel up, or with the claim panel up. The banner's rect comes
+// from the dump's "ads", each element's from its RectTransform's screenRect.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "support/run_tarmac.h"
+
+namespace tarmac {
+namespace {
+
+using nlohmann::json;
+
+struct ScreenSize {
+  const char* name;
+  int width, height;
+};
+void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
+constexpr ScreenSize kSizes[] = {{"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}, {"1920x1080", 1920, 1080}, {"1024x768", 1024, 768}};
+
+// The steps of the finish after the contact at frame 10 (the interstitial it brings is closed at
+// once), and the panel each one shows.
+struct Step {
+  int frame;
+  const char* panel;
+};
+constexpr Step kSteps[] = {{230, "Victory"}, {290, "Coin Panel"}, {470, "Claim Panel"}};
+const std::string kPanel = "Finish Canvas/Finish Panel";
+
+// x, y, width, height from the screen's top-left, as the banner's rect is given.
+struct Box {
+  float x, y, w, h;
+};
+bool Overlap(const Box& a, const Box& b) {
+  return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 0.5f && std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 0.5f;
+}
+
+bool HasComponent(const json& object, const std::string& type) {
+  return std::any_of(object["components"].begin(), object["components"].end(), [&](const json& c) { return c["type"] == type; });
+}
+
+// The on-screen box of an element: its screenRect counts from the bottom-left.
+Box ScreenBox(const json& object, int screenHeight) {
+  for (const json& c : object["components"]) {
+    if (c["type"] != "RectTransform") continue;
+    const json& r = c["fields"]["screenRect"];
+    const float x = r[0], y = r[1], w = r[2], h = r[3];
+    return {x, screenHeight - (y + h), w, h};
+  }
+  throw std::runtime_error(object["path"].get<std::string>() + " has no RectTransform");
+}
+
+class FinishBannerTest : public ::testing::TestWithParam<ScreenSize> {};
+
+TEST_P(FinishBannerTest, NoFinishTextOrButtonLiesUnderTheBanner) {
+  const ScreenSize size = GetParam();
+  testing::TempDir dir;
+  const std::string script = dir.Write("finish.json", R"([
+    { "frame": 0, "setPref": { "PrchasedVehicle0": 1 } },
+    { "frame": 10, "trigger": { "event": "enter", "object": "Finish", "other": "Car 0" } },
+    { "frame": 61, "ad": "close" },
+    { "frame": 300, "click": "Finish Canvas/Finish Panel/Coin Panel/Collect" } ])");
+  const std::string dump = dir.Path("dump.jsonl");
+  const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
+  auto r = testing::RunTarmac("run 2 --frames 471 --ads fill --size " + screen + " --input " + script + " --dump " + dump +
+                                  " --dump-frames 230,290,470" + testing::IsolatedRun(dir),
+                              dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::map<int, json> at;
+  for (json& f : testing::ReadDump(dump)) {
+    const int frame = f["frame"].get<int>();
+    at[frame] = std::move(f);
+  }
+
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(std::string(size.name) + ", frame " + std::to_string(step.frame) + ", " + step.panel);
+    ASSERT_EQ(at.count(step.frame), 1u);
+    const json& frame = at[step.frame];
+    const json* banner = nullptr;
+    for (const json& ad : frame["ads"]["ads"])
+      if (ad["kind"] == "banner" && ad["shown"] == true) banner = &ad;
+    ASSERT_NE(banner, nullptr) << "the banner is drawn";
+    const Box bannerBox{(*banner)["rect"][0], (*banner)["rect"][1], (*banner)["rect"][2], (*banner)["rect"][3]};
+    ASSERT_GT(bannerBox.h, 0);
+
+    const json* panel = testing::FindObject(frame, kPanel + "/" + step.panel);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE((*panel)["activeInHierarchy"].get<bool>()) << "the step's panel is up";
+
+    int checked = 0;
+    bool titleChecked = false;
+    for (const json& o : frame["objects"]) {
+      const std::string path = o["path"];
+      if (path.rfind(kPanel + "/", 0) != 0 || !o["activeInHierarchy"].get<bool>()) continue;
+      if (!HasComponent(o, "Text") && !HasComponent(o, "Button")) continue;
+      const Box box = ScreenBox(o, size.height);
+      EXPECT_FALSE(Overlap(box, bannerBox)) << path << " at " << box.x << "," << box.y << " " << box.w << "x" << box.h
+                                            << " lies under the banner (" << bannerBox.h << " px high)";
+      ++checked;
+      titleChecked = titleChecked || path == kPanel + "/Title";
+    }
+    EXPECT_TRUE(titleChecked) << "the title is on the screen";
+    EXPECT_GT(checked, 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LandscapeScreens, FinishBannerTest, ::testing::ValuesIn(kSizes),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarmac
