@@ -1,21 +1,24 @@
 // The projection queries of WaypointsModule: closest waypoint, closest point on the chain of
-// segments, and the start-line and wrong-way signals. They read the module's segment table,
-// one flat entry per waypoint, and touch the waypoint records only to share them in a result.
+// segments, and the start-line and wrong-way signals. They read the module's path table and
+// touch the waypoint records only to share them in a result.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
 #include "platform/core/transform.h"
 #include "waypoints/fixed_point_text.h"
+#include "waypoints/float_lanes.h"
 #include "waypoints/waypoints_module.h"
 
 namespace tarmac {
 
 namespace {
 
-// When a < b * (1 - 1e-4), sqrt(a) < sqrt(b) * (1 - 5e-5): hundreds of float steps apart, so
-// the rounded roots keep the order and only closer calls need the roots compared.
-constexpr float kClearlyCloser = 1 - 1e-4f;
+using lanes::F4;
+using lanes::I4;
+using lanes::Load;
+using lanes::Splat;
 
 // index mod count, in [0, count). Indices next to the list, as the searches use, wrap without
 // a division.
@@ -29,8 +32,8 @@ int Wrap(long long index, int count) {
 
 // Index of the waypoint closest to `position` among indices lo..hi (clamped on an open path,
 // wrapping on a closed one), or -1. Ties keep the one met first.
-int Closest(const std::vector<PathSegment>& table, bool loop, Vector3 position, long long lo, long long hi) {
-  const int count = static_cast<int>(table.size());
+int Closest(const PathTable& table, bool loop, Vector3 position, long long lo, long long hi) {
+  const int count = table.count();
   if (count == 0) return -1;
   if (!loop) {
     lo = Mathf::Clamp(lo, 0, count - 1);
@@ -43,7 +46,8 @@ int Closest(const std::vector<PathSegment>& table, bool loop, Vector3 position, 
   float bestDistance = std::numeric_limits<float>::max();
   int k = loop ? Wrap(lo, count) : static_cast<int>(lo);
   for (long long i = lo; i <= hi; ++i) {
-    float s = (table[k].start - position).sqrMagnitude();
+    const int at = PathTable::offset(k);
+    float s = (Vector3{table.x[at], table.y[at], table.z[at]} - position).sqrMagnitude();
     if (s < bestDistance) {
       best = k;
       bestDistance = s;
@@ -53,17 +57,87 @@ int Closest(const std::vector<PathSegment>& table, bool loop, Vector3 position, 
   return best;
 }
 
-// The same as Closest over first..first + 2 for three waypoints inside the list, where
-// nothing needs clamping or wrapping: the hinted query's usual case.
-inline int ClosestOfThree(const PathSegment* table, int first, Vector3 position) {
-  const float a = (table[first].start - position).sqrMagnitude();
-  const float b = (table[first + 1].start - position).sqrMagnitude();
-  const float c = (table[first + 2].start - position).sqrMagnitude();
-  int best = a < std::numeric_limits<float>::max() ? first : -1;
-  float bestDistance = a < std::numeric_limits<float>::max() ? a : std::numeric_limits<float>::max();
-  best = b < bestDistance ? first + 1 : best;
-  bestDistance = b < bestDistance ? b : bestDistance;
-  return c < bestDistance ? first + 2 : best;
+// The same as Closest over n - 1 .. n + 1 for a waypoint n of the list: the table's run around
+// n holds exactly the waypoints that search meets, in its order (an entry of no waypoint never
+// passes the test, a repeat on a closed path of one or two never wins it). Also gives the
+// squared distance of the winner.
+inline int ClosestAround(const PathTable& table, int n, Vector3 position, float& closestSqr) {
+  const int first = PathTable::offset(n) - 1;
+  const F4 dx = Load(&table.x[first]) - Splat(position.x);
+  const F4 dy = Load(&table.y[first]) - Splat(position.y);
+  const F4 dz = Load(&table.z[first]) - Splat(position.z);
+  const F4 s = dx * dx + dy * dy + dz * dz;
+  const float s0 = s[0], s1 = s[1], s2 = s[2];
+  int best = s0 < std::numeric_limits<float>::max() ? 0 : -1;
+  float bestDistance = best == 0 ? s0 : std::numeric_limits<float>::max();
+  if (s1 < bestDistance) {
+    best = 1;
+    bestDistance = s1;
+  }
+  if (s2 < bestDistance) {
+    best = 2;
+    bestDistance = s2;
+  }
+  closestSqr = bestDistance;
+  return best < 0 ? -1 : table.index[static_cast<std::size_t>(first + best)];
+}
+
+// When a < b * (1 - 1e-4) for normal b, sqrt(a) < sqrt(b) * (1 - 5e-5): hundreds of float
+// steps apart, so the rounded roots keep the order. Squared distances that close, or that
+// small, go to a comparison of the roots themselves.
+constexpr float kClearlyCloser = 1 - 1e-4f;
+
+// The three segments of a run of the table, side by side: the foot of the position on each,
+// the vector from the position to it and its squared length. Where the foot falls along a
+// segment, 0 at its start and 1 at its end, is (rel . seg) / |seg|^2; a segment without
+// length projects everything onto its start.
+struct Feet {
+  F4 projX, projY, projZ;
+  F4 toX, toY, toZ;
+  F4 squares;
+  int candidates;  // bit per lane: the segment exists and the foot lies on it
+};
+
+inline Feet Measure(const PathTable& t, int first, Vector3 position) {
+  const F4 relX = Splat(position.x) - Load(&t.x[first]);
+  const F4 relY = Splat(position.y) - Load(&t.y[first]);
+  const F4 relZ = Splat(position.z) - Load(&t.z[first]);
+  const F4 segX = Load(&t.segX[first]), segY = Load(&t.segY[first]), segZ = Load(&t.segZ[first]);
+  const F4 segSqr = Load(&t.segSqr[first]);
+  const F4 dot = relX * segX + relY * segY + relZ * segZ;
+  const I4 hasLength = segSqr >= Splat(std::numeric_limits<float>::min());
+  const F4 along = dot / segSqr;
+  const I4 onIt = ~hasLength | ((dot <= segSqr) & (dot >= Splat(0)));
+  Feet f;
+  f.projX = hasLength ? segX * along : Splat(0);
+  f.projY = hasLength ? segY * along : Splat(0);
+  f.projZ = hasLength ? segZ * along : Splat(0);
+  f.toX = f.projX - relX;
+  f.toY = f.projY - relY;
+  f.toZ = f.projZ - relZ;
+  f.squares = f.toX * f.toX + f.toY * f.toY + f.toZ * f.toZ;
+  f.candidates = lanes::Bits(Load(&t.hasSegment[first]) & onIt) & 7;
+  return f;
+}
+
+// The lane of the segment that comes strictly closer than the waypoint at squared distance
+// `closestSqr` and than every candidate before it, or -1: the plain rule's comparison of
+// roots. `roots` holds the candidates' distances in lanes 0 to 2 and the waypoint's in lane 3.
+inline int Winner(const Feet& f, float closestSqr, F4 roots) {
+  const int below = lanes::Bits(f.squares < Splat(closestSqr)) & f.candidates;
+  const int clearly = lanes::Bits(f.squares < Splat(closestSqr * kClearlyCloser)) & f.candidates;
+  // Mostly no segment or one comes closer, and clearly: the squares decide.
+  if (below == clearly && (below & (below - 1)) == 0 && closestSqr >= std::numeric_limits<float>::min())
+    return below ? std::countr_zero(static_cast<unsigned>(below)) : -1;
+  float best = roots[3];
+  int winner = -1;
+  for (int lane = 0; lane < 3; ++lane) {
+    if ((f.candidates >> lane & 1) && roots[lane] < best) {
+      best = roots[lane];
+      winner = lane;
+    }
+  }
+  return winner;
 }
 
 }  // namespace
@@ -76,7 +150,7 @@ int WaypointsModule::NormalizeWaypointIndex(int index) const {
 }
 
 int WaypointsModule::ClosestIndex(Vector3 position, int minIndex, int maxIndex) const {
-  return Closest(_segments, _loop, position, minIndex, maxIndex);
+  return Closest(_table, _loop, position, minIndex, maxIndex);
 }
 
 std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(const Transform& transform) const {
@@ -92,101 +166,76 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
   return k < 0 ? nullptr : _waypoints[k];
 }
 
-WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Waypoint* previousClosestWaypoint,
+// Inlined into both queries, so that the result goes straight into the record.
+[[gnu::always_inline]] inline WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Waypoint* previousClosestWaypoint,
                                                     const Waypoint* previousBehind,
                                                     const Waypoint* previousInFront) const {
-  const int count = static_cast<int>(_segments.size());
-  const PathSegment* table = _segments.data();
+  const PathTable& t = _table;
+  const int count = t.count();
   int closest;
-  if (previousClosestWaypoint) {
-    const long long n = previousClosestWaypoint->Number;
-    closest = n >= 1 && n + 1 < count ? ClosestOfThree(table, static_cast<int>(n) - 1, position)
-                                      : Closest(_segments, _loop, position, n - 1, n + 1);
+  int guess;
+  float closestSqr = 0;
+  const long long n = previousClosestWaypoint ? previousClosestWaypoint->Number : 0;
+  if (previousClosestWaypoint && n >= 0 && n < count) {
+    guess = static_cast<int>(n);
+    closest = ClosestAround(t, guess, position, closestSqr);
   } else {
-    closest = Closest(_segments, _loop, position, 0, count - 1);
+    // No hint, or one the list does not hold (a stale waypoint, or one of another path).
+    closest = previousClosestWaypoint ? Closest(t, _loop, position, n - 1, n + 1)
+                                      : Closest(t, _loop, position, 0, count - 1);
+    if (closest >= 0) {
+      const int at = PathTable::offset(closest);
+      closestSqr = (Vector3{t.x[at], t.y[at], t.z[at]} - position).sqrMagnitude();
+    }
+    guess = closest;
   }
   if (closest < 0) {
     throw InvalidArgumentError("no waypoint lies within a finite distance of the position " + VectorText(position));
   }
-  const PathSegment& w = table[closest];
+  // A path of one waypoint has no segment; the query fails as the plain rule's look at
+  // waypoint 1 would.
+  if (count < 2) CheckIndex(1, count, "waypoint");
 
-  // The candidate segments: those leaving the waypoints before, at and after the closest one.
-  int candidates[3];
-  int listed = 0;
-  if (closest >= 1 && closest + 1 < count - (_loop ? 0 : 1)) {
-    // Inside the list all three have an end waypoint and nothing wraps.
-    candidates[0] = closest - 1;
-    candidates[1] = closest;
-    candidates[2] = closest + 1;
-    listed = 3;
-  } else {
-    long long lo = closest - 1;
-    long long hi = closest + 1;
-    if (!_loop) {
-      // Only segments that have an end waypoint.
-      lo = Mathf::Clamp(lo, 0, count - 2);
-      hi = Mathf::Clamp(hi, 0, count - 2);
-    }
-    int si = _loop ? Wrap(lo, count) : static_cast<int>(lo);
-    for (long long k = lo; k <= hi; ++k, si = si + 1 == count ? 0 : si + 1) candidates[listed++] = si;
+  // The candidates: the closest waypoint itself, then the segments leaving the waypoints
+  // before, at and after it, which the table's run around it holds in that order (on an open
+  // path, entries without a segment stand for those the clamped range leaves out; on a closed
+  // one of two waypoints, the repeat never wins). A segment must come strictly closer than
+  // all before it. The run around the hinted waypoint is measured before the search ends: the
+  // closest waypoint mostly stays the same, and the work need not wait for the search.
+  int first = PathTable::offset(guess) - 1;
+  Feet f = Measure(t, first, position);
+  if (closest != guess) {
+    first = PathTable::offset(closest) - 1;
+    f = Measure(t, first, position);
   }
-
-  // The closest waypoint itself is the first candidate; a segment must come strictly closer.
-  // Distances are compared squared, with a root only for a near tie.
-  float bestSqr = (w.start - position).sqrMagnitude();
-  float best = -1;
-  int winner = -1;
-  Vector3 wonProj, wonToPath;
-  for (int c = 0; c < listed; ++c) {
-    const PathSegment& s = table[candidates[c]];
-    if (s.next < 0) continue;
-    // The foot of the position on the segment: where it falls along it, 0 at its start and 1
-    // at its end, is (rel . seg) / |seg|^2; the tests need no division. A segment without
-    // length projects everything onto its start.
-    const Vector3 rel = position - s.start;
-    Vector3 proj, toPath;
-    if (s.segSqr < std::numeric_limits<float>::min()) {
-      toPath = -rel;
-    } else {
-      const float dot = Vector3::Dot(rel, s.seg);
-      if (!(dot <= s.segSqr && dot >= 0)) continue;
-      proj = s.seg * (dot / s.segSqr);
-      toPath = proj - rel;
-    }
-    const float dSqr = toPath.sqrMagnitude();
-    if (!(dSqr < bestSqr)) continue;
-    if (!(dSqr < bestSqr * kClearlyCloser)) {
-      if (best < 0) best = std::sqrt(bestSqr);
-      if (!(std::sqrt(dSqr) < best)) continue;
-    }
-    bestSqr = dSqr;
-    best = -1;
-    winner = candidates[c];
-    wonProj = proj;
-    wonToPath = toPath;
-  }
-  if (best < 0) best = std::sqrt(bestSqr);
+  F4 squares = f.squares;
+  squares[3] = closestSqr;
+  const F4 roots = lanes::Sqrt(squares);
+  const F4 projLengths = lanes::Sqrt(f.projX * f.projX + f.projY * f.projY + f.projZ * f.projZ);
+  const int winner = Winner(f, closestSqr, roots);
+  const float best = roots[winner >= 0 ? winner : 3];
 
   Projection r;
   r.closest = closest;
-  r.behind = winner >= 0 ? winner : closest;
-  const PathSegment& behind = table[r.behind];
-  r.inFront = behind.next;
   r.distanceToPath = best;
+  const std::size_t at = static_cast<std::size_t>(winner >= 0 ? first + winner : first + 1);
+  r.behind = t.index[at];
+  r.inFront = t.next[at];
   // Without a Next the table's segment is zero, the direction of the open end.
-  r.pathDirection = behind.seg;
+  r.pathDirection = {t.segX[at], t.segY[at], t.segZ[at]};
+  const Vector3 start{t.x[at], t.y[at], t.z[at]};
   if (winner >= 0) {
-    r.closestPoint = behind.start + wonProj;
-    r.pathDistance = behind.startDistance + wonProj.magnitude();
-    r.projection = wonProj;
-    r.vectorToPath = wonToPath;
+    const Vector3 proj{f.projX[winner], f.projY[winner], f.projZ[winner]};
+    r.closestPoint = start + proj;
+    r.pathDistance = t.distance[at] + projLengths[winner];  // proj.magnitude()
+    r.projection = proj;
+    r.vectorToPath = {f.toX[winner], f.toY[winner], f.toZ[winner]};
   } else {
-    r.closestPoint = w.start;
-    r.pathDistance = w.startDistance;
-    r.vectorToPath = w.start - position;
+    r.closestPoint = start;
+    r.pathDistance = t.distance[at];
+    r.vectorToPath = start - position;
   }
 
-  if (count < 2) CheckIndex(1, count, "waypoint");
   if (r.inFront == 1 && previousInFront == _waypoints[0].get()) {
     r.loopIncrement = 1;
   } else if (r.inFront == 0 && previousInFront == _waypoints[1].get()) {

@@ -15,7 +15,7 @@ constexpr int kMaxWaypoints = 100;
 void WaypointsModule::RecalculateWaypoints(const SplineFormer& splineFormer) {
   if (!Enabled) {
     _waypoints.clear();
-    _segments.clear();
+    _table.Clear();
     return;
   }
   WaypointsNumber = Mathf::Clamp(WaypointsNumber, kMinWaypoints, kMaxWaypoints);
@@ -28,7 +28,7 @@ void WaypointsModule::RecalculateWaypoints(const SplineFormer& splineFormer) {
   if (_loop) points.pop_back();
   UpdateWaypoints(points);
   if (_waypoints.empty()) {
-    _segments.clear();
+    _table.Clear();
     return;
   }
 
@@ -64,21 +64,7 @@ void WaypointsModule::RecalculateWaypoints(const SplineFormer& splineFormer) {
     if (!next) break;
     _pathLength += (next->Position - w->Position).magnitude();
   }
-  TabulateSegments();
-}
-
-void WaypointsModule::TabulateSegments() {
-  _segments.resize(_waypoints.size());
-  for (std::size_t i = 0; i < _waypoints.size(); ++i) {
-    const Waypoint& w = *_waypoints[i];
-    PathSegment& s = _segments[i];
-    s.start = w.Position;
-    s.startDistance = w.DistancePosition;
-    const Waypoint* next = w.Next.Get();
-    s.seg = next ? next->Position - w.Position : Vector3::zero();
-    s.segSqr = s.seg.sqrMagnitude();
-    s.next = next ? next->Number : -1;
-  }
+  _table.Fill(_waypoints, _loop);
 }
 
 void WaypointsModule::UpdateWaypoints(const std::vector<Vector3>& points) {

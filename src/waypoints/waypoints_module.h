@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "waypoints/path_intersection_data.h"
-#include "waypoints/path_segment.h"
+#include "waypoints/path_table.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_pair.h"
 
@@ -65,8 +65,6 @@ class WaypointsModule {
  private:
   void UpdateWaypoints(const std::vector<Vector3>& points);
   float NormalizeDistancePosition(float distancePosition) const;
-  // Fills _segments from the waypoints as the recalculation left them.
-  void TabulateSegments();
   // What a projection found, by index (-1: none), before it is shared into a record.
   struct Projection {
     int closest = -1, behind = -1, inFront = -1;
@@ -83,7 +81,7 @@ class WaypointsModule {
                         float arrowHeadAngle = 20.0f);
 
   std::vector<std::shared_ptr<Waypoint>> _waypoints;
-  std::vector<PathSegment> _segments;  // one per waypoint, in the same order
+  PathTable _table;  // the waypoints as the last recalculation left them
   float _pathLength = 0;
   bool _loop = false;
   std::shared_ptr<Waypoint> _first;

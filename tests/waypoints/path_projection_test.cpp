@@ -276,6 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"Shifted", {{{0, 0, 0}, {30, 0, 5}, {50, 4, 30}, {20, 0, 60}}, 17, false, false, {2, 1, 0.5f}}},
                       WalkCase{"TwoWaypoints", {{{0, 0, 0}, {10, 0, 3}}, 2}},
                       WalkCase{"TwoWaypointsClosed", {{{0, 0, 0}, {10, 0, 3}}, 2, false, true}},
+                      // Three waypoints: every hint lies at an end of the list.
+                      WalkCase{"ThreeWaypoints", {{{0, 0, 0}, {10, 0, 3}, {14, 1, 12}}, 3}},
+                      WalkCase{"ThreeWaypointsClosed", {{{0, 0, 0}, {10, 0, 3}, {14, 1, 12}}, 3, false, true}},
                       WalkCase{"AtOnePlace", {{{3, 1, 2}, {3, 1, 2}, {3, 1, 2}}, 5, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
