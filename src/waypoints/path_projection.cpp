@@ -57,16 +57,51 @@ int Closest(const PathTable& table, bool loop, Vector3 position, long long lo, l
   return best;
 }
 
-// The same as Closest over n - 1 .. n + 1 for a waypoint n of the list: the table's run around
-// n holds exactly the waypoints that search meets, in its order (an entry of no waypoint never
-// passes the test, a repeat on a closed path of one or two never wins it). Also gives the
-// squared distance of the winner.
-inline int ClosestAround(const PathTable& table, int n, Vector3 position, float& closestSqr) {
-  const int first = PathTable::offset(n) - 1;
-  const F4 dx = Load(&table.x[first]) - Splat(position.x);
-  const F4 dy = Load(&table.y[first]) - Splat(position.y);
-  const F4 dz = Load(&table.z[first]) - Splat(position.z);
-  const F4 s = dx * dx + dy * dy + dz * dz;
+// When a < b * (1 - 1e-4) for normal b, sqrt(a) < sqrt(b) * (1 - 5e-5): hundreds of float
+// steps apart, so the rounded roots keep the order. Squared distances that close, or that
+// small, go to a comparison of the roots themselves.
+constexpr float kClearlyCloser = 1 - 1e-4f;
+
+// The three segments of a run of the table, side by side: the foot of the position on each,
+// the vector from the position to it and its squared length. Where the foot falls along a
+// segment, 0 at its start and 1 at its end, is (rel . seg) / |seg|^2; a segment without
+// length projects everything onto its start.
+struct Feet {
+  F4 starts;  // squared distance to each segment's start waypoint
+  F4 projX, projY, projZ;
+  F4 toX, toY, toZ;
+  F4 squares;
+  int candidates;  // bit per lane: the segment exists and the foot lies on it
+};
+
+inline Feet Measure(const PathTable& t, int first, Vector3 position) {
+  const F4 relX = Splat(position.x) - Load(&t.x[first]);
+  const F4 relY = Splat(position.y) - Load(&t.y[first]);
+  const F4 relZ = Splat(position.z) - Load(&t.z[first]);
+  Feet f;
+  f.starts = relX * relX + relY * relY + relZ * relZ;
+  const F4 segX = Load(&t.segX[first]), segY = Load(&t.segY[first]), segZ = Load(&t.segZ[first]);
+  const F4 segSqr = Load(&t.segSqr[first]);
+  const F4 dot = relX * segX + relY * segY + relZ * segZ;
+  const I4 hasLength = segSqr >= Splat(std::numeric_limits<float>::min());
+  const F4 along = dot / segSqr;
+  const I4 onIt = ~hasLength | ((dot <= segSqr) & (dot >= Splat(0)));
+  f.projX = hasLength ? segX * along : Splat(0);
+  f.projY = hasLength ? segY * along : Splat(0);
+  f.projZ = hasLength ? segZ * along : Splat(0);
+  f.toX = f.projX - relX;
+  f.toY = f.projY - relY;
+  f.toZ = f.projZ - relZ;
+  f.squares = f.toX * f.toX + f.toY * f.toY + f.toZ * f.toZ;
+  f.candidates = lanes::Bits(Load(&t.hasSegment[first]) & onIt) & 7;
+  return f;
+}
+
+// The same as Closest over n - 1 .. n + 1 for a waypoint n of the list, from the squared
+// distances of the run around n: it holds exactly the waypoints that search meets, in its
+// order (an entry of no waypoint never passes the test, a repeat on a closed path of one or
+// two never wins it). Also gives the squared distance of the winner.
+inline int ClosestAround(const PathTable& table, int first, F4 s, float& closestSqr) {
   const float s0 = s[0], s1 = s[1], s2 = s[2];
   int best = s0 < std::numeric_limits<float>::max() ? 0 : -1;
   float bestDistance = best == 0 ? s0 : std::numeric_limits<float>::max();
@@ -80,44 +115,6 @@ inline int ClosestAround(const PathTable& table, int n, Vector3 position, float&
   }
   closestSqr = bestDistance;
   return best < 0 ? -1 : table.index[static_cast<std::size_t>(first + best)];
-}
-
-// When a < b * (1 - 1e-4) for normal b, sqrt(a) < sqrt(b) * (1 - 5e-5): hundreds of float
-// steps apart, so the rounded roots keep the order. Squared distances that close, or that
-// small, go to a comparison of the roots themselves.
-constexpr float kClearlyCloser = 1 - 1e-4f;
-
-// The three segments of a run of the table, side by side: the foot of the position on each,
-// the vector from the position to it and its squared length. Where the foot falls along a
-// segment, 0 at its start and 1 at its end, is (rel . seg) / |seg|^2; a segment without
-// length projects everything onto its start.
-struct Feet {
-  F4 projX, projY, projZ;
-  F4 toX, toY, toZ;
-  F4 squares;
-  int candidates;  // bit per lane: the segment exists and the foot lies on it
-};
-
-inline Feet Measure(const PathTable& t, int first, Vector3 position) {
-  const F4 relX = Splat(position.x) - Load(&t.x[first]);
-  const F4 relY = Splat(position.y) - Load(&t.y[first]);
-  const F4 relZ = Splat(position.z) - Load(&t.z[first]);
-  const F4 segX = Load(&t.segX[first]), segY = Load(&t.segY[first]), segZ = Load(&t.segZ[first]);
-  const F4 segSqr = Load(&t.segSqr[first]);
-  const F4 dot = relX * segX + relY * segY + relZ * segZ;
-  const I4 hasLength = segSqr >= Splat(std::numeric_limits<float>::min());
-  const F4 along = dot / segSqr;
-  const I4 onIt = ~hasLength | ((dot <= segSqr) & (dot >= Splat(0)));
-  Feet f;
-  f.projX = hasLength ? segX * along : Splat(0);
-  f.projY = hasLength ? segY * along : Splat(0);
-  f.projZ = hasLength ? segZ * along : Splat(0);
-  f.toX = f.projX - relX;
-  f.toY = f.projY - relY;
-  f.toZ = f.projZ - relZ;
-  f.squares = f.toX * f.toX + f.toY * f.toY + f.toZ * f.toZ;
-  f.candidates = lanes::Bits(Load(&t.hasSegment[first]) & onIt) & 7;
-  return f;
 }
 
 // The lane of the segment that comes strictly closer than the waypoint at squared distance
@@ -172,13 +169,21 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
                                                     const Waypoint* previousInFront) const {
   const PathTable& t = _table;
   const int count = t.count();
+  // The run around the hinted waypoint gives the closest search its distances, and it is
+  // measured in full at once: the closest waypoint mostly stays the same.
   int closest;
-  int guess;
   float closestSqr = 0;
+  int first = 0;
+  Feet f;
   const long long n = previousClosestWaypoint ? previousClosestWaypoint->Number : 0;
   if (previousClosestWaypoint && n >= 0 && n < count) {
-    guess = static_cast<int>(n);
-    closest = ClosestAround(t, guess, position, closestSqr);
+    first = PathTable::offset(static_cast<int>(n)) - 1;
+    f = Measure(t, first, position);
+    closest = ClosestAround(t, first, f.starts, closestSqr);
+    if (closest >= 0 && closest != n) {
+      first = PathTable::offset(closest) - 1;
+      f = Measure(t, first, position);
+    }
   } else {
     // No hint, or one the list does not hold (a stale waypoint, or one of another path).
     closest = previousClosestWaypoint ? Closest(t, _loop, position, n - 1, n + 1)
@@ -186,8 +191,9 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
     if (closest >= 0) {
       const int at = PathTable::offset(closest);
       closestSqr = (Vector3{t.x[at], t.y[at], t.z[at]} - position).sqrMagnitude();
+      first = at - 1;
+      f = Measure(t, first, position);
     }
-    guess = closest;
   }
   if (closest < 0) {
     throw InvalidArgumentError("no waypoint lies within a finite distance of the position " + VectorText(position));
@@ -200,14 +206,7 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
   // before, at and after it, which the table's run around it holds in that order (on an open
   // path, entries without a segment stand for those the clamped range leaves out; on a closed
   // one of two waypoints, the repeat never wins). A segment must come strictly closer than
-  // all before it. The run around the hinted waypoint is measured before the search ends: the
-  // closest waypoint mostly stays the same, and the work need not wait for the search.
-  int first = PathTable::offset(guess) - 1;
-  Feet f = Measure(t, first, position);
-  if (closest != guess) {
-    first = PathTable::offset(closest) - 1;
-    f = Measure(t, first, position);
-  }
+  // all before it.
   F4 squares = f.squares;
   squares[3] = closestSqr;
   const F4 roots = lanes::Sqrt(squares);
