@@ -137,6 +137,18 @@ inline int Winner(const Feet& f, float closestSqr, F4 roots) {
   return winner;
 }
 
+// The numbers of a PathIntersectionData, for a record still to be made.
+struct ProjectedNumbers {
+  Vector3 ClosestPoint;
+  float PathDistance = 0;
+  float DistanceToPath = 0;
+  Vector3 Projection;
+  Vector3 VectorToPath;
+  int LoopIncrement = 0;
+  bool WrongWay = false;
+  Vector3 PathDirection;
+};
+
 }  // namespace
 
 int WaypointsModule::NormalizeWaypointIndex(int index) const {
@@ -163,10 +175,11 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
   return k < 0 ? nullptr : _waypoints[k];
 }
 
-// Inlined into both queries, so that the result goes straight into the record.
-[[gnu::always_inline]] inline WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Waypoint* previousClosestWaypoint,
-                                                    const Waypoint* previousBehind,
-                                                    const Waypoint* previousInFront) const {
+// Inlined into both queries, so that the numbers go straight where they belong.
+template <class Numbers>
+[[gnu::always_inline]] inline WaypointsModule::Projection WaypointsModule::Project(
+    Vector3 position, const Waypoint* previousClosestWaypoint, const Waypoint* previousBehind,
+    const Waypoint* previousInFront, Numbers& out) const {
   const PathTable& t = _table;
   const int count = t.count();
   // The run around the hinted waypoint gives the closest search its distances, and it is
@@ -216,31 +229,34 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
 
   Projection r;
   r.closest = closest;
-  r.distanceToPath = best;
+  out.DistanceToPath = best;
   const std::size_t at = static_cast<std::size_t>(winner >= 0 ? first + winner : first + 1);
   r.behind = t.index[at];
   r.inFront = t.next[at];
   // Without a Next the table's segment is zero, the direction of the open end.
-  r.pathDirection = {t.segX[at], t.segY[at], t.segZ[at]};
+  out.PathDirection = {t.segX[at], t.segY[at], t.segZ[at]};
   const Vector3 start{t.x[at], t.y[at], t.z[at]};
   if (winner >= 0) {
     const Vector3 proj{f.projX[winner], f.projY[winner], f.projZ[winner]};
-    r.closestPoint = start + proj;
-    r.pathDistance = t.distance[at] + projLengths[winner];  // proj.magnitude()
-    r.projection = proj;
-    r.vectorToPath = {f.toX[winner], f.toY[winner], f.toZ[winner]};
+    out.ClosestPoint = start + proj;
+    out.PathDistance = t.distance[at] + projLengths[winner];  // proj.magnitude()
+    out.Projection = proj;
+    out.VectorToPath = {f.toX[winner], f.toY[winner], f.toZ[winner]};
   } else {
-    r.closestPoint = start;
-    r.pathDistance = t.distance[at];
-    r.vectorToPath = start - position;
+    out.ClosestPoint = start;
+    out.PathDistance = t.distance[at];
+    out.Projection = Vector3::zero();
+    out.VectorToPath = start - position;
   }
 
+  int loopIncrement = 0;
   if (r.inFront == 1 && previousInFront == _waypoints[0].get()) {
-    r.loopIncrement = 1;
+    loopIncrement = 1;
   } else if (r.inFront == 0 && previousInFront == _waypoints[1].get()) {
-    r.loopIncrement = -1;
+    loopIncrement = -1;
   }
-  r.wrongWay = previousBehind && r.inFront >= 0 && previousBehind == _waypoints[r.inFront].get();
+  out.LoopIncrement = loopIncrement;
+  out.WrongWay = previousBehind && r.inFront >= 0 && previousBehind == _waypoints[r.inFront].get();
   return r;
 }
 
@@ -248,12 +264,13 @@ PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
                                                               const std::shared_ptr<Waypoint>& previousClosestWaypoint,
                                                               const WaypointPair& previousWaypointPair) const {
   if (_waypoints.empty()) return {};
+  ProjectedNumbers v;
   const Projection r = Project(position, previousClosestWaypoint.get(), previousWaypointPair.Behind.get(),
-                               previousWaypointPair.InFront.get());
+                               previousWaypointPair.InFront.get(), v);
   return PathIntersectionData(
       WaypointPair(_waypoints[r.behind], r.inFront >= 0 ? _waypoints[r.inFront] : nullptr), _waypoints[r.closest],
-      r.closestPoint, r.pathDistance, r.distanceToPath, r.projection, r.pathDirection, r.vectorToPath,
-      r.loopIncrement, r.wrongWay);
+      v.ClosestPoint, v.PathDistance, v.DistanceToPath, v.Projection, v.PathDirection, v.VectorToPath,
+      v.LoopIncrement, v.WrongWay);
 }
 
 void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersectionData& data) const {
@@ -261,8 +278,8 @@ void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersect
     data = {};
     return;
   }
-  const Projection r =
-      Project(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(), data.Waypoints.InFront.get());
+  const Projection r = Project(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(),
+                               data.Waypoints.InFront.get(), data);
   // The references are replaced only when they change: a moving object mostly stays between
   // the same two waypoints, and sharing them again would cost a count up and down each.
   const std::shared_ptr<Waypoint>& behind = _waypoints[r.behind];
@@ -273,14 +290,6 @@ void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersect
     data.Waypoints.InFront = _waypoints[r.inFront];
   }
   if (data.ClosestWaypoint != _waypoints[r.closest]) data.ClosestWaypoint = _waypoints[r.closest];
-  data.ClosestPoint = r.closestPoint;
-  data.PathDistance = r.pathDistance;
-  data.DistanceToPath = r.distanceToPath;
-  data.Projection = r.projection;
-  data.PathDirection = r.pathDirection;
-  data.VectorToPath = r.vectorToPath;
-  data.LoopIncrement = r.loopIncrement;
-  data.WrongWay = r.wrongWay;
 }
 
 PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,

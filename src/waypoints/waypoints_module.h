@@ -65,16 +65,15 @@ class WaypointsModule {
  private:
   void UpdateWaypoints(const std::vector<Vector3>& points);
   float NormalizeDistancePosition(float distancePosition) const;
-  // What a projection found, by index (-1: none), before it is shared into a record.
+  // The waypoints a projection found, by index (-1: none). It writes the numbers of the result
+  // into `out`, a PathIntersectionData or a record of the same numbers, and leaves the
+  // references to the caller.
   struct Projection {
     int closest = -1, behind = -1, inFront = -1;
-    Vector3 closestPoint, projection, pathDirection, vectorToPath;
-    float pathDistance = 0, distanceToPath = 0;
-    int loopIncrement = 0;
-    bool wrongWay = false;
   };
+  template <class Numbers>
   Projection Project(Vector3 position, const Waypoint* previousClosestWaypoint, const Waypoint* previousBehind,
-                     const Waypoint* previousInFront) const;
+                     const Waypoint* previousInFront, Numbers& out) const;
   // Index of the closest waypoint in the range, or -1.
   int ClosestIndex(Vector3 position, int minIndex, int maxIndex) const;
   static void DrawArrow(DebugDraw& debug, Vector3 pos, Vector3 direction, float arrowHeadLength = 0.25f,
