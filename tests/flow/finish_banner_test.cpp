@@ -4,15 +4,19 @@
 // from the dump's "ads", each element's from its RectTransform's screenRect.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 
 #include "support/run_tarmac.h"
+#include "support/screen_boxes.h"
 
 namespace tarmac {
 namespace {
 
 using nlohmann::json;
+using testing::Box;
+using testing::HasComponent;
+using testing::Overlap;
+using testing::ScreenBox;
 
 struct ScreenSize {
   const char* name;
@@ -29,29 +33,6 @@ struct Step {
 };
 constexpr Step kSteps[] = {{230, "Victory"}, {290, "Coin Panel"}, {470, "Claim Panel"}};
 const std::string kPanel = "Finish Canvas/Finish Panel";
-
-// x, y, width, height from the screen's top-left, as the banner's rect is given.
-struct Box {
-  float x, y, w, h;
-};
-bool Overlap(const Box& a, const Box& b) {
-  return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 0.5f && std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 0.5f;
-}
-
-bool HasComponent(const json& object, const std::string& type) {
-  return std::any_of(object["components"].begin(), object["components"].end(), [&](const json& c) { return c["type"] == type; });
-}
-
-// The on-screen box of an element: its screenRect counts from the bottom-left.
-Box ScreenBox(const json& object, int screenHeight) {
-  for (const json& c : object["components"]) {
-    if (c["type"] != "RectTransform") continue;
-    const json& r = c["fields"]["screenRect"];
-    const float x = r[0], y = r[1], w = r[2], h = r[3];
-    return {x, screenHeight - (y + h), w, h};
-  }
-  throw std::runtime_error(object["path"].get<std::string>() + " has no RectTransform");
-}
 
 class FinishBannerTest : public ::testing::TestWithParam<ScreenSize> {};
 
@@ -79,11 +60,9 @@ TEST_P(FinishBannerTest, NoFinishTextOrButtonLiesUnderTheBanner) {
     SCOPED_TRACE(std::string(size.name) + ", frame " + std::to_string(step.frame) + ", " + step.panel);
     ASSERT_EQ(at.count(step.frame), 1u);
     const json& frame = at[step.frame];
-    const json* banner = nullptr;
-    for (const json& ad : frame["ads"]["ads"])
-      if (ad["kind"] == "banner" && ad["shown"] == true) banner = &ad;
-    ASSERT_NE(banner, nullptr) << "the banner is drawn";
-    const Box bannerBox{(*banner)["rect"][0], (*banner)["rect"][1], (*banner)["rect"][2], (*banner)["rect"][3]};
+    const std::optional<Box> banner = testing::ShownBanner(frame);
+    ASSERT_TRUE(banner.has_value()) << "the banner is drawn";
+    const Box bannerBox = *banner;
     ASSERT_GT(bannerBox.h, 0);
 
     const json* panel = testing::FindObject(frame, kPanel + "/" + step.panel);

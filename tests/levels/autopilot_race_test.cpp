@@ -1,7 +1,11 @@
 // Every race level driven start to finish by the autopilot through `tarmac run --autopilot`:
 // the finish sequence starts within the level's time limit, no game-over volume is touched and the
-// car never spends more than a second off the road's collider.
+// car never spends more than a second off the road's collider. The slowest car and the fastest
+// one (which meets every bend hardest) each drive every level; tools/checks/cars_on_levels.py
+// drives all ten.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "support/run_tarmac.h"
 
@@ -13,10 +17,13 @@ using nlohmann::json;
 struct RaceCase {
   int buildIndex;
   const char* name;
-  double timeLimit;  // s of game time: the autopilot's time to the finish and some to spare
+  double timeLimit;  // s of game time: the slowest car's time to the finish and some to spare
+  int car = 0;
 };
 
-void PrintTo(const RaceCase& c, std::ostream* os) { *os << "level at build index " << c.buildIndex << ", " << c.name; }
+void PrintTo(const RaceCase& c, std::ostream* os) {
+  *os << "car " << c.car << " on the level at build index " << c.buildIndex << ", " << c.name;
+}
 
 // A longer frame than a played one keeps ten races affordable; the physics still steps at its
 // own fixed rate.
@@ -35,6 +42,13 @@ TEST_P(AutopilotRaceTest, ReachesTheFinishOnTheRoad) {
   testing::TempDir dir;
   const std::string dump = dir.Path("dump.jsonl");
   const long frames = static_cast<long>(c.timeLimit / kFrameTime);
+  if (c.car != 0) {
+    // The car is chosen in the store before the race, as the garage would leave it.
+    const std::string choose = dir.Write("car.json", "[{\"frame\": 0, \"setPref\": {\"Current_Car\": " + std::to_string(c.car) +
+                                                         ", \"PrchasedVehicle" + std::to_string(c.car) + "\": 1}}]");
+    auto chosen = testing::RunTarmac("run 1 --input " + choose + testing::IsolatedRun(dir), dir);
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+  }
   auto r = testing::RunTarmac("run " + std::to_string(c.buildIndex) + " --autopilot --dt " + std::to_string(kFrameTime) +
                                   " --frames " + std::to_string(frames) + " --dump " + dump + " --dump-frames last" +
                                   testing::IsolatedRun(dir),
@@ -43,6 +57,7 @@ TEST_P(AutopilotRaceTest, ReachesTheFinishOnTheRoad) {
   auto lines = testing::ReadDump(dump);
   ASSERT_EQ(lines.size(), 1u);
   const json& last = lines.front();
+  ASSERT_NE(testing::FindObject(last, "Car " + std::to_string(c.car)), nullptr) << "the chosen car races";
   for (const json& line : last["log"]) EXPECT_NE(line.get<std::string>().rfind("error: ", 0), 0u) << line;
 
   // The finish sequence ran: its panel is up (it comes 3.5 s after the touch) and the win
@@ -66,14 +81,25 @@ TEST_P(AutopilotRaceTest, ReachesTheFinishOnTheRoad) {
   EXPECT_LE(Field(*camera, "Autopilot", "longestOffRoad").get<double>(), 1.0) << "seconds off the road's collider";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRaceTest,
-                         ::testing::Values(RaceCase{2, "MeadowRun", 60}, RaceCase{3, "Lakeside", 70},
-                                           RaceCase{4, "PineHills", 80}, RaceCase{5, "FarmRoads", 85},
-                                           RaceCase{6, "RiverCrossing", 95}, RaceCase{7, "Quarry", 100},
-                                           RaceCase{8, "ValleySprint", 115}, RaceCase{9, "TwinBridges", 115},
-                                           RaceCase{10, "RidgeClimb", 130}, RaceCase{11, "SummitChallenge", 145}),
+constexpr RaceCase kLevels[] = {{2, "MeadowRun", 60},      {3, "Lakeside", 70},       {4, "PineHills", 80},
+                                 {5, "FarmRoads", 85},      {6, "RiverCrossing", 95},  {7, "Quarry", 100},
+                                 {8, "ValleySprint", 115},  {9, "TwinBridges", 115},   {10, "RidgeClimb", 130},
+                                 {11, "SummitChallenge", 145}};
+
+std::vector<RaceCase> EveryLevelWith(std::initializer_list<int> cars) {
+  std::vector<RaceCase> cases;
+  for (int car : cars)
+    for (RaceCase c : kLevels) {
+      c.car = car;
+      cases.push_back(c);
+    }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRaceTest, ::testing::ValuesIn(EveryLevelWith({0, 9})),
                          [](const ::testing::TestParamInfo<RaceCase>& info) {
-                           return "Level" + std::to_string(info.param.buildIndex) + "_" + info.param.name;
+                           return "Car" + std::to_string(info.param.car) + "_Level" + std::to_string(info.param.buildIndex) + "_" +
+                                  info.param.name;
                          });
 
 }  // namespace

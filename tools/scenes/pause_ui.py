@@ -32,7 +32,7 @@ def panel(parent_path, menu_object, settings_menu=None, name=PANEL):
     ]
     if settings_menu:
         buttons.append(("Settings", "Settings", "Settings_Menu.Open_Settings", ui.STEEL, settings_menu))
-    top = 95 if len(buttons) == 3 else 130
+    top = 95 if len(buttons) == 3 else 125  # four buttons: Resume clear of the title
     step = 100
     kids = [ui.text_box("Title", "PAUSED", 56, pos=(0, 210), box=(600, 80), color=ui.ACCENT)]
     for i, (n, caption, handler, color, target) in enumerate(buttons):

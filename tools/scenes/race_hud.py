@@ -5,8 +5,10 @@
 - bottom centre: the instrument cluster: tachometer dial, speed in digits, gear, a rev bar with
   the shift light at its end, and the boost reserve under it;
 - top: the race timer with the best time (left), the pause button (centre), RESET and VIEW
-  (right); a "NEW BEST" badge under the pause button at the finish;
-- the race-info panel, which names the controls of the device in use.
+  (right); a "NEW BEST" badge under the pause button at the finish. The row sits below the top
+  banner's lowest edge on the landscape screens (ads_ui.banner_clearance), as the finish's does;
+- the race-info panel, which names the controls of the device in use, its card below the top
+  row, so the pause button never shows through it.
 
 Every piece is a function returning object dicts. A race scene takes:
 
@@ -20,12 +22,24 @@ Every piece is a function returning object dicts. A race scene takes:
 The names directly under the canvas (SteeringWheel, Accelerator, Reverse, Handbrake, Shift, View,
 Reset, Speed, Gear, RaceInfo/Ok) are the ones input scripts and tests use.
 """
+import math
+
+import ads_ui
 import pause_ui
 import ui_parts as ui
 
 RACE_INFO = "RaceInfo"
 RACE_INFO_PATH = "Canvas/" + RACE_INFO
 PEDALS = ["Accelerator", "Reverse", "Handbrake", "Shift"]
+# The top row's top edge in canvas units below the screen's top (under the banner, with a
+# margin), its height (the timer panel's) and the centre line every piece of it sits on.
+TOP_ROW = math.ceil(ads_ui.banner_clearance()) + 8
+TOP_ROW_HEIGHT = 96
+TOP_ROW_CENTRE = -(TOP_ROW + TOP_ROW_HEIGHT // 2)
+# The race-info card's centre below the canvas's centre: on the 720-unit-high layout its top
+# clears the top row by 12 units and its bottom stays on the screen.
+INFO_CARD_SIZE = (900, 460)
+INFO_CARD_Y = 360 - (TOP_ROW + TOP_ROW_HEIGHT + 12) - INFO_CARD_SIZE[1] // 2
 
 
 def _pedal(name, caption, camera, handler, on, off, pos, size, color, font):
@@ -92,8 +106,8 @@ def cluster():
             ui.obj("Hub", [ui.rect(size=(18, 18)), ui.image(ui.WHITE, "circle.png", catches=False)]),
             ui.text_box("Unit", "RPM", 16, pos=(0, -40), box=(80, 24), color=ui.MUTED),
         ]),
-        ui.text_box("Speed", "0", 64, anchor="bottom", pos=(40, 118), box=(170, 80), align="MiddleRight"),
-        ui.text_box("SpeedUnit", "km/h", 22, anchor="bottom", pos=(165, 104), box=(70, 34), color=ui.MUTED,
+        ui.text_box("Speed", "0", 64, anchor="bottom", pos=(66, 118), box=(130, 80), align="MiddleRight"),
+        ui.text_box("SpeedUnit", "km/h", 22, anchor="bottom", pos=(172, 104), box=(70, 34), color=ui.MUTED,
                     align="MiddleLeft"),
         ui.obj("Gear Box", [ui.rect("bottom", (-35, 118), (64, 70)), ui.image([0.16, 0.17, 0.22, 1], "panel.png",
                                                                             catches=False)]),
@@ -117,38 +131,52 @@ def cluster():
 def top_bar(camera):
     dark = [0.04, 0.05, 0.08, 0.78]
     return [
-        ui.obj("Timer Panel", [ui.rect("top_left", (175, -56), (310, 96)), ui.image(dark, "panel.png", catches=False)], [
-            ui.text_box("Timer", "0:00.00", 46, pos=(0, 12), box=(290, 56)),
-            ui.text_box("Best Time", "BEST --:--.--", 22, pos=(0, -28), box=(290, 28), color=ui.MUTED),
+        ui.obj("Timer Panel", [ui.rect("top_left", (175, TOP_ROW_CENTRE), (310, TOP_ROW_HEIGHT)),
+                               ui.image(dark, "panel.png", catches=False)], [
+            ui.text_box("Timer", "0:00.00", 46, pos=(0, 15), box=(290, 54)),
+            ui.text_box("Best Time", "BEST --:--.--", 22, pos=(0, -29), box=(290, 28), color=ui.MUTED),
         ]),
-        ui.button("Reset", "RESET", [ui.call(camera, "VehicleCamera.RestCar")], anchor="top_right", pos=(-245, -52),
-                  size=(140, 64), color=ui.STEEL, font=24),
-        ui.button("View", "VIEW", [ui.call(camera, "VehicleCamera.CameraSwitch")], anchor="top_right", pos=(-90, -52),
-                  size=(140, 64), color=ui.STEEL, font=24),
-        ui.obj("New Best", [ui.rect("top", (0, -150), (360, 70)), ui.image(ui.ACCENT, "button.png", catches=False)], [
+        ui.button("Reset", "RESET", [ui.call(camera, "VehicleCamera.RestCar")], anchor="top_right",
+                  pos=(-245, TOP_ROW_CENTRE), size=(140, 64), color=ui.STEEL, font=24),
+        ui.button("View", "VIEW", [ui.call(camera, "VehicleCamera.CameraSwitch")], anchor="top_right",
+                  pos=(-90, TOP_ROW_CENTRE), size=(140, 64), color=ui.STEEL, font=24),
+        ui.obj("New Best", [ui.rect("top", (0, TOP_ROW_CENTRE - 100), (360, 70)),
+                            ui.image(ui.ACCENT, "button.png", catches=False)], [
             ui.label("NEW BEST!", 36, ui.INK),
         ], active=False),
     ]
 
 
-def race_info(camera, title="Race"):
-    """The race-info panel; the camera shows it a second into the race, OK puts it away."""
-    return ui.shade(RACE_INFO, [
-        ui.obj("Card", [ui.rect(size=(900, 460)), ui.image([0.09, 0.11, 0.16, 0.97], "panel.png", catches=False)]),
-        ui.text_box("Title", title, 56, pos=(0, 160), box=(800, 80), color=ui.ACCENT),
-        ui.text_box("Device", "", 26, pos=(0, 95), box=(800, 40), color=ui.MUTED),
-        ui.text_box("Body", "", 28, pos=(0, 10), box=(820, 130)),
-        ui.button("Ok", "OK", [ui.call(camera, "VehicleCamera.Hide_Race_Info_Panel_okbtn")], pos=(0, -140),
-                  size=(260, 84), color=ui.BLUE, font=36),
-    ])
+def _on_card(y):
+    """A height on the race-info card, from the card's centre, as a position on the panel."""
+    return (0, INFO_CARD_Y + y)
 
 
-def canvas_children(canvas_path, camera, title="Race", pause_menu=None):
+def race_info(camera, title="Race", course=None):
+    """The race-info panel; the camera shows it a second into the race, OK puts it away. From the
+    card's top: the title, the device in use, the controls hint (three lines), the course's own
+    note when `course` is given (three lines of 22), and OK."""
+    kids = [
+        ui.obj("Card", [ui.rect(pos=_on_card(0), size=INFO_CARD_SIZE),
+                        ui.image([0.09, 0.11, 0.16, 0.97], "panel.png", catches=False)]),
+        ui.text_box("Title", title, 56, pos=_on_card(185), box=(800, 70), color=ui.ACCENT),
+        ui.text_box("Device", "", 26, pos=_on_card(132), box=(800, 34), color=ui.MUTED),
+        ui.text_box("Body", "", 28, pos=_on_card(60), box=(820, 104)),
+    ]
+    if course is not None:
+        kids.append(ui.text_box("Course", course, 22, pos=_on_card(-45), box=(860, 84), color=ui.MUTED))
+    kids.append(ui.button("Ok", "OK", [ui.call(camera, "VehicleCamera.Hide_Race_Info_Panel_okbtn")],
+                          pos=_on_card(-170), size=(260, 76), color=ui.BLUE, font=36))
+    return ui.shade(RACE_INFO, kids)
+
+
+def canvas_children(canvas_path, camera, title="Race", pause_menu=None, course=None):
     """Every HUD object under the canvas, in drawing order (the race-info panel last, on top).
-    With `pause_menu` (the object carrying Pause_Menu) the pause button comes too."""
-    pause = [pause_ui.pause_button(canvas_path, pause_menu)] if pause_menu else []
+    With `pause_menu` (the object carrying Pause_Menu) the pause button comes too, on the top
+    row; `course` is the race-info panel's note on the course."""
+    pause = [pause_ui.pause_button(canvas_path, pause_menu, pos=(0, TOP_ROW_CENTRE))] if pause_menu else []
     return ([steering_wheel(canvas_path), steer_buttons(canvas_path)] + pedals(camera) + cluster() + top_bar(camera)
-            + pause + [race_info(camera, title)])
+            + pause + [race_info(camera, title, course)])
 
 
 def car_ui(canvas_path):

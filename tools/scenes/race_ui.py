@@ -35,20 +35,17 @@ def game_over_panel():
 
 
 def scene_moves():
-    """Home and Restart at the top, between the pause button and RESET, for a quick way out."""
-    return [ui.button("Home", "HOME", [ui.call(LOADER, "Load_Levels.Home")], anchor="top_right", pos=(-525, -52),
-                      size=(110, 56), color=ui.STEEL, font=20),
+    """Home and Restart on the top row, between the pause button and RESET, for a quick way out."""
+    return [ui.button("Home", "HOME", [ui.call(LOADER, "Load_Levels.Home")], anchor="top_right",
+                      pos=(-525, race_hud.TOP_ROW_CENTRE), size=(110, 56), color=ui.STEEL, font=20),
             ui.button("Restart", "RESTART", [ui.call(LOADER, "Load_Levels.Restart")], anchor="top_right",
-                      pos=(-395, -52), size=(120, 56), color=ui.STEEL, font=20)]
+                      pos=(-395, race_hud.TOP_ROW_CENTRE), size=(120, 56), color=ui.STEEL, font=20)]
 
 
 def race_objects(title, body):
     """The canvas and the behaviours' objects of a race scene."""
-    children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu")
-    for child in children:  # the race-info panel tells what this course asks of the player
-        if child["name"] == race_hud.RACE_INFO:
-            child.setdefault("children", []).append(
-                ui.text_box("Course", body, 22, pos=(0, -207), box=(860, 36), color=ui.MUTED))
+    # the race-info panel tells what this course asks of the player
+    children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu", course=body)
     children[-1:-1] = scene_moves()  # under the race-info panel, which stays last, on top
     children += [pause_ui.panel(CANVAS, "Pause Menu", settings_menu="Settings Menu"),
                  settings_ui.panel(CANVAS, "Settings Menu", ads_binding=settings_ui.ADS_SWITCH), game_over_panel(), ui.loading_panel(CANVAS)]

@@ -61,7 +61,9 @@ def panel(parent_path, menu_object, ads_binding=None, name=PANEL):
     if ads_binding:
         rows.append(ui.button("Ads Switch", "Remove ads", ads_binding, pos=(320, y), size=(230, 58), color=ui.STEEL,
                               font=26))
-    card = ui.panel("Card", (1000, 640), [
+    # The card's top stays below the top banner of the 720-unit-high layouts (60 units on a
+    # 1080-pixel screen) and its foot on the screen.
+    card = ui.panel("Card", (1000, 620), pos=(0, -16), children=[
         ui.text_box("Title", "SETTINGS", 48, pos=(0, 265), box=(600, 70), color=ui.ACCENT),
     ] + rows + [
         ui.button("Reset", "Reset progress", [ui.call(menu, "Settings_Menu.Ask_Reset")], pos=(-200, -262), size=(300, 72),

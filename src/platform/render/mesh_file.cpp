@@ -1,9 +1,11 @@
 #include "platform/render/mesh_file.h"
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
-#include <map>
 #include <sstream>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 
 namespace tarmac {
 
@@ -27,6 +29,68 @@ bool Resolve(long index, std::size_t count, std::size_t& out) {
   return false;
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Reads one line's words and numbers in place: level files hold hundreds of thousands of them,
+// and a stream per line and per corner was most of a level's load.
+struct LineReader {
+  std::string_view rest;
+
+  std::string_view Word() {
+    std::size_t i = 0;
+    while (i < rest.size() && IsSpace(rest[i])) ++i;
+    std::size_t j = i;
+    while (j < rest.size() && !IsSpace(rest[j])) ++j;
+    std::string_view word = rest.substr(i, j - i);
+    rest.remove_prefix(j);
+    return word;
+  }
+
+  // A finite float, as a stream reads one (a leading '+' allowed); false for anything else.
+  bool Number(float& out) {
+    std::string_view w = Word();
+    if (!w.empty() && w[0] == '+') w.remove_prefix(1);
+    if (w.empty()) return false;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
+  }
+};
+
+// The leading integer of `text` (0 when there is none), and what follows it.
+long LeadingIndex(std::string_view& text) {
+  long value = 0;
+  const char* first = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+  auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+  if (ec != std::errc()) return 0;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return value;
+}
+
+// A face corner "v", "v/t", "v//n" or "v/t/n"; an index that is missing or unreadable is 0.
+void ReadCorner(std::string_view corner, long& vi, long& ti, long& ni) {
+  vi = LeadingIndex(corner);
+  ti = ni = 0;
+  if (corner.empty() || corner[0] != '/') return;
+  corner.remove_prefix(1);
+  if (corner.empty() || corner[0] != '/') ti = LeadingIndex(corner);
+  if (corner.empty() || corner[0] != '/') return;
+  corner.remove_prefix(1);
+  ni = LeadingIndex(corner);
+}
+
+struct CornerKey {
+  std::size_t position;
+  long uv, normal;
+  bool operator==(const CornerKey&) const = default;
+};
+struct CornerHash {
+  std::size_t operator()(const CornerKey& k) const {
+    std::size_t h = std::hash<std::size_t>()(k.position);
+    h = h * 1000003u ^ std::hash<long>()(k.uv);
+    return h * 1000003u ^ std::hash<long>()(k.normal);
+  }
+};
+
 }  // namespace
 
 std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& name, std::string* error) {
@@ -38,29 +102,31 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
   std::vector<Vector2> outUV;
   std::vector<int> triangles;
   // One engine vertex per distinct (position, uv, normal) triple of the file.
-  std::map<std::tuple<std::size_t, long, long>, int> shared;
+  std::unordered_map<CornerKey, int, CornerHash> shared;
   bool anyNormal = false, anyUV = false;
+  std::vector<int> face;
 
-  std::istringstream in(text);
-  std::string line;
   int lineNo = 0;
   auto where = [&] { return name + ":" + std::to_string(lineNo) + ": "; };
-  while (std::getline(in, line)) {
+  std::string_view all(text);
+  while (!all.empty()) {
+    const std::size_t eol = all.find('\n');
+    LineReader ls{all.substr(0, eol)};
+    all.remove_prefix(eol == std::string_view::npos ? all.size() : eol + 1);
     ++lineNo;
-    std::istringstream ls(line);
-    std::string tag;
-    if (!(ls >> tag) || tag[0] == '#') continue;
+    const std::string_view tag = ls.Word();
+    if (tag.empty() || tag[0] == '#') continue;
     if (tag == "v" || tag == "vn") {
       Vector3 p;
-      if (!(ls >> p.x >> p.y >> p.z)) {
-        Fail(error, where() + "expected three numbers after '" + tag + "'");
+      if (!ls.Number(p.x) || !ls.Number(p.y) || !ls.Number(p.z)) {
+        Fail(error, where() + "expected three numbers after '" + std::string(tag) + "'");
         return nullptr;
       }
       p.x = -p.x;
       (tag == "v" ? positions : normals).push_back(p);
     } else if (tag == "vtan") {
       Vector4 t;
-      if (!(ls >> t.x >> t.y >> t.z >> t.w)) {
+      if (!ls.Number(t.x) || !ls.Number(t.y) || !ls.Number(t.z) || !ls.Number(t.w)) {
         Fail(error, where() + "expected four numbers after 'vtan'");
         return nullptr;
       }
@@ -68,30 +134,23 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
       tangents.push_back({-t.x, t.y, t.z, -t.w});
     } else if (tag == "vt") {
       Vector2 t;
-      if (!(ls >> t.x >> t.y)) {
+      if (!ls.Number(t.x) || !ls.Number(t.y)) {
         Fail(error, where() + "expected two numbers after 'vt'");
         return nullptr;
       }
       texcoords.push_back(t);
     } else if (tag == "f") {
-      std::vector<int> face;
-      std::string corner;
-      while (ls >> corner) {
+      face.clear();
+      for (std::string_view corner = ls.Word(); !corner.empty(); corner = ls.Word()) {
         long vi = 0, ti = 0, ni = 0;
-        char slash = 0;
-        std::istringstream cs(corner);
-        cs >> vi;
-        if (cs >> slash && slash == '/') {
-          if (cs.peek() != '/') cs >> ti;
-          if (cs >> slash && slash == '/') cs >> ni;
-        }
+        ReadCorner(corner, vi, ti, ni);
         std::size_t p = 0, t = 0, n = 0;
         if (!Resolve(vi, positions.size(), p) || (ti != 0 && !Resolve(ti, texcoords.size(), t)) ||
             (ni != 0 && !Resolve(ni, normals.size(), n))) {
-          Fail(error, where() + "face corner '" + corner + "' names a vertex that is not defined");
+          Fail(error, where() + "face corner '" + std::string(corner) + "' names a vertex that is not defined");
           return nullptr;
         }
-        auto key = std::make_tuple(p, ti != 0 ? static_cast<long>(t) : -1L, ni != 0 ? static_cast<long>(n) : -1L);
+        const CornerKey key{p, ti != 0 ? static_cast<long>(t) : -1L, ni != 0 ? static_cast<long>(n) : -1L};
         auto [it, added] = shared.try_emplace(key, static_cast<int>(outV.size()));
         if (added) {
           outV.push_back(positions[p]);

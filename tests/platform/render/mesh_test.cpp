@@ -155,6 +155,24 @@ TEST(MeshFile, ReadsAnObjQuadMirroredIntoTheEngineFrame) {
   ExpectTangentsFollowTheTexture(*m, "square.obj");
 }
 
+TEST(MeshFile, ReadsWindowsLineEndsTabsAndEveryCornerForm) {
+  // The same triangle three times over: "v//n", "v/t" and "v" corners, CRLF line ends, tabs,
+  // a '+' sign and a trailing w on the texture coordinate.
+  const char* text =
+      "v 0 0 0\r\nv\t+1 0 0\r\nv 0 1 0\r\n"
+      "vt 0 0 0\r\nvt 1 0\r\nvt 0 1\r\n"
+      "vn 0 0 1\r\n"
+      "f 1//1 2//1 3//1\r\n"
+      "f 1/1 2/2 3/3\r\n"
+      "f 1 2 3";
+  std::string error;
+  auto m = ParseObjMesh(text, "corners.obj", &error);
+  ASSERT_NE(m, nullptr) << error;
+  EXPECT_EQ(m->triangles().size(), 9u);
+  EXPECT_EQ(m->vertexCount(), 9) << "each distinct position, uv and normal triple is its own vertex";
+  EXPECT_EQ(m->bounds().min(), (Vector3{-1, 0, 0}));
+}
+
 TEST(MeshFile, TangentsFollowTheirNormalsAndAreMirroredWithThem) {
   // Two normals with a tangent each; the corners name the normals, and the tangents with them.
   const char* text =
@@ -202,8 +220,9 @@ TEST_P(MeshFileErrorTest, SaysWhatAndWhere) {
   EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
-const char* const kBadObjNames[] = {"TwoNumbersForAVertex", "CornerNotDefined", "FaceOfTwoCorners", "NoFaces",
-                                      "ThreeNumbersForATangent", "TangentsShortOfNormals"};
+const char* const kBadObjNames[] = {"TwoNumbersForAVertex",    "CornerNotDefined",       "FaceOfTwoCorners",
+                                    "NoFaces",                 "ThreeNumbersForATangent", "TangentsShortOfNormals",
+                                    "NumberBeyondAFloat",      "NotANumber",             "NumberWithTrailingText"};
 INSTANTIATE_TEST_SUITE_P(
     Errors, MeshFileErrorTest,
     ::testing::Values(BadObj{"v 0 0\n", "bad.obj:1: expected three numbers"},
@@ -212,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadObj{"v 0 0 0\n", "no faces"},
                       BadObj{"v 0 0 0\nvtan 1 0 0\n", "bad.obj:2: expected four numbers after 'vtan'"},
                       BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvn 0 0 1\nvtan 1 0 0 1\nf 1//1 2//1 3//2\n",
-                             "1 'vtan' lines for 2 normals"}),
+                             "1 'vtan' lines for 2 normals"},
+                      BadObj{"v 0 0 0\nv 1e39 0 0\n", "bad.obj:2: expected three numbers after 'v'"},
+                      BadObj{"vn 0 nan 1\n", "bad.obj:1: expected three numbers after 'vn'"},
+                      BadObj{"vt 0.5 0.5x\n", "bad.obj:1: expected two numbers after 'vt'"}),
     [](const auto& info) { return std::string(kBadObjNames[info.index]); });
 
 TEST(MeshFile, MissingFileIsAnErrorNamingIt) {
