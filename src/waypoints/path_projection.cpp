@@ -1,20 +1,24 @@
 // The projection queries of WaypointsModule: closest waypoint, closest point on the chain of
-// segments, and the start-line and wrong-way signals.
+// segments, and the start-line and wrong-way signals. They read the module's path table and
+// touch the waypoint records only to share them in a result.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
 #include "platform/core/transform.h"
 #include "waypoints/fixed_point_text.h"
+#include "waypoints/float_lanes.h"
 #include "waypoints/waypoints_module.h"
 
 namespace tarmac {
 
 namespace {
 
-// When a < b * (1 - 1e-4), sqrt(a) < sqrt(b) * (1 - 5e-5): hundreds of float steps apart, so
-// the rounded roots keep the order and only closer calls need the roots compared.
-constexpr float kClearlyCloser = 1 - 1e-4f;
+using lanes::F4;
+using lanes::I4;
+using lanes::Load;
+using lanes::Splat;
 
 // index mod count, in [0, count). Indices next to the list, as the searches use, wrap without
 // a division.
@@ -26,35 +30,45 @@ int Wrap(long long index, int count) {
   return static_cast<int>(r < 0 ? r + count : r);
 }
 
-// The foot of a position on the segment from `from` to `to`. Where it falls along the segment,
-// 0 at its start and 1 at its end, is (rel . seg) / |seg|^2; the tests need no division. A
-// segment without length projects everything onto its start.
-struct Foot {
-  Foot() = default;
-  Foot(Vector3 from, Vector3 to, Vector3 position) : seg(to - from) {
-    Vector3 rel = position - from;
-    float segSqr = seg.sqrMagnitude();
-    if (segSqr < std::numeric_limits<float>::min()) {
-      toPath = -rel;
-      return;
-    }
-    float dot = Vector3::Dot(rel, seg);
-    onSegment = dot <= segSqr && dot >= 0;
-    if (!onSegment) return;
-    proj = seg * (dot / segSqr);
-    toPath = proj - rel;
+// The waypoint closest to `position` among indices lo..hi of the list, 0 <= lo <= hi < count,
+// or -1, four at a time: the strict scan keeps the first of the smallest squared distances
+// below the float maximum, so the smallest is found first and then the first place it occurs.
+// Without the search's chain of comparisons from one waypoint to the next, a full scan takes
+// a quarter of the steps.
+int ClosestInRun(const PathTable& table, Vector3 position, int lo, int hi) {
+  const F4 px = Splat(position.x), py = Splat(position.y), pz = Splat(position.z);
+  auto squares = [&](int at) {
+    const F4 dx = Load(&table.x[at]) - px, dy = Load(&table.y[at]) - py, dz = Load(&table.z[at]) - pz;
+    return dx * dx + dy * dy + dz * dz;
+  };
+  auto square = [&](int at) { return (Vector3{table.x[at], table.y[at], table.z[at]} - position).sqrMagnitude(); };
+  const int begin = PathTable::offset(lo), end = PathTable::offset(hi) + 1;
+  F4 smallest = Splat(std::numeric_limits<float>::max());
+  int at = begin;
+  for (; at + 4 <= end; at += 4) {
+    const F4 s = squares(at);
+    smallest = s < smallest ? s : smallest;
   }
-  Vector3 seg;
-  Vector3 proj;
-  Vector3 toPath;
-  bool onSegment = true;
-};
+  float best = std::numeric_limits<float>::max();
+  for (int lane = 0; lane < 4; ++lane) best = smallest[lane] < best ? smallest[lane] : best;
+  for (; at < end; ++at) {
+    const float s = square(at);
+    best = s < best ? s : best;
+  }
+  if (!(best < std::numeric_limits<float>::max())) return -1;
+  for (at = begin; at + 4 <= end; at += 4) {
+    if (const int bits = lanes::Bits(squares(at) == Splat(best))) return at + std::countr_zero(unsigned(bits)) - 1;
+  }
+  for (; at < end; ++at) {
+    if (square(at) == best) return at - 1;
+  }
+  return -1;
+}
 
 // Index of the waypoint closest to `position` among indices lo..hi (clamped on an open path,
 // wrapping on a closed one), or -1. Ties keep the one met first.
-inline int Closest(const std::vector<std::shared_ptr<Waypoint>>& list, bool loop, Vector3 position, long long lo,
-                   long long hi) {
-  const int count = static_cast<int>(list.size());
+int Closest(const PathTable& table, bool loop, Vector3 position, long long lo, long long hi) {
+  const int count = table.count();
   if (count == 0) return -1;
   if (!loop) {
     lo = Mathf::Clamp(lo, 0, count - 1);
@@ -63,11 +77,15 @@ inline int Closest(const std::vector<std::shared_ptr<Waypoint>>& list, bool loop
     // Past one full turn every index has been met once, and a repeat never wins a strict test.
     hi = std::min(hi, lo + count - 1);
   }
+  if (lo >= 0 && lo <= hi && hi < count) {
+    return ClosestInRun(table, position, static_cast<int>(lo), static_cast<int>(hi));
+  }
   int best = -1;
   float bestDistance = std::numeric_limits<float>::max();
   int k = loop ? Wrap(lo, count) : static_cast<int>(lo);
   for (long long i = lo; i <= hi; ++i) {
-    float s = (list[k]->Position - position).sqrMagnitude();
+    const int at = PathTable::offset(k);
+    float s = (Vector3{table.x[at], table.y[at], table.z[at]} - position).sqrMagnitude();
     if (s < bestDistance) {
       best = k;
       bestDistance = s;
@@ -77,16 +95,97 @@ inline int Closest(const std::vector<std::shared_ptr<Waypoint>>& list, bool loop
   return best;
 }
 
-// The list's own pointer to `w` when it is listed, so a result shares it without a lock; a
-// waypoint from outside the list (a stale link) is locked through its link.
-inline std::shared_ptr<Waypoint> Share(const std::vector<std::shared_ptr<Waypoint>>& list, const Waypoint* w,
-                                       const WaypointLink& link) {
-  if (!w) return nullptr;
-  if (w->Number >= 0 && static_cast<std::size_t>(w->Number) < list.size() && list[w->Number].get() == w) {
-    return list[w->Number];
-  }
-  return link.Lock();
+// When a < b * (1 - 1e-4) for normal b, sqrt(a) < sqrt(b) * (1 - 5e-5): hundreds of float
+// steps apart, so the rounded roots keep the order. Squared distances that close, or that
+// small, go to a comparison of the roots themselves.
+constexpr float kClearlyCloser = 1 - 1e-4f;
+
+// The three segments of a run of the table, side by side: the foot of the position on each,
+// the vector from the position to it and its squared length. Where the foot falls along a
+// segment, 0 at its start and 1 at its end, is (rel . seg) / |seg|^2; a segment without
+// length projects everything onto its start.
+struct Feet {
+  F4 starts;  // squared distance to each segment's start waypoint
+  F4 projX, projY, projZ;
+  F4 toX, toY, toZ;
+  F4 squares;
+  int candidates;  // bit per lane: the segment exists and the foot lies on it
+};
+
+inline Feet Measure(const PathTable& t, int first, Vector3 position) {
+  const F4 relX = Splat(position.x) - Load(&t.x[first]);
+  const F4 relY = Splat(position.y) - Load(&t.y[first]);
+  const F4 relZ = Splat(position.z) - Load(&t.z[first]);
+  Feet f;
+  f.starts = relX * relX + relY * relY + relZ * relZ;
+  const F4 segX = Load(&t.segX[first]), segY = Load(&t.segY[first]), segZ = Load(&t.segZ[first]);
+  const F4 segSqr = Load(&t.segSqr[first]);
+  const F4 dot = relX * segX + relY * segY + relZ * segZ;
+  const I4 hasLength = segSqr >= Splat(std::numeric_limits<float>::min());
+  const F4 along = dot / segSqr;
+  const I4 onIt = ~hasLength | ((dot <= segSqr) & (dot >= Splat(0)));
+  f.projX = hasLength ? segX * along : Splat(0);
+  f.projY = hasLength ? segY * along : Splat(0);
+  f.projZ = hasLength ? segZ * along : Splat(0);
+  f.toX = f.projX - relX;
+  f.toY = f.projY - relY;
+  f.toZ = f.projZ - relZ;
+  f.squares = f.toX * f.toX + f.toY * f.toY + f.toZ * f.toZ;
+  f.candidates = lanes::Bits(Load(&t.hasSegment[first]) & onIt) & 7;
+  return f;
 }
+
+// The same as Closest over n - 1 .. n + 1 for a waypoint n of the list, from the squared
+// distances of the run around n: it holds exactly the waypoints that search meets, in its
+// order (an entry of no waypoint never passes the test, a repeat on a closed path of one or
+// two never wins it). Also gives the squared distance of the winner.
+inline int ClosestAround(const PathTable& table, int first, F4 s, float& closestSqr) {
+  const float s0 = s[0], s1 = s[1], s2 = s[2];
+  int best = s0 < std::numeric_limits<float>::max() ? 0 : -1;
+  float bestDistance = best == 0 ? s0 : std::numeric_limits<float>::max();
+  if (s1 < bestDistance) {
+    best = 1;
+    bestDistance = s1;
+  }
+  if (s2 < bestDistance) {
+    best = 2;
+    bestDistance = s2;
+  }
+  closestSqr = bestDistance;
+  return best < 0 ? -1 : table.index[static_cast<std::size_t>(first + best)];
+}
+
+// The lane of the segment that comes strictly closer than the waypoint at squared distance
+// `closestSqr` and than every candidate before it, or -1: the plain rule's comparison of
+// roots. `roots` holds the candidates' distances in lanes 0 to 2 and the waypoint's in lane 3.
+inline int Winner(const Feet& f, float closestSqr, F4 roots) {
+  const int below = lanes::Bits(f.squares < Splat(closestSqr)) & f.candidates;
+  const int clearly = lanes::Bits(f.squares < Splat(closestSqr * kClearlyCloser)) & f.candidates;
+  // Mostly no segment or one comes closer, and clearly: the squares decide.
+  if (below == clearly && (below & (below - 1)) == 0 && closestSqr >= std::numeric_limits<float>::min())
+    return below ? std::countr_zero(static_cast<unsigned>(below)) : -1;
+  float best = roots[3];
+  int winner = -1;
+  for (int lane = 0; lane < 3; ++lane) {
+    if ((f.candidates >> lane & 1) && roots[lane] < best) {
+      best = roots[lane];
+      winner = lane;
+    }
+  }
+  return winner;
+}
+
+// The numbers of a PathIntersectionData, for a record still to be made.
+struct ProjectedNumbers {
+  Vector3 ClosestPoint;
+  float PathDistance = 0;
+  float DistanceToPath = 0;
+  Vector3 Projection;
+  Vector3 VectorToPath;
+  int LoopIncrement = 0;
+  bool WrongWay = false;
+  Vector3 PathDirection;
+};
 
 }  // namespace
 
@@ -98,7 +197,7 @@ int WaypointsModule::NormalizeWaypointIndex(int index) const {
 }
 
 int WaypointsModule::ClosestIndex(Vector3 position, int minIndex, int maxIndex) const {
-  return Closest(_waypoints, _loop, position, minIndex, maxIndex);
+  return Closest(_table, _loop, position, minIndex, maxIndex);
 }
 
 std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(const Transform& transform) const {
@@ -114,84 +213,88 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
   return k < 0 ? nullptr : _waypoints[k];
 }
 
-WaypointsModule::Projection WaypointsModule::Project(Vector3 position, const Waypoint* previousClosestWaypoint,
-                                                    const Waypoint* previousBehind,
-                                                    const Waypoint* previousInFront) const {
-  const int count = static_cast<int>(_waypoints.size());
+// Inlined into both queries, so that the numbers go straight where they belong.
+template <class Numbers>
+[[gnu::always_inline]] inline WaypointsModule::Projection WaypointsModule::Project(
+    Vector3 position, const Waypoint* previousClosestWaypoint, const Waypoint* previousBehind,
+    const Waypoint* previousInFront, Numbers& out) const {
+  const PathTable& t = _table;
+  const int count = t.count();
+  // The run around the hinted waypoint gives the closest search its distances, and it is
+  // measured in full at once: the closest waypoint mostly stays the same.
   int closest;
-  if (previousClosestWaypoint) {
-    int n = previousClosestWaypoint->Number;
-    closest = Closest(_waypoints, _loop, position, static_cast<long long>(n) - 1, static_cast<long long>(n) + 1);
+  float closestSqr = 0;
+  int first = 0;
+  Feet f;
+  const long long n = previousClosestWaypoint ? previousClosestWaypoint->Number : 0;
+  if (previousClosestWaypoint && n >= 0 && n < count) {
+    first = PathTable::offset(static_cast<int>(n)) - 1;
+    f = Measure(t, first, position);
+    closest = ClosestAround(t, first, f.starts, closestSqr);
+    if (closest >= 0 && closest != n) {
+      first = PathTable::offset(closest) - 1;
+      f = Measure(t, first, position);
+    }
   } else {
-    closest = Closest(_waypoints, _loop, position, 0, count - 1);
+    // No hint, or one the list does not hold (a stale waypoint, or one of another path).
+    closest = previousClosestWaypoint ? Closest(t, _loop, position, n - 1, n + 1)
+                                      : Closest(t, _loop, position, 0, count - 1);
+    if (closest >= 0) {
+      const int at = PathTable::offset(closest);
+      closestSqr = (Vector3{t.x[at], t.y[at], t.z[at]} - position).sqrMagnitude();
+      first = at - 1;
+      f = Measure(t, first, position);
+    }
   }
   if (closest < 0) {
     throw InvalidArgumentError("no waypoint lies within a finite distance of the position " + VectorText(position));
   }
-  const Waypoint& w = *_waypoints[closest];
+  // A path of one waypoint has no segment; the query fails as the plain rule's look at
+  // waypoint 1 would.
+  if (count < 2) CheckIndex(1, count, "waypoint");
 
-  // The closest waypoint itself is the first candidate; a segment must come strictly closer.
-  // Distances are compared squared, with a root only for a near tie.
-  float bestSqr = (w.Position - position).sqrMagnitude();
-  float best = -1;
-  int winner = -1;
-  Foot won;
-  // A listed waypoint's Number is its index.
-  long long lo = closest - 1;
-  long long hi = closest + 1;
-  if (!_loop) {
-    // Only segments that have an end waypoint.
-    lo = Mathf::Clamp(lo, 0, count - 2);
-    hi = Mathf::Clamp(hi, 0, count - 2);
-  }
-  int si = _loop ? Wrap(lo, count) : static_cast<int>(lo);
-  for (long long k = lo; k <= hi; ++k, si = si + 1 == count ? 0 : si + 1) {
-    const Waypoint& s = *_waypoints[si];
-    const Waypoint* t = s.Next.Get();
-    if (!t) continue;
-    Foot foot(s.Position, t->Position, position);
-    if (!foot.onSegment) continue;
-    float dSqr = foot.toPath.sqrMagnitude();
-    if (!(dSqr < bestSqr)) continue;
-    if (!(dSqr < bestSqr * kClearlyCloser)) {
-      if (best < 0) best = std::sqrt(bestSqr);
-      if (!(std::sqrt(dSqr) < best)) continue;
-    }
-    bestSqr = dSqr;
-    best = -1;
-    winner = si;
-    won = foot;
-  }
-  if (best < 0) best = std::sqrt(bestSqr);
+  // The candidates: the closest waypoint itself, then the segments leaving the waypoints
+  // before, at and after it, which the table's run around it holds in that order (on an open
+  // path, entries without a segment stand for those the clamped range leaves out; on a closed
+  // one of two waypoints, the repeat never wins). A segment must come strictly closer than
+  // all before it.
+  F4 squares = f.squares;
+  squares[3] = closestSqr;
+  const F4 roots = lanes::Sqrt(squares);
+  const F4 projLengths = lanes::Sqrt(f.projX * f.projX + f.projY * f.projY + f.projZ * f.projZ);
+  const int winner = Winner(f, closestSqr, roots);
+  const float best = roots[winner >= 0 ? winner : 3];
 
   Projection r;
   r.closest = closest;
-  r.behind = winner >= 0 ? winner : closest;
-  const Waypoint& behind = *_waypoints[r.behind];
-  r.inFront = behind.Next.Get();
-  r.distanceToPath = best;
+  out.DistanceToPath = best;
+  const std::size_t at = static_cast<std::size_t>(winner >= 0 ? first + winner : first + 1);
+  r.behind = t.index[at];
+  r.inFront = t.next[at];
+  // Without a Next the table's segment is zero, the direction of the open end.
+  out.PathDirection = {t.segX[at], t.segY[at], t.segZ[at]};
+  const Vector3 start{t.x[at], t.y[at], t.z[at]};
   if (winner >= 0) {
-    r.closestPoint = behind.Position + won.proj;
-    r.pathDistance = behind.DistancePosition + won.proj.magnitude();
-    r.projection = won.proj;
-    r.pathDirection = won.seg;
-    r.vectorToPath = won.toPath;
+    const Vector3 proj{f.projX[winner], f.projY[winner], f.projZ[winner]};
+    out.ClosestPoint = start + proj;
+    out.PathDistance = t.distance[at] + projLengths[winner];  // proj.magnitude()
+    out.Projection = proj;
+    out.VectorToPath = {f.toX[winner], f.toY[winner], f.toZ[winner]};
   } else {
-    r.closestPoint = w.Position;
-    r.pathDistance = w.DistancePosition;
-    r.pathDirection = r.inFront ? r.inFront->Position - w.Position : Vector3::zero();
-    r.vectorToPath = w.Position - position;
+    out.ClosestPoint = start;
+    out.PathDistance = t.distance[at];
+    out.Projection = Vector3::zero();
+    out.VectorToPath = start - position;
   }
 
-  if (count < 2) CheckIndex(1, count, "waypoint");
-  const Waypoint* first = _waypoints[0].get();
-  const Waypoint* second = _waypoints[1].get();
-  if (previousInFront == first && r.inFront == second) {
-    r.loopIncrement = 1;
-  } else if (previousInFront == second && r.inFront == first) {
-    r.loopIncrement = -1;
+  int loopIncrement = 0;
+  if (r.inFront == 1 && previousInFront == _waypoints[0].get()) {
+    loopIncrement = 1;
+  } else if (r.inFront == 0 && previousInFront == _waypoints[1].get()) {
+    loopIncrement = -1;
   }
-  r.wrongWay = previousBehind && previousBehind == r.inFront;
+  out.LoopIncrement = loopIncrement;
+  out.WrongWay = previousBehind && r.inFront >= 0 && previousBehind == _waypoints[r.inFront].get();
   return r;
 }
 
@@ -199,12 +302,13 @@ PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
                                                               const std::shared_ptr<Waypoint>& previousClosestWaypoint,
                                                               const WaypointPair& previousWaypointPair) const {
   if (_waypoints.empty()) return {};
+  ProjectedNumbers v;
   const Projection r = Project(position, previousClosestWaypoint.get(), previousWaypointPair.Behind.get(),
-                               previousWaypointPair.InFront.get());
-  const std::shared_ptr<Waypoint>& behind = _waypoints[r.behind];
-  return PathIntersectionData(WaypointPair(behind, Share(_waypoints, r.inFront, behind->Next)), _waypoints[r.closest],
-                              r.closestPoint, r.pathDistance, r.distanceToPath, r.projection, r.pathDirection,
-                              r.vectorToPath, r.loopIncrement, r.wrongWay);
+                               previousWaypointPair.InFront.get(), v);
+  return PathIntersectionData(
+      WaypointPair(_waypoints[r.behind], r.inFront >= 0 ? _waypoints[r.inFront] : nullptr), _waypoints[r.closest],
+      v.ClosestPoint, v.PathDistance, v.DistanceToPath, v.Projection, v.PathDirection, v.VectorToPath,
+      v.LoopIncrement, v.WrongWay);
 }
 
 void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersectionData& data) const {
@@ -212,23 +316,18 @@ void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersect
     data = {};
     return;
   }
-  const Projection r =
-      Project(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(), data.Waypoints.InFront.get());
+  const Projection r = Project(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(),
+                               data.Waypoints.InFront.get(), data);
   // The references are replaced only when they change: a moving object mostly stays between
   // the same two waypoints, and sharing them again would cost a count up and down each.
   const std::shared_ptr<Waypoint>& behind = _waypoints[r.behind];
   if (data.Waypoints.Behind != behind) data.Waypoints.Behind = behind;
-  if (data.Waypoints.InFront.get() != r.inFront || (!r.inFront && data.Waypoints.InFront))
-    data.Waypoints.InFront = Share(_waypoints, r.inFront, behind->Next);
+  if (r.inFront < 0) {
+    if (data.Waypoints.InFront) data.Waypoints.InFront = nullptr;
+  } else if (data.Waypoints.InFront != _waypoints[r.inFront]) {
+    data.Waypoints.InFront = _waypoints[r.inFront];
+  }
   if (data.ClosestWaypoint != _waypoints[r.closest]) data.ClosestWaypoint = _waypoints[r.closest];
-  data.ClosestPoint = r.closestPoint;
-  data.PathDistance = r.pathDistance;
-  data.DistanceToPath = r.distanceToPath;
-  data.Projection = r.projection;
-  data.PathDirection = r.pathDirection;
-  data.VectorToPath = r.vectorToPath;
-  data.LoopIncrement = r.loopIncrement;
-  data.WrongWay = r.wrongWay;
 }
 
 PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,

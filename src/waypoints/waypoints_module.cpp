@@ -15,6 +15,7 @@ constexpr int kMaxWaypoints = 100;
 void WaypointsModule::RecalculateWaypoints(const SplineFormer& splineFormer) {
   if (!Enabled) {
     _waypoints.clear();
+    _table.Clear();
     return;
   }
   WaypointsNumber = Mathf::Clamp(WaypointsNumber, kMinWaypoints, kMaxWaypoints);
@@ -26,7 +27,10 @@ void WaypointsModule::RecalculateWaypoints(const SplineFormer& splineFormer) {
   // closes with a straight segment back to the first point.
   if (_loop) points.pop_back();
   UpdateWaypoints(points);
-  if (_waypoints.empty()) return;
+  if (_waypoints.empty()) {
+    _table.Clear();
+    return;
+  }
 
   _first = _waypoints.front();
   _last = _waypoints.back();
@@ -60,6 +64,7 @@ void WaypointsModule::RecalculateWaypoints(const SplineFormer& splineFormer) {
     if (!next) break;
     _pathLength += (next->Position - w->Position).magnitude();
   }
+  _table.Fill(_waypoints, _loop);
 }
 
 void WaypointsModule::UpdateWaypoints(const std::vector<Vector3>& points) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "waypoints/path_intersection_data.h"
+#include "waypoints/path_table.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_pair.h"
 
@@ -27,7 +28,8 @@ class WaypointsModule {
   // Close the path even when the spline is open.
   bool Loop = false;
 
-  // The module's own list, in path order; callers only read it.
+  // The module's own list, in path order; callers only read it. The projection queries answer
+  // from a table of its positions, distances and links taken at each recalculation.
   const std::vector<std::shared_ptr<Waypoint>>& Waypoints() const { return _waypoints; }
   // Length of the chain, the closing segment of a closed path included.
   float PathLength() const { return _pathLength; }
@@ -63,23 +65,22 @@ class WaypointsModule {
  private:
   void UpdateWaypoints(const std::vector<Vector3>& points);
   float NormalizeDistancePosition(float distancePosition) const;
-  // What a projection found, by index and pointer, before it is shared into a record.
+  // The waypoints a projection found, by index (-1: none). It writes the numbers of the result
+  // into `out`, a PathIntersectionData or a record of the same numbers, and leaves the
+  // references to the caller.
   struct Projection {
-    int closest = -1, behind = -1;
-    const Waypoint* inFront = nullptr;
-    Vector3 closestPoint, projection, pathDirection, vectorToPath;
-    float pathDistance = 0, distanceToPath = 0;
-    int loopIncrement = 0;
-    bool wrongWay = false;
+    int closest = -1, behind = -1, inFront = -1;
   };
+  template <class Numbers>
   Projection Project(Vector3 position, const Waypoint* previousClosestWaypoint, const Waypoint* previousBehind,
-                     const Waypoint* previousInFront) const;
+                     const Waypoint* previousInFront, Numbers& out) const;
   // Index of the closest waypoint in the range, or -1.
   int ClosestIndex(Vector3 position, int minIndex, int maxIndex) const;
   static void DrawArrow(DebugDraw& debug, Vector3 pos, Vector3 direction, float arrowHeadLength = 0.25f,
                         float arrowHeadAngle = 20.0f);
 
   std::vector<std::shared_ptr<Waypoint>> _waypoints;
+  PathTable _table;  // the waypoints as the last recalculation left them
   float _pathLength = 0;
   bool _loop = false;
   std::shared_ptr<Waypoint> _first;

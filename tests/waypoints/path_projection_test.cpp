@@ -6,6 +6,7 @@
 #include <random>
 
 #include "waypoints/path_fixture.h"
+#include "waypoints/reference_projection.h"
 
 namespace tarmac {
 namespace {
@@ -194,40 +195,151 @@ TEST(PathProjection, APositionWithoutAFiniteDistanceIsRefused) {
 namespace tarmac {
 namespace {
 
-// The in-place update against the query that returns a new record, on open and closed paths
-// walked by random steps (now and then a jump, or a fresh start): the same record every time.
-TEST(PathProjection, UpdatingInPlaceGivesTheSameRecordAsTheQuery) {
+// One query three ways from the same hint: the record returned, the record updated in place,
+// and the plain rule over the waypoint records. All three must agree to the bit.
+class AgainstTheReference {
+ public:
+  explicit AgainstTheReference(const WaypointsModule& module) : module_(module) {}
+
+  void Query(Vector3 p) {
+    const PathIntersectionData want = test::ReferenceProjection(module_.Waypoints(), p, queried);
+    queried = module_.GetPathIntersectionData(p, queried);
+    module_.UpdatePathIntersectionData(p, updated);
+    test::ExpectSameRecord(queried, want);
+    test::ExpectSameRecord(updated, want);
+  }
+  // Both records from the same earlier state, e.g. a hint the path no longer lists.
+  void Hint(const PathIntersectionData& hint) { queried = updated = hint; }
+
+  PathIntersectionData queried, updated;
+
+ private:
+  const WaypointsModule& module_;
+};
+
+struct WalkCase {
+  const char* name;
+  test::PathShape shape;
+};
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+// A circle of radius 100 through 12 nodes.
+std::vector<Vector3> Circle() {
+  std::vector<Vector3> nodes;
+  for (int i = 0; i <= 12; ++i) {
+    float a = 2 * Mathf::kPi * (i % 12) / 12;
+    nodes.push_back({100 * std::cos(a), 0, 100 * std::sin(a)});
+  }
+  return nodes;
+}
+
+class RandomWalk : public ::testing::TestWithParam<WalkCase> {};
+
+// Random steps near the path, now and then a jump, a fresh start or a position far away, each
+// query passing the previous record back as its hint.
+TEST_P(RandomWalk, EveryQueryMatchesThePlainRule) {
+  test::PathScene scene(GetParam().shape);
+  const WaypointsModule& module = scene.module();
+  Vector3 lo = module.Waypoints()[0]->Position, hi = lo;
+  for (const auto& w : module.Waypoints()) {
+    lo = Vector3::Min(lo, w->Position);
+    hi = Vector3::Max(hi, w->Position);
+  }
+  lo -= Vector3{10, 3, 10};
+  hi += Vector3{10, 3, 10};
+  const float step = std::max(1.0f, 2 * module.PathLength() / static_cast<float>(module.Waypoints().size()));
   std::mt19937 rng(3);
-  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-  const test::PathShape shapes[] = {
-      {{{0, 0, 0}, {30, 0, 5}, {50, 4, 30}, {20, 0, 60}}, 17},
-      {{{0, 0, 0}, {40, 0, 0}, {40, 3, 40}, {0, 0, 40}, {0, 0, 0}}, 23, true},
-      {test::NodesAlongX(5), 9, false, true},
+  auto f = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  AgainstTheReference check(module);
+  Vector3 p = module.Waypoints()[0]->Position;
+  for (int i = 0; i < 2000 && !HasFailure(); ++i) {
+    p += Vector3{f(-step, step), f(-0.5f, 0.5f), f(-step, step)};
+    p = Vector3::Min(Vector3::Max(p, lo), hi);
+    if (i % 97 == 50) p = {f(lo.x, hi.x), f(lo.y, hi.y), f(lo.z, hi.z)};
+    if (i % 131 == 70) check.Hint(PathIntersectionData());
+    SCOPED_TRACE("step " + std::to_string(i));
+    if (i % 157 == 20) {
+      // Far off the path, then back where the walk was.
+      check.Query(p + Vector3{f(-1e4f, 1e4f), f(-1e4f, 1e4f), f(-1e4f, 1e4f)});
+      if (HasFailure()) break;
+    }
+    check.Query(p);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RandomWalk,
+    ::testing::Values(WalkCase{"OpenCurve", {{{0, 0, 0}, {30, 0, 5}, {50, 4, 30}, {20, 0, 60}}, 17}},
+                      WalkCase{"ClosedSpline", {{{0, 0, 0}, {40, 0, 0}, {40, 3, 40}, {0, 0, 40}, {0, 0, 0}}, 23, true}},
+                      WalkCase{"ClosedByTheModule", {test::NodesAlongX(5), 9, false, true}},
+                      WalkCase{"Circuit", {Circle(), 100, true}},
+                      WalkCase{"Shifted", {{{0, 0, 0}, {30, 0, 5}, {50, 4, 30}, {20, 0, 60}}, 17, false, false, {2, 1, 0.5f}}},
+                      WalkCase{"TwoWaypoints", {{{0, 0, 0}, {10, 0, 3}}, 2}},
+                      WalkCase{"TwoWaypointsClosed", {{{0, 0, 0}, {10, 0, 3}}, 2, false, true}},
+                      // Three waypoints: every hint lies at an end of the list.
+                      WalkCase{"ThreeWaypoints", {{{0, 0, 0}, {10, 0, 3}, {14, 1, 12}}, 3}},
+                      WalkCase{"ThreeWaypointsClosed", {{{0, 0, 0}, {10, 0, 3}, {14, 1, 12}}, 3, false, true}},
+                      WalkCase{"AtOnePlace", {{{3, 1, 2}, {3, 1, 2}, {3, 1, 2}}, 5, false, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Positions at the same distance from two segments, or from a segment and a waypoint, on the
+// square and on a straight line whose waypoints sit on whole numbers; each from every hint.
+TEST(PathProjection, TiesMatchThePlainRuleFromEveryHint) {
+  test::PathScene square(test::Square());
+  test::PathScene line({test::NodesAlongX(5), 5});
+  struct TieCase {
+    test::PathScene* scene;
+    Vector3 at;
   };
-  for (const test::PathShape& shape : shapes) {
-    test::PathScene scene(shape);
-    const WaypointsModule& module = scene.module();
-    PathIntersectionData queried, updated;
-    Vector3 p{0, 0, 0};
-    for (int step = 0; step < 400; ++step) {
-      p += {f(-3, 3), f(-0.5f, 0.5f), f(-3, 3)};
-      p = {Mathf::Clamp(p.x, -10.0f, 60.0f), p.y, Mathf::Clamp(p.z, -10.0f, 60.0f)};
-      if (step % 97 == 50) p = {f(-10, 60), 0, f(-10, 60)};
-      if (step % 131 == 70) queried = updated = PathIntersectionData();
-      queried = module.GetPathIntersectionData(p, queried);
-      module.UpdatePathIntersectionData(p, updated);
-      SCOPED_TRACE("step " + std::to_string(step));
-      ASSERT_EQ(updated.Waypoints.Behind, queried.Waypoints.Behind);
-      ASSERT_EQ(updated.Waypoints.InFront, queried.Waypoints.InFront);
-      ASSERT_EQ(updated.ClosestWaypoint, queried.ClosestWaypoint);
-      ASSERT_EQ(updated.ClosestPoint, queried.ClosestPoint);
-      ASSERT_EQ(updated.PathDistance, queried.PathDistance);
-      ASSERT_EQ(updated.DistanceToPath, queried.DistanceToPath);
-      ASSERT_EQ(updated.Projection, queried.Projection);
-      ASSERT_EQ(updated.PathDirection, queried.PathDirection);
-      ASSERT_EQ(updated.VectorToPath, queried.VectorToPath);
-      ASSERT_EQ(updated.LoopIncrement, queried.LoopIncrement);
-      ASSERT_EQ(updated.WrongWay, queried.WrongWay);
+  const TieCase cases[] = {
+      {&square, {9, 0, 1}},    {&square, {1, 0, 1}},    {&square, {9, 0, 9}},  {&square, {1, 0, 9}},
+      {&square, {5, 0, 5}},    {&square, {11, 0, -1}},  {&square, {-1, 0, -1}}, {&square, {10, 3, 0}},
+      {&square, {0, 2, 0}},    {&square, {5, 0, 0}},    {&square, {5, 0, -7}},  {&line, {10, 3, 0}},
+      {&line, {20, 0, 4}},     {&line, {15, 2, 0}},     {&line, {0, 0, 0}},    {&line, {40, 0, 0}},
+      {&line, {-5, 0, 0}},     {&line, {45, 0, 0}},
+  };
+  for (const TieCase& c : cases) {
+    const WaypointsModule& module = c.scene->module();
+    const int count = static_cast<int>(module.Waypoints().size());
+    for (int from = -1; from < count && !HasFailure(); ++from) {
+      SCOPED_TRACE(::testing::Message() << "at (" << c.at.x << ", " << c.at.y << ", " << c.at.z << ") from " << from);
+      AgainstTheReference check(module);
+      // A first query beside waypoint `from` makes it the previous closest one.
+      if (from >= 0) check.Query(c.scene->W(from)->Position + Vector3{0, 0.25f, 0});
+      check.Query(c.at);
+    }
+  }
+}
+
+// Hints the path no longer lists after a rebuild with fewer waypoints, and waypoints of no path
+// at all whose numbers lie before, inside and past the list.
+TEST(PathProjection, StaleAndForeignHintsMatchThePlainRule) {
+  for (bool loop : {false, true}) {
+    test::PathScene scene({{{0, 0, 0}, {30, 0, 5}, {50, 4, 30}, {20, 0, 60}}, 9, false, loop});
+    WaypointsModule& module = scene.module();
+    std::vector<PathIntersectionData> old;
+    for (const auto& w : module.Waypoints())
+      old.push_back(module.GetPathIntersectionData(w->Position + Vector3{1, 0, 0}, nullptr, {}));
+    module.WaypointsNumber = 4;
+    module.RecalculateWaypoints(*scene.spline);
+    ASSERT_EQ(module.Waypoints().size(), 4u);
+
+    auto stranger = std::make_shared<Waypoint>();
+    std::vector<PathIntersectionData> hints = old;
+    for (int number : {-7, -1, 0, 3, 4, 5, 1000}) {
+      stranger->Number = number;
+      hints.emplace_back(WaypointPair(stranger, stranger), std::make_shared<Waypoint>(*stranger), Vector3{}, 0, 0,
+                         Vector3{}, Vector3{}, Vector3{}, 0, false);
+      hints.emplace_back(WaypointPair(scene.W(3), scene.W(0)), std::make_shared<Waypoint>(*stranger), Vector3{}, 0, 0,
+                         Vector3{}, Vector3{}, Vector3{}, 0, false);
+    }
+    for (std::size_t h = 0; h < hints.size() && !HasFailure(); ++h) {
+      for (Vector3 p : {Vector3{0, 0, 0}, Vector3{25, 1, 20}, Vector3{20, 0, 60}, Vector3{-30, 0, 80}}) {
+        SCOPED_TRACE(::testing::Message() << (loop ? "closed" : "open") << ", hint " << h << ", at " << p.x);
+        AgainstTheReference check(module);
+        check.Hint(hints[h]);
+        check.Query(p);
+      }
     }
   }
 }

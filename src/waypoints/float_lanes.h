@@ -1,0 +1,49 @@
+#pragma once
+// Four floats worked on side by side: the projection query measures a waypoint and its two
+// neighbours, or three segments, at once. Each lane rounds exactly as the same scalar operation
+// would (IEEE arithmetic and square root are correctly rounded), so the results are the
+// scalar ones bit for bit.
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace tarmac::lanes {
+
+typedef float F4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+
+// Four consecutive entries from `p`, which need no alignment.
+inline F4 Load(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline I4 Load(const int* p) {
+  I4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline F4 Splat(float f) { return F4{f, f, f, f}; }
+
+inline F4 Sqrt(F4 v) {
+#if defined(__SSE__)
+  return _mm_sqrt_ps(v);
+#else
+  return F4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+// Bit i set where lane i of the comparison `m` holds.
+inline int Bits(I4 m) {
+#if defined(__SSE__)
+  return _mm_movemask_ps(reinterpret_cast<__m128>(m));
+#else
+  return (m[0] ? 1 : 0) | (m[1] ? 2 : 0) | (m[2] ? 4 : 0) | (m[3] ? 8 : 0);
+#endif
+}
+
+}  // namespace tarmac::lanes
