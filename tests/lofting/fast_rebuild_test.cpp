@@ -309,7 +309,9 @@ TEST(FastRebuild, TheRingWeldMeetsPairsAtTheWeldingDistance) {
     EXPECT_EQ(moved, c.welds ? static_cast<int>(ring.size()) : 0);
     // The layout knows how far the weld moved them, for the next seam's proof.
     EXPECT_GE(layout.moved - 1.01f * kDistance, farthest);
-    if (c.welds) EXPECT_GT(farthest, 0.9f * kDistance);
+    if (c.welds) {
+      EXPECT_GT(farthest, 0.9f * kDistance);
+    }
   }
 }
 
