@@ -1,0 +1,165 @@
+#pragma once
+// What the three seam welds (pairwise, grid and ring) share: the checked access to a copy's
+// arrays, what one matched pair does, and four-float lanes with the steps of the normal blend
+// and of box tests done lane by lane. Included only by the weld's own sources.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lofting/seam_weld.h"
+#include "platform/core/errors.h"
+
+namespace tarmac::seam_weld_detail {
+
+inline std::vector<Vector3>& VerticesOf(ManagedMesh& mesh, const char* which) {
+  if (!mesh.vertices) throw MissingReferenceError(std::string("the ") + which + " copy of a seam has no vertices");
+  return *mesh.vertices;
+}
+
+inline Vector3& NormalOf(ManagedMesh& mesh, int index, const char* which) {
+  const long long size = mesh.normals ? static_cast<long long>(mesh.normals->size()) : 0;
+  if (index < 0 || index >= size) {
+    throw ArgumentOutOfRangeError(std::string("smoothing a seam needs the normal of vertex ") + std::to_string(index) +
+                                  " of the " + which + " copy, which has " + std::to_string(size) + " normals");
+  }
+  return (*mesh.normals)[static_cast<std::size_t>(index)];
+}
+
+inline float SquaredDistance(Vector3 p, Vector3 q) {
+  const float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+  return dz * dz + (dy * dy + dx * dx);
+}
+
+// What one matched pair does, in the order the pairwise loop does it.
+inline void Join(const WeldOptions& options, ManagedMesh& a, int i, ManagedMesh& b, int k) {
+  if (options.weld) (*b.vertices)[static_cast<std::size_t>(k)] = (*a.vertices)[static_cast<std::size_t>(i)];
+  if (options.smoothNormals) {
+    Vector3& nA = NormalOf(a, i, "earlier");
+    Vector3& nB = NormalOf(b, k, "later");
+    if (Vector3::Dot(nA, nB) > 0) {
+      const Vector3 s = HalfwayNormal(nA, nB);
+      nA = s;
+      nB = s;
+    }
+  }
+}
+
+using Lanes = SeamWelder::Lanes;
+using Masks = int __attribute__((vector_size(16)));
+
+// Bit j set where lane j of a comparison holds.
+inline unsigned LaneBits(Masks m) {
+#if defined(__SSE__)
+  return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<__attribute__((vector_size(16))) float>(m)));
+#else
+  const Masks bits = {1, 2, 4, 8};
+  m &= bits;
+  return static_cast<unsigned>(m[0] | m[1] | m[2] | m[3]);
+#endif
+}
+
+inline bool Finite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Rounding of the float distance test can pass a pair a hair further apart than the welding
+// distance; the grid looks that much further.
+inline constexpr double kReachSlack = 1.0001;
+// Cells at least this many welding distances wide: a point's reach then spans at most two
+// cells per axis.
+inline constexpr double kCellWidths = 2.5;
+// Normals up to this long are blended without the slerp.
+inline constexpr float kLongNormal = 1e9f;
+
+inline Lanes Abs(Lanes v) {
+  const Masks magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  return reinterpret_cast<Lanes>(reinterpret_cast<Masks>(v) & magnitude);
+}
+
+inline Lanes SquareRoot(Lanes v) {
+#if defined(__SSE__)
+  return __builtin_ia32_sqrtps(v);
+#else
+  return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+// Four floats from `p` on.
+inline Lanes Load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Three coordinates of four vectors.
+struct VectorLanes {
+  Lanes x, y, z;
+};
+
+// HalfwayNormal's steps, lane by lane, as far as its own way goes: the lanes set in the mask
+// hold its result; it hands the others to the slerp.
+inline Masks HalfwayLanes(const VectorLanes& a, const VectorLanes& b, VectorLanes& out) {
+  const Lanes lengthA = SquareRoot(a.x * a.x + a.y * a.y + a.z * a.z);
+  const Lanes lengthB = SquareRoot(b.x * b.x + b.y * b.y + b.z * b.z);
+  const Lanes sx = a.x * lengthB + b.x * lengthA, sy = a.y * lengthB + b.y * lengthA, sz = a.z * lengthB + b.z * lengthA;
+  const Lanes sumSquared = sx * sx + sy * sy + sz * sz;
+  const Lanes product = lengthA * lengthB;
+  const Masks fast = (lengthA > Mathf::kNormalizeEpsilon) & (lengthB > Mathf::kNormalizeEpsilon) &
+                     (lengthA < kLongNormal) & (lengthB < kLongNormal) & (sumSquared >= 0.5f * product * product);
+  const Lanes scale = (lengthA + (lengthB - lengthA) * 0.5f) / SquareRoot(sumSquared);
+  out = {sx * scale, sy * scale, sz * scale};
+  return fast;
+}
+
+// Four neighbouring vectors (48 bytes) as three coordinates of four lanes, and back.
+inline VectorLanes LoadRun(const Vector3* v) {
+  const float* f = &v->x;
+  const Lanes l0 = Load(f), l1 = Load(f + 4), l2 = Load(f + 8);  // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
+  return {__builtin_shufflevector(__builtin_shufflevector(l0, l1, 0, 3, 6, 7), l2, 0, 1, 2, 5),
+          __builtin_shufflevector(__builtin_shufflevector(l0, l1, 1, 4, 7, 7), l2, 0, 1, 2, 6),
+          __builtin_shufflevector(__builtin_shufflevector(l0, l1, 2, 5, 5, 5), l2, 0, 1, 4, 7)};
+}
+
+inline void StoreRun(const VectorLanes& v, Vector3* out) {
+  const Lanes xy01 = __builtin_shufflevector(v.x, v.y, 0, 4, 1, 5);  // x0 y0 x1 y1
+  const Lanes xy23 = __builtin_shufflevector(v.x, v.y, 2, 6, 3, 7);  // x2 y2 x3 y3
+  const Lanes yz12 = __builtin_shufflevector(v.y, v.z, 1, 5, 2, 6);  // y1 z1 y2 z2
+  const Lanes l[3] = {__builtin_shufflevector(xy01, v.z, 0, 1, 4, 2), __builtin_shufflevector(yz12, xy23, 0, 1, 4, 5),
+                      __builtin_shufflevector(xy23, v.z, 6, 2, 3, 7)};
+  std::memcpy(&out->x, l, sizeof l);
+}
+
+// An axis-aligned box of points, grown with plain comparisons (the points are finite).
+struct Box {
+  Vector3 lo, hi;
+  bool empty = true;
+  void Add(Vector3 p) {
+    if (empty) {
+      lo = hi = p;
+      empty = false;
+      return;
+    }
+    lo = {p.x < lo.x ? p.x : lo.x, p.y < lo.y ? p.y : lo.y, p.z < lo.z ? p.z : lo.z};
+    hi = {p.x > hi.x ? p.x : hi.x, p.y > hi.y ? p.y : hi.y, p.z > hi.z ? p.z : hi.z};
+  }
+  bool Holds(Vector3 p) const {
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+  }
+};
+
+// The box widened by `reach`, rounded outward, so a float comparison against it never turns
+// away a point that is within reach.
+struct Bounds3 {
+  float lo[3], hi[3];
+  Bounds3(const Box& box, double reach) {
+    const float l[3] = {box.lo.x, box.lo.y, box.lo.z}, h[3] = {box.hi.x, box.hi.y, box.hi.z};
+    for (int d = 0; d < 3; ++d) {
+      lo[d] = std::nextafter(static_cast<float>(l[d] - reach), -INFINITY);
+      hi[d] = std::nextafter(static_cast<float>(h[d] + reach), INFINITY);
+    }
+  }
+  bool Holds(Vector3 p) const {
+    return p.x >= lo[0] && p.x <= hi[0] && p.y >= lo[1] && p.y <= hi[1] && p.z >= lo[2] && p.z <= hi[2];
+  }
+};
+
+}  // namespace tarmac::seam_weld_detail
