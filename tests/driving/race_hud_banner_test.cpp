@@ -20,12 +20,7 @@ namespace {
 using nlohmann::json;
 using testing::Box;
 
-struct ScreenSize {
-  const char* name;
-  int width, height;
-};
-void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
-constexpr ScreenSize kSizes[] = {{"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}, {"1920x1080", 1920, 1080}, {"1024x768", 1024, 768}};
+using testing::ScreenSize;
 
 // The dumped frames, the panel each one brings up over the HUD, and whether the pause button
 // shows (a paused game hides it).
@@ -130,11 +125,7 @@ TEST_P(RaceHudBannerTest, NoRaceTextOrButtonLiesUnderTheBannerOrOverAnother) {
                                     script + " --dump " + dump + " --dump-frames 90,110,130" + testing::IsolatedRun(dir),
                                 dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::map<int, json> at;
-    for (json& f : testing::ReadDump(dump)) {
-      const int frame = f["frame"].get<int>();
-      at[frame] = std::move(f);
-    }
+    std::map<int, json> at = testing::ReadDumpByFrame(dump);
     for (const Step& step : kSteps) {
       SCOPED_TRACE(std::string(size.name) + ", level at build index " + std::to_string(level) + ", frame " +
                    std::to_string(step.frame) + ", " + step.panel);
@@ -144,7 +135,7 @@ TEST_P(RaceHudBannerTest, NoRaceTextOrButtonLiesUnderTheBannerOrOverAnother) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LandscapeScreens, RaceHudBannerTest, ::testing::ValuesIn(kSizes),
+INSTANTIATE_TEST_SUITE_P(LandscapeScreens, RaceHudBannerTest, ::testing::ValuesIn(testing::kLandscapeSizes),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) { return std::string(info.param.name); });
 
 }  // namespace

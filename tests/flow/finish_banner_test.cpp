@@ -18,12 +18,7 @@ using testing::HasComponent;
 using testing::Overlap;
 using testing::ScreenBox;
 
-struct ScreenSize {
-  const char* name;
-  int width, height;
-};
-void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
-constexpr ScreenSize kSizes[] = {{"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}, {"1920x1080", 1920, 1080}, {"1024x768", 1024, 768}};
+using testing::ScreenSize;
 
 // The steps of the finish after the contact at frame 10 (the interstitial it brings is closed at
 // once), and the panel each one shows.
@@ -50,11 +45,7 @@ TEST_P(FinishBannerTest, NoFinishTextOrButtonLiesUnderTheBanner) {
                                   " --dump-frames 230,290,470" + testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::map<int, json> at;
-  for (json& f : testing::ReadDump(dump)) {
-    const int frame = f["frame"].get<int>();
-    at[frame] = std::move(f);
-  }
+  std::map<int, json> at = testing::ReadDumpByFrame(dump);
 
   for (const Step& step : kSteps) {
     SCOPED_TRACE(std::string(size.name) + ", frame " + std::to_string(step.frame) + ", " + step.panel);
@@ -86,7 +77,7 @@ TEST_P(FinishBannerTest, NoFinishTextOrButtonLiesUnderTheBanner) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LandscapeScreens, FinishBannerTest, ::testing::ValuesIn(kSizes),
+INSTANTIATE_TEST_SUITE_P(LandscapeScreens, FinishBannerTest, ::testing::ValuesIn(testing::kLandscapeSizes),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) { return std::string(info.param.name); });
 
 }  // namespace

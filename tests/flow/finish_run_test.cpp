@@ -35,11 +35,7 @@ TEST(FinishRunTest, ContactCoinsClaimAndTheNextLevel) {
                                   testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::map<int, json> at;
-  for (json& f : testing::ReadDump(dump)) {
-    const int frame = f["frame"].get<int>();
-    at[frame] = std::move(f);
-  }
+  std::map<int, json> at = testing::ReadDumpByFrame(dump);
   ASSERT_EQ(at.count(641), 1u);
   auto active = [&](int frame, const std::string& path) {
     const json* o = testing::FindObject(at.at(frame), path);

@@ -28,11 +28,7 @@ TEST(GarageRunTest, ShowBrowseBuyAndLeaveForTheRace) {
                                   " --dump-frames 4,5,8,10,11,13,16" + testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::map<int, json> at;
-  for (json& f : testing::ReadDump(dump)) {
-    const int frame = f["frame"].get<int>();
-    at[frame] = std::move(f);
-  }
+  std::map<int, json> at = testing::ReadDumpByFrame(dump);
   ASSERT_EQ(at.size(), 7u);
   auto object = [&](int frame, const std::string& path) -> const json& {
     const json* o = testing::FindObject(at.at(frame), path);

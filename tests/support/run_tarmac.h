@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -35,6 +36,16 @@ inline std::vector<nlohmann::json> ReadDump(const std::string& file) {
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
   return lines;
+}
+
+// The dump's frames by their frame number.
+inline std::map<int, nlohmann::json> ReadDumpByFrame(const std::string& file) {
+  std::map<int, nlohmann::json> frames;
+  for (nlohmann::json& f : ReadDump(file)) {
+    const int frame = f["frame"].get<int>();
+    frames[frame] = std::move(f);
+  }
+  return frames;
 }
 
 inline const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,16 @@
 #include "platform/render/text_layout.h"
 
 namespace tarmac::testing {
+
+// The landscape screens the game's layouts are checked at: 16:9 at two sizes, a wide phone's
+// 20:9 and the 4:3 tablet, where the top banner reaches furthest into the layout.
+struct ScreenSize {
+  const char* name;
+  int width, height;
+};
+inline void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
+inline constexpr ScreenSize kLandscapeSizes[] = {
+    {"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}, {"1920x1080", 1920, 1080}, {"1024x768", 1024, 768}};
 
 // x, y, width, height in pixels from the screen's top-left, as the banner's rect is given.
 struct Box {
