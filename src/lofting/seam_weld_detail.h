@@ -9,6 +9,7 @@
 
 #include "lofting/seam_weld.h"
 #include "platform/core/errors.h"
+#include "platform/math/float_lanes.h"
 
 namespace tarmac::seam_weld_detail {
 
@@ -46,18 +47,13 @@ inline void Join(const WeldOptions& options, ManagedMesh& a, int i, ManagedMesh&
 }
 
 using Lanes = SeamWelder::Lanes;
-using Masks = int __attribute__((vector_size(16)));
+using Masks = lanes::I4;
+using lanes::Abs;
+using lanes::Load;
+using lanes::Sqrt;
 
 // Bit j set where lane j of a comparison holds.
-inline unsigned LaneBits(Masks m) {
-#if defined(__SSE__)
-  return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<__attribute__((vector_size(16))) float>(m)));
-#else
-  const Masks bits = {1, 2, 4, 8};
-  m &= bits;
-  return static_cast<unsigned>(m[0] | m[1] | m[2] | m[3]);
-#endif
-}
+inline unsigned LaneBits(Masks m) { return static_cast<unsigned>(lanes::Bits(m)); }
 
 inline bool Finite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -70,26 +66,6 @@ inline constexpr double kCellWidths = 2.5;
 // Normals up to this long are blended without the slerp.
 inline constexpr float kLongNormal = 1e9f;
 
-inline Lanes Abs(Lanes v) {
-  const Masks magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-  return reinterpret_cast<Lanes>(reinterpret_cast<Masks>(v) & magnitude);
-}
-
-inline Lanes SquareRoot(Lanes v) {
-#if defined(__SSE__)
-  return __builtin_ia32_sqrtps(v);
-#else
-  return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
-#endif
-}
-
-// Four floats from `p` on.
-inline Lanes Load(const float* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // Three coordinates of four vectors.
 struct VectorLanes {
   Lanes x, y, z;
@@ -98,14 +74,14 @@ struct VectorLanes {
 // HalfwayNormal's steps, lane by lane, as far as its own way goes: the lanes set in the mask
 // hold its result; it hands the others to the slerp.
 inline Masks HalfwayLanes(const VectorLanes& a, const VectorLanes& b, VectorLanes& out) {
-  const Lanes lengthA = SquareRoot(a.x * a.x + a.y * a.y + a.z * a.z);
-  const Lanes lengthB = SquareRoot(b.x * b.x + b.y * b.y + b.z * b.z);
+  const Lanes lengthA = Sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+  const Lanes lengthB = Sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
   const Lanes sx = a.x * lengthB + b.x * lengthA, sy = a.y * lengthB + b.y * lengthA, sz = a.z * lengthB + b.z * lengthA;
   const Lanes sumSquared = sx * sx + sy * sy + sz * sz;
   const Lanes product = lengthA * lengthB;
   const Masks fast = (lengthA > Mathf::kNormalizeEpsilon) & (lengthB > Mathf::kNormalizeEpsilon) &
                      (lengthA < kLongNormal) & (lengthB < kLongNormal) & (sumSquared >= 0.5f * product * product);
-  const Lanes scale = (lengthA + (lengthB - lengthA) * 0.5f) / SquareRoot(sumSquared);
+  const Lanes scale = (lengthA + (lengthB - lengthA) * 0.5f) / Sqrt(sumSquared);
   out = {sx * scale, sy * scale, sz * scale};
   return fast;
 }

@@ -86,7 +86,7 @@ Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) 
     const Lanes gz = zx * normal.x + zy * normal.y + zz * normal.z;
     const Lanes alongG = gx * axis.x + gy * axis.y + gz * axis.z;
     const Lanes across2 = (gx * gx + gy * gy + gz * gz) - alongG * alongG;
-    const Lanes acrossG = SquareRoot(zero < across2 ? across2 : zero);
+    const Lanes acrossG = Sqrt(zero < across2 ? across2 : zero);
     const Lanes alongLo = {reach[s[0]].alongLo, reach[s[1]].alongLo, reach[s[2]].alongLo, reach[s[3]].alongLo};
     const Lanes alongHi = {reach[s[0]].alongHi, reach[s[1]].alongHi, reach[s[2]].alongHi, reach[s[3]].alongHi};
     const Lanes radius = {reach[s[0]].radius, reach[s[1]].radius, reach[s[2]].radius, reach[s[3]].radius};

@@ -10,8 +10,8 @@
 namespace tarmac {
 
 struct PathIntersectionData {
-  // Only the constructor fills these in; the default value is the all-zero record of an empty
-  // path, which also asks the next query for a fresh search.
+  // The default value is the all-zero record of an empty path, which also asks the next query
+  // for a fresh search.
   WaypointPair Waypoints;
   std::shared_ptr<Waypoint> ClosestWaypoint;
   Vector3 ClosestPoint;

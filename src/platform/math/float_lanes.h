@@ -1,6 +1,6 @@
 #pragma once
-// Four floats worked on side by side: the projection query measures a waypoint and its two
-// neighbours, or three segments, at once. Each lane rounds exactly as the same scalar operation
+// Four floats worked on side by side, for the kernels that measure four things at once (the
+// path projection's waypoint and its neighbours, the seam weld's rows and normal blends). Each lane rounds exactly as the same scalar operation
 // would (IEEE arithmetic and square root are correctly rounded), so the results are the
 // scalar ones bit for bit.
 #include <cmath>
@@ -28,6 +28,12 @@ inline I4 Load(const int* p) {
 }
 
 inline F4 Splat(float f) { return F4{f, f, f, f}; }
+
+// Each lane's absolute value: its sign bit cleared.
+inline F4 Abs(F4 v) {
+  const I4 magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  return reinterpret_cast<F4>(reinterpret_cast<I4>(v) & magnitude);
+}
 
 inline F4 Sqrt(F4 v) {
 #if defined(__SSE__)
