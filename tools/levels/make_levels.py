@@ -375,8 +375,8 @@ def level(index, course):
                                  scale=(radius, height, radius), colour=(0.9, 0.95, 0.9, 1)))
     objects.append({"name": "Hills", "children": hills})
 
+    # The controls are the controls hint's to name, for the device in use; the note is the course's.
     body = (f"Road length {length / 1000:.2f} km. Follow the road to the finish gantry. "
-            "Turn the wheel to steer; hold GAS to drive and BRAKE to slow down or reverse. "
             "Leaving the course ends the race.")
     objects.extend(race_ui.race_objects(title, body))
     if ads_ui:
