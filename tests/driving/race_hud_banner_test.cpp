@@ -4,7 +4,9 @@
 // or button of the race canvas lies under the banner, nor the card of the panel that is up; no
 // text is drawn outside its own box; and the texts and buttons of one layer (the HUD, the
 // race-info card with the pause button, the pause menu, the settings) do not overlap each other.
-// A layer drawn over another covers it, so overlaps between layers are not faults.
+// A layer drawn over another covers it, so overlaps between layers are not faults. The game-over
+// panel, the same on every level, is checked the same way on the first level, after the
+// race-info panel's OK (and the interstitial it brings), when the car leaves the course.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -28,13 +30,17 @@ struct Step {
   int frame;
   const char* panel;
   bool pauseButton;
+  bool card = true;  // the panel's texts and buttons stand on a card of their own
 };
 constexpr Step kSteps[] = {{90, "Canvas/RaceInfo", true}, {110, "Canvas/Pause", false}, {130, "Canvas/Settings", false}};
+// The game-over panel tints the whole screen; its caption and buttons stand on the tint.
+constexpr Step kGameOver = {150, "Canvas/GameOverPanel", true, false};
 constexpr int kFirstLevel = 2, kLastLevel = 11;  // the race levels
 const std::string kCanvas = "Canvas/";
 const std::string kPauseButton = "Canvas/Pause Button";
 // Panels drawn over the HUD, each a layer of its own; an element belongs to the innermost one.
-const std::vector<std::string> kLayers = {"Canvas/RaceInfo", "Canvas/Pause", "Canvas/Settings", "Canvas/Settings/Confirm"};
+const std::vector<std::string> kLayers = {"Canvas/RaceInfo", "Canvas/Pause", "Canvas/Settings", "Canvas/Settings/Confirm",
+                                          "Canvas/GameOverPanel"};
 
 std::string LayerOf(const std::string& path) {
   std::string layer;
@@ -71,10 +77,13 @@ void CheckStep(const json& frame, const Step& step, int frameHeight, const std::
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE((*panel)["activeInHierarchy"].get<bool>()) << "the step's panel is up";
   // Nor is the panel's card cut off by the banner.
-  const json* card = testing::FindObject(frame, std::string(step.panel) + "/Card");
-  ASSERT_NE(card, nullptr);
-  const Box cardBox = testing::ScreenBox(*card, frameHeight);
-  EXPECT_FALSE(testing::Overlap(cardBox, *banner)) << step.panel << "'s card at " << testing::Describe(cardBox) << " lies under the banner";
+  if (step.card) {
+    const json* card = testing::FindObject(frame, std::string(step.panel) + "/Card");
+    ASSERT_NE(card, nullptr);
+    const Box cardBox = testing::ScreenBox(*card, frameHeight);
+    EXPECT_FALSE(testing::Overlap(cardBox, *banner))
+        << step.panel << "'s card at " << testing::Describe(cardBox) << " lies under the banner";
+  }
 
   bool pauseButtonChecked = false, panelChecked = false;
   for (const Element& e : elements) {
@@ -104,15 +113,21 @@ void CheckStep(const json& frame, const Step& step, int frameHeight, const std::
   }
 }
 
-class RaceHudBannerTest : public ::testing::TestWithParam<ScreenSize> {};
+class RaceHudBannerTest : public ::testing::TestWithParam<ScreenSize> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    font = Font::Default(&error);
+    ASSERT_NE(font, nullptr) << error;
+  }
 
-TEST_P(RaceHudBannerTest, NoRaceTextOrButtonLiesUnderTheBannerOrOverAnother) {
   const ScreenSize size = GetParam();
-  std::string error;
-  const std::shared_ptr<Font> font = Font::Default(&error);
-  ASSERT_NE(font, nullptr) << error;
   const float scale = std::min(size.width / 1280.0f, size.height / 720.0f);  // Expand keeps 1280x720 whole
   const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
+  std::shared_ptr<Font> font;
+};
+
+TEST_P(RaceHudBannerTest, NoRaceTextOrButtonLiesUnderTheBannerOrOverAnother) {
 
   // The levels share the HUD; their titles and course notes differ.
   for (int level = kFirstLevel; level <= kLastLevel; ++level) {
@@ -133,6 +148,27 @@ TEST_P(RaceHudBannerTest, NoRaceTextOrButtonLiesUnderTheBannerOrOverAnother) {
       CheckStep(at[step.frame], step, size.height, Elements(at[step.frame], *font, size.height, scale));
     }
   }
+}
+
+TEST_P(RaceHudBannerTest, TheGameOverPanelStaysClearOfTheBanner) {
+  testing::TempDir dir;
+  const std::string script = dir.Write("game_over.json", R"([
+    { "frame": 90, "click": "Canvas/RaceInfo/Ok" },
+    { "frame": 100, "key": "Escape" },
+    { "frame": 130, "trigger": { "event": "contact", "object": "Game Over", "other": "Car 0" } } ])");
+  const std::string dump = dir.Path("dump.jsonl");
+  auto r = testing::RunTarmac("run " + std::to_string(kFirstLevel) + " --frames " + std::to_string(kGameOver.frame + 1) +
+                                  " --ads fill --size " + screen + " --input " + script + " --dump " + dump +
+                                  " --dump-frames " + std::to_string(kGameOver.frame) + testing::IsolatedRun(dir),
+                              dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::map<int, json> at = testing::ReadDumpByFrame(dump);
+  ASSERT_EQ(at.count(kGameOver.frame), 1u);
+  const json& frame = at[kGameOver.frame];
+  const json* raceInfo = testing::FindObject(frame, "Canvas/RaceInfo");
+  ASSERT_NE(raceInfo, nullptr);
+  EXPECT_FALSE((*raceInfo)["activeInHierarchy"].get<bool>()) << "the race-info panel was closed before the race";
+  CheckStep(frame, kGameOver, size.height, Elements(frame, *font, size.height, scale));
 }
 
 INSTANTIATE_TEST_SUITE_P(LandscapeScreens, RaceHudBannerTest, ::testing::ValuesIn(testing::kLandscapeSizes),

@@ -27,7 +27,7 @@ def camera_components(car_list, line_of_sight_mask):
 def game_over_panel():
     """Shown by the game-over volumes; its buttons restart the race or go home."""
     return ui.shade("GameOverPanel", [
-        ui.text_box("Caption", "Game Over", 72, pos=(0, 90), box=(800, 120)),
+        ui.text_box("Caption", "Game Over", 72, pos=(0, 95), box=(800, 100)),
         ui.text_box("Hint", "You left the course.", 30, pos=(0, 10), box=(800, 60), color=ui.MUTED),
         ui.button("Retry", "RETRY", [ui.call(LOADER, "Load_Levels.Restart")], pos=(-160, -90), color=ui.GREEN),
         ui.button("Home", "HOME", [ui.call(LOADER, "Load_Levels.Home")], pos=(160, -90), color=ui.STEEL),
