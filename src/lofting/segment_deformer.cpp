@@ -32,7 +32,8 @@ ManagedMesh::Array<T> Reused(ManagedMesh::Array<T> old, std::size_t n, bool over
 
 }  // namespace
 
-SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength)
+SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength,
+                                 segment_bend::Lanes lanes)
     : spline_(spline),
       group_(group),
       copyLength_(copyLength),
@@ -42,7 +43,8 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
       quadraticSmooth_(spline.QuadraticSmooth),
       rollerCoasterFix_(spline.RollerCoasterFix),
       loop_(spline.Loop),
-      parameters_(spline) {
+      parameters_(spline),
+      laneWidth_(lanes) {
   nodes_.reserve(spline.Nodes.size());
   for (std::size_t i = 0; i < spline.Nodes.size(); ++i) {
     const SplineNode* node = spline.Nodes[i].Get();
@@ -134,22 +136,10 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
   return s;
 }
 
-void SegmentDeformer::SpreadBlocks(Source& s) {
-  const std::size_t n = s.section.size();
-  // Channels the source lacks for some vertex stop every copy before it is bent: their lanes
-  // stay zero.
-  const ManagedMesh& mesh = *s.mesh;
-  const Vector3* normals = mesh.normals && mesh.normals->size() >= n ? mesh.normals->data() : nullptr;
-  const Vector4* tangents = mesh.tangents && mesh.tangents->size() >= n ? mesh.tangents->data() : nullptr;
-  // At most one block per four vertices and one more per run: no growing while they are added.
-  std::size_t runs = n > 0 ? 1 : 0;
-  for (std::size_t k = 1; k < n; ++k) runs += s.section[k] != s.section[k - 1];
-  s.blocks.reserve(n / 4 + runs);
-  s.spread.reserve(n / 4 + runs);
-  auto add = [&](std::size_t first) {
-    s.blocks.push_back({static_cast<int>(first), s.section[first]});
-    Spread& lanes = s.spread.emplace_back();
-    for (std::size_t v = 0; v < 4; ++v) {
+void SegmentDeformer::AddBlock(Source& s, std::size_t first, int count, const Vector3* normals,
+                               const Vector4* tangents) {
+  auto spread = [&](auto& lanes) {
+    for (std::size_t v = 0; v < static_cast<std::size_t>(count); ++v) {
       const std::size_t k = first + v;
       for (std::size_t c = 0; c < 3; ++c) {
         const std::size_t l = 3 * v + c;
@@ -169,6 +159,31 @@ void SegmentDeformer::SpreadBlocks(Source& s) {
       }
     }
   };
+  const segment_bend::Block block{static_cast<int>(first), s.section[first]};
+  if (count == 8) {
+    s.eight.push_back(block);
+    spread(s.eightSpread.emplace_back());
+  } else {
+    s.four.push_back(block);
+    spread(s.fourSpread.emplace_back());
+  }
+}
+
+void SegmentDeformer::SpreadBlocks(Source& s) {
+  const std::size_t n = s.section.size();
+  // Channels the source lacks for some vertex stop every copy before it is bent: their lanes
+  // stay zero.
+  const ManagedMesh& mesh = *s.mesh;
+  const Vector3* normals = mesh.normals && mesh.normals->size() >= n ? mesh.normals->data() : nullptr;
+  const Vector4* tangents = mesh.tangents && mesh.tangents->size() >= n ? mesh.tangents->data() : nullptr;
+  // At most one block of eight per eight vertices and two more per run: no growing while they
+  // are added.
+  std::size_t runs = n > 0 ? 1 : 0;
+  for (std::size_t k = 1; k < n; ++k) runs += s.section[k] != s.section[k - 1];
+  s.eight.reserve(n / 8 + runs);
+  s.eightSpread.reserve(n / 8 + runs);
+  s.four.reserve(2 * runs);
+  s.fourSpread.reserve(2 * runs);
   for (std::size_t k = 0; k < n;) {
     std::size_t end = k + 1;
     while (end < n && s.section[end] == s.section[k]) ++end;
@@ -176,7 +191,16 @@ void SegmentDeformer::SpreadBlocks(Source& s) {
       for (; k < end; ++k) s.loose.push_back(static_cast<int>(k));
       continue;
     }
-    for (std::size_t first = k; first < end; first += 4) add(first + 4 <= end ? first : end - 4);
+    // Eights while they fit; the rest (if any) as the last four or eight of the run.
+    std::size_t first = k;
+    for (; first + 8 <= end; first += 8) AddBlock(s, first, 8, normals, tangents);
+    const std::size_t rest = end - first;
+    if (rest > 4 && end - k >= 8) {
+      AddBlock(s, end - 8, 8, normals, tangents);
+    } else if (rest > 0) {
+      if (rest > 4) AddBlock(s, first, 4, normals, tangents);
+      AddBlock(s, end - 4, 4, normals, tangents);
+    }
     k = end;
   }
 }
@@ -379,61 +403,21 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
 
 void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals,
                                  Vector4* outTangents) {
-  static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector4) == 4 * sizeof(float));
-  // Each frame in the blocks' lanes: its components repeated once per vertex of a block.
   lanes_.resize(frames_.size());
+  columns_.resize(frames_.size());
   for (std::size_t f = 0; f < frames_.size(); ++f) {
     const Frame& frame = frames_[f];
-    FrameLanes& lanes = lanes_[f];
-    const Vector4 tx(frame.turn.x, 0), ty(frame.turn.y, 0), tz(frame.turn.z, 0);
-    for (int v = 0; v < 4; ++v) {
-      std::memcpy(lanes.origin + 3 * v, &frame.origin, sizeof(Vector3));
-      std::memcpy(lanes.bezier + 3 * v, &frame.bezier, sizeof(Vector3));
-      std::memcpy(lanes.x + 3 * v, &frame.turn.x, sizeof(Vector3));
-      std::memcpy(lanes.y + 3 * v, &frame.turn.y, sizeof(Vector3));
-      std::memcpy(lanes.z + 3 * v, &frame.turn.z, sizeof(Vector3));
-      std::memcpy(lanes.tx + 4 * v, &tx, sizeof(Vector4));
-      std::memcpy(lanes.ty + 4 * v, &ty, sizeof(Vector4));
-      std::memcpy(lanes.tz + 4 * v, &tz, sizeof(Vector4));
-    }
+    columns_[f] = {frame.origin, frame.bezier, frame.turn.x, frame.turn.y, frame.turn.z};
   }
-  // The sums in the order the one-by-one bend takes them: the same results to the bit. Four
-  // lanes at a time, loaded from the lane arrays and stored straight into the outputs.
-  const auto load = [](const float* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  const auto store = [](float* p, Lanes v) { std::memcpy(p, &v, sizeof v); };
-  const FrameLanes* frames = lanes_.data();
-  const Spread* spread = source.spread.data();
-  for (std::size_t b = 0; b < source.blocks.size(); ++b) {
-    const Block block = source.blocks[b];
-    const FrameLanes& f = frames[block.section];
-    const Spread& in = spread[b];
-    float* v = reinterpret_cast<float*>(outVertices + block.first);
-    const auto vertex = [&](int q) {
-      store(v + q, (load(f.origin + q) + ((load(f.x + q) * load(in.ox + q) + load(f.y + q) * load(in.oy + q)) +
-                                           load(f.z + q) * load(in.oz + q))) +
-                       load(f.bezier + q));
-    };
-    vertex(0), vertex(4), vertex(8);
-    if (outNormals) {
-      float* n = reinterpret_cast<float*>(outNormals + block.first);
-      const auto normal = [&](int q) {
-        store(n + q, (load(f.x + q) * load(in.nx + q) + load(f.y + q) * load(in.ny + q)) + load(f.z + q) * load(in.nz + q));
-      };
-      normal(0), normal(4), normal(8);
-    }
-    if (outTangents) {
-      float* t = reinterpret_cast<float*>(outTangents + block.first);
-      const auto tangent = [&](int q) {
-        store(t + q,
-              (load(f.tx + q) * load(in.tx + q) + load(f.ty + q) * load(in.ty + q)) + load(f.tz + q) * load(in.tz + q));
-      };
-      tangent(0), tangent(4), tangent(8), tangent(12);
-    }
-  }
+  segment_bend::Blocks blocks;
+  blocks.four = source.four.data();
+  blocks.fourSpread = source.fourSpread.data();
+  blocks.fourCount = source.four.size();
+  blocks.eight = source.eight.data();
+  blocks.eightSpread = source.eightSpread.data();
+  blocks.eightCount = source.eight.size();
+  segment_bend::Bend(laneWidth_, blocks, columns_.data(), columns_.size(), lanes_.data(), outVertices, outNormals,
+                     outTangents);
 }
 
 CopyLayout* SegmentDeformer::LayoutOf(int j) {
@@ -523,8 +507,7 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   Vector3* outNormals = normals->data();
   Vector4* outTangents = tangents->data();
   const Frame* frames = frames_.data();
-  if (!source.blocks.empty()) BendBlocks(source, outVertices, carryNormals ? outNormals : nullptr,
-                                         carryTangents ? outTangents : nullptr);
+  BendBlocks(source, outVertices, carryNormals ? outNormals : nullptr, carryTangents ? outTangents : nullptr);
   const Vector3* offsets = source.offsets.data();
   const int* sections = source.section.data();
   for (const int k : source.loose) {
