@@ -11,6 +11,8 @@ namespace {
 
 using lanes::F4;
 using lanes::F8;
+using lanes::I4;
+typedef int I8 __attribute__((vector_size(32)));
 using lanes::LoadInto;
 using lanes::StoreFrom;
 
@@ -20,8 +22,8 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector4) == 4 * siz
 // arrays and stored straight into the outputs, in the order the one-by-one bend adds.
 template <int count, class L>
 [[gnu::always_inline]] inline void BendBlocks(const Block* blocks, const Spread<count>* spread, std::size_t n,
-                                              const FrameLanes* frames, float* vertices, float* normals,
-                                              float* tangents) {
+                                              const FrameLanes* frames, const float* sourceTangents, float* vertices,
+                                              float* normals, float* tangents) {
   constexpr int w = sizeof(L) / sizeof(float);
   static_assert((3 * count) % w == 0 && (4 * count) % w == 0);
   for (std::size_t b = 0; b < n; ++b) {
@@ -50,13 +52,30 @@ template <int count, class L>
       }
     }
     if (tangents) {
+      // Each tangent's components spread over its four lanes from the source as it is, and
+      // the fourth lane cleared (to +0, whatever the source holds there).
+      const float* from = sourceTangents + 4 * static_cast<std::ptrdiff_t>(block.first);
       float* out = tangents + 4 * static_cast<std::ptrdiff_t>(block.first);
+      L x, y, z;
+      LoadInto(x, f.tx), LoadInto(y, f.ty), LoadInto(z, f.tz);
 #pragma GCC unroll 8
       for (int q = 0; q < 4 * count; q += w) {
-        L x, y, z, tx, ty, tz;
-        LoadInto(x, f.tx + q), LoadInto(y, f.ty + q), LoadInto(z, f.tz + q);
-        LoadInto(tx, in.tx + q), LoadInto(ty, in.ty + q), LoadInto(tz, in.tz + q);
-        const L turned = (x * tx + y * ty) + z * tz;
+        L t;
+        LoadInto(t, from + q);
+        L turned;
+        if constexpr (w == 8) {
+          const L tx = __builtin_shufflevector(t, t, 0, 0, 0, 0, 4, 4, 4, 4);
+          const L ty = __builtin_shufflevector(t, t, 1, 1, 1, 1, 5, 5, 5, 5);
+          const L tz = __builtin_shufflevector(t, t, 2, 2, 2, 2, 6, 6, 6, 6);
+          const I8 keep = {-1, -1, -1, 0, -1, -1, -1, 0};
+          turned = reinterpret_cast<L>(reinterpret_cast<I8>((x * tx + y * ty) + z * tz) & keep);
+        } else {
+          const L tx = __builtin_shufflevector(t, t, 0, 0, 0, 0);
+          const L ty = __builtin_shufflevector(t, t, 1, 1, 1, 1);
+          const L tz = __builtin_shufflevector(t, t, 2, 2, 2, 2);
+          const I4 keep = {-1, -1, -1, 0};
+          turned = reinterpret_cast<L>(reinterpret_cast<I4>((x * tx + y * ty) + z * tz) & keep);
+        }
         StoreFrom(out + q, turned);
       }
     }
@@ -64,7 +83,8 @@ template <int count, class L>
 }
 
 // Each frame spread to its lanes, `L` at a time: a column's three floats repeated (the lanes
-// of eight hold them two and two thirds times), and the tangents' columns with a zero after.
+// of eight hold them two and two thirds times), and the tangents' columns with a zero after,
+// twice.
 template <class L>
 [[gnu::always_inline]] inline void FillLanes(const Frame* frames, std::size_t count, FrameLanes* lanes) {
   constexpr int w = sizeof(L) / sizeof(float);
@@ -92,14 +112,7 @@ template <class L>
     float* tangentRows[3] = {out.tx, out.ty, out.tz};
     for (int c = 0; c < 3; ++c) {
       const F4 t = {turn[c]->x, turn[c]->y, turn[c]->z, 0};
-      if constexpr (w == 8) {
-        const F8 t2 = __builtin_shufflevector(t, t, 0, 1, 2, 3, 0, 1, 2, 3);
-#pragma GCC unroll 4
-        for (int q = 0; q < 32; q += 8) StoreFrom(tangentRows[c] + q, t2);
-      } else {
-#pragma GCC unroll 8
-        for (int q = 0; q < 32; q += 4) StoreFrom(tangentRows[c] + q, t);
-      }
+      StoreFrom(tangentRows[c], t), StoreFrom(tangentRows[c] + 4, t);
     }
   }
 }
@@ -107,8 +120,9 @@ template <class L>
 void BendFour(const Blocks& b, const Frame* frames, std::size_t frameCount, FrameLanes* lanes, float* vertices,
               float* normals, float* tangents) {
   FillLanes<F4>(frames, frameCount, lanes);
-  BendBlocks<4, F4>(b.four, b.fourSpread, b.fourCount, lanes, vertices, normals, tangents);
-  BendBlocks<8, F4>(b.eight, b.eightSpread, b.eightCount, lanes, vertices, normals, tangents);
+  const float* st = reinterpret_cast<const float*>(b.tangents);
+  BendBlocks<4, F4>(b.four, b.fourSpread, b.fourCount, lanes, st, vertices, normals, tangents);
+  BendBlocks<8, F4>(b.eight, b.eightSpread, b.eightCount, lanes, st, vertices, normals, tangents);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -118,8 +132,9 @@ void BendFour(const Blocks& b, const Frame* frames, std::size_t frameCount, Fram
 __attribute__((target("avx2"))) void BendEight(const Blocks& b, const Frame* frames, std::size_t frameCount,
                                                FrameLanes* lanes, float* vertices, float* normals, float* tangents) {
   FillLanes<F8>(frames, frameCount, lanes);
-  BendBlocks<4, F4>(b.four, b.fourSpread, b.fourCount, lanes, vertices, normals, tangents);
-  BendBlocks<8, F8>(b.eight, b.eightSpread, b.eightCount, lanes, vertices, normals, tangents);
+  const float* st = reinterpret_cast<const float*>(b.tangents);
+  BendBlocks<4, F4>(b.four, b.fourSpread, b.fourCount, lanes, st, vertices, normals, tangents);
+  BendBlocks<8, F8>(b.eight, b.eightSpread, b.eightCount, lanes, st, vertices, normals, tangents);
 }
 #endif
 

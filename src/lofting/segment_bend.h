@@ -16,14 +16,14 @@ struct Block {
   int first, section;
 };
 
-// A block's source values spread to the lanes of its output, so that lane l of a channel is
-// one sum over the three axes with the frame's lane l: for positions and normals lane l holds
-// vertex l / 3's component l % 3, for tangents vertex l / 4's (the fourth of each zero).
+// A block's offsets and normals spread to the lanes of its output, so that lane l of a
+// channel is one sum over the three axes with the frame's lane l: lane l holds vertex l / 3's
+// component l % 3. (Tangents, four floats each, are spread from the source as the kernel
+// reads them.)
 template <int count>
 struct alignas(32) Spread {
   float ox[3 * count], oy[3 * count], oz[3 * count];
   float nx[3 * count], ny[3 * count], nz[3 * count];
-  float tx[4 * count], ty[4 * count], tz[4 * count];
 };
 
 // The frame of one section: the first node of the curve segment, the curve point relative to
@@ -32,16 +32,19 @@ struct Frame {
   Vector3 origin, bezier, x, y, z;
 };
 
-// A frame laid out to the same lanes, as far as eight vertices reach: the first twelve (and
-// sixteen) lanes serve a block of four. Filled by the kernel, from the frame.
+// A frame laid out to the same lanes, as far as eight vertices reach: the first twelve lanes
+// serve a block of four. The turn's columns for tangents: each with a zero after, twice.
+// Filled by the kernel, from the frame.
 struct alignas(32) FrameLanes {
   float origin[24], bezier[24];
   float x[24], y[24], z[24];
-  float tx[32], ty[32], tz[32];
+  float tx[8], ty[8], tz[8];
 };
 
-// What one copy's bend reads: the source's blocks of four and of eight with their spreads.
+// What one copy's bend reads: the source's blocks of four and of eight with their spreads,
+// and its tangents (read only when they are carried).
 struct Blocks {
+  const Vector4* tangents = nullptr;
   const Block* four = nullptr;
   const Spread<4>* fourSpread = nullptr;
   std::size_t fourCount = 0;

@@ -136,8 +136,7 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
   return s;
 }
 
-void SegmentDeformer::AddBlock(Source& s, std::size_t first, int count, const Vector3* normals,
-                               const Vector4* tangents) {
+void SegmentDeformer::AddBlock(Source& s, std::size_t first, int count, const Vector3* normals) {
   auto spread = [&](auto& lanes) {
     for (std::size_t v = 0; v < static_cast<std::size_t>(count); ++v) {
       const std::size_t k = first + v;
@@ -150,11 +149,6 @@ void SegmentDeformer::AddBlock(Source& s, std::size_t first, int count, const Ve
           lanes.nx[l] = normals[k].x;
           lanes.ny[l] = normals[k].y;
           lanes.nz[l] = normals[k].z;
-        }
-        if (tangents) {
-          lanes.tx[4 * v + c] = tangents[k].x;
-          lanes.ty[4 * v + c] = tangents[k].y;
-          lanes.tz[4 * v + c] = tangents[k].z;
         }
       }
     }
@@ -175,7 +169,6 @@ void SegmentDeformer::SpreadBlocks(Source& s) {
   // stay zero.
   const ManagedMesh& mesh = *s.mesh;
   const Vector3* normals = mesh.normals && mesh.normals->size() >= n ? mesh.normals->data() : nullptr;
-  const Vector4* tangents = mesh.tangents && mesh.tangents->size() >= n ? mesh.tangents->data() : nullptr;
   // At most one block of eight per eight vertices and two more per run: no growing while they
   // are added.
   std::size_t runs = n > 0 ? 1 : 0;
@@ -193,13 +186,13 @@ void SegmentDeformer::SpreadBlocks(Source& s) {
     }
     // Eights while they fit; the rest (if any) as the last four or eight of the run.
     std::size_t first = k;
-    for (; first + 8 <= end; first += 8) AddBlock(s, first, 8, normals, tangents);
+    for (; first + 8 <= end; first += 8) AddBlock(s, first, 8, normals);
     const std::size_t rest = end - first;
     if (rest > 4 && end - k >= 8) {
-      AddBlock(s, end - 8, 8, normals, tangents);
+      AddBlock(s, end - 8, 8, normals);
     } else if (rest > 0) {
-      if (rest > 4) AddBlock(s, first, 4, normals, tangents);
-      AddBlock(s, end - 4, 4, normals, tangents);
+      if (rest > 4) AddBlock(s, first, 4, normals);
+      AddBlock(s, end - 4, 4, normals);
     }
     k = end;
   }
@@ -410,6 +403,8 @@ void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vec
     columns_[f] = {frame.origin, frame.bezier, frame.turn.x, frame.turn.y, frame.turn.z};
   }
   segment_bend::Blocks blocks;
+  // Tangents carried are there for every vertex: a source short of them stops the copy first.
+  if (outTangents && source.mesh->tangents) blocks.tangents = source.mesh->tangents->data();
   blocks.four = source.four.data();
   blocks.fourSpread = source.fourSpread.data();
   blocks.fourCount = source.four.size();

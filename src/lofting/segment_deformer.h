@@ -101,7 +101,7 @@ class SegmentDeformer {
   // The source's blocks bent with frames_ into the arrays (a null channel is not carried).
   void BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals, Vector4* outTangents);
   // Adds a block of `count` vertices from `first` on, with its spread.
-  static void AddBlock(Source& s, std::size_t first, int count, const Vector3* normals, const Vector4* tangents);
+  static void AddBlock(Source& s, std::size_t first, int count, const Vector3* normals);
   std::string GroupName() const;
   [[noreturn]] void OutOfChannel(const char* channel, std::size_t k, std::size_t size, int j) const;
 
