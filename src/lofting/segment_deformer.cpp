@@ -9,6 +9,7 @@
 
 #include "lofting/lofting_group.h"
 #include "platform/core/game_object.h"
+#include "platform/math/float_lanes.h"
 #include "spline/curvewise_vector3_extensions.h"
 #include "spline/spline_former.h"
 
@@ -319,7 +320,6 @@ Vector3x4 Cross(const Vector3x4& a, const Vector3x4& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 Vector3 Lane(const Vector3x4& v, int l) { return {v.x[l], v.y[l], v.z[l]}; }
-void SetLane(Vector3x4& v, int l, Vector3 a) { v.x[l] = a.x, v.y[l] = a.y, v.z[l] = a.z; }
 
 }  // namespace
 
@@ -331,28 +331,37 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
     for (std::size_t l = 0; l < 4; ++l) p[l] = &places[std::min(g + l, count - 1)];
     // What FrameAt does, lane by lane, in the same steps: the same frames to the bit. A group
     // with a frame FrameAt treats on its own (no forward direction, a side found another
-    // way) goes through FrameAt.
-    Vector3x4 k, up, sx, sy, sz;
+    // way) goes through FrameAt. The lanes are put together from values in registers: a
+    // vector read back from floats just stored one by one would wait for the stores.
+    Vector3 kl[4];
     bool plain = true;
     for (int l = 0; l < 4; ++l) {
       const Vector3 forward = p[l]->forward;
       const float squared = forward.sqrMagnitude();
-      const Vector3 kl = std::fabs(squared - 1) <= kUnitSlack ? forward : Vector3::Normalize(forward);
-      plain = plain && kl != Vector3::zero();
-      SetLane(k, l, kl);
-      SetLane(up, l, ups[p[l]->up]);
-      const Turn& segment = segmentFrame_[p[l]->up];
-      SetLane(sx, l, segment.x);
-      SetLane(sy, l, segment.y);
-      SetLane(sz, l, segment.z);
+      kl[l] = std::fabs(squared - 1) <= kUnitSlack ? forward : Vector3::Normalize(forward);
+      plain = plain && kl[l] != Vector3::zero();
+    }
+    const auto gather = [](const Vector3 (&v)[4]) {
+      return Vector3x4{Lanes{v[0].x, v[1].x, v[2].x, v[3].x}, Lanes{v[0].y, v[1].y, v[2].y, v[3].y},
+                       Lanes{v[0].z, v[1].z, v[2].z, v[3].z}};
+    };
+    const Vector3x4 k = gather(kl);
+    Vector3x4 up, sx, sy, sz;
+    if (p[0]->up == p[1]->up && p[0]->up == p[2]->up && p[0]->up == p[3]->up) {
+      const auto splat = [](Vector3 v) { return Vector3x4{lanes::Splat(v.x), lanes::Splat(v.y), lanes::Splat(v.z)}; };
+      const Turn& segment = segmentFrame_[p[0]->up];
+      up = splat(ups[p[0]->up]), sx = splat(segment.x), sy = splat(segment.y), sz = splat(segment.z);
+    } else {
+      Vector3 u[4], x[4], y[4], z[4];
+      for (int l = 0; l < 4; ++l) {
+        const Turn& segment = segmentFrame_[p[l]->up];
+        u[l] = ups[p[l]->up], x[l] = segment.x, y[l] = segment.y, z[l] = segment.z;
+      }
+      up = gather(u), sx = gather(x), sy = gather(y), sz = gather(z);
     }
     Vector3x4 side = Cross(up, k);
-    const Lanes squared = Dot(side, side);
-    Lanes length;
-    for (int l = 0; l < 4; ++l) {
-      length[l] = std::sqrt(squared[l]);
-      plain = plain && length[l] > Mathf::kNormalizeEpsilon;
-    }
+    const Lanes length = lanes::Sqrt(Dot(side, side));
+    plain = plain && lanes::Bits(length > Mathf::kNormalizeEpsilon) == 0xf;
     if (!plain) {
       for (std::size_t l = 0; l < 4 && g + l < count; ++l) out[g + l] = FrameAt(*p[l]);
       continue;
@@ -364,7 +373,8 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
     const Vector3x4 toX = (side * sx.x + lift * sy.x) + k * sz.x;
     const Vector3x4 toY = (side * sx.y + lift * sy.y) + k * sz.y;
     const Vector3x4 toZ = (side * sx.z + lift * sy.z) + k * sz.z;
-    Lanes c, sn;
+    float cl[4], sl[4], tl[4];
+    Vector3 p0[4], p1[4], p2[4], p3[4];
     for (int l = 0; l < 4; ++l) {
       const Node& a = nodes_[static_cast<std::size_t>(p[l]->node)];
       const Node& b = nodes_[static_cast<std::size_t>(p[l]->second)];
@@ -374,22 +384,33 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
         rollCos_ = std::cos(angle * Mathf::kDeg2Rad);
         rollSin_ = std::sin(angle * Mathf::kDeg2Rad);
       }
-      c[l] = rollCos_;
-      sn[l] = rollSin_;
+      cl[l] = rollCos_;
+      sl[l] = rollSin_;
+      tl[l] = Mathf::Clamp01(p[l]->t);
+      p0[l] = a.position - a.position;
+      p1[l] = a.rightP - a.position;
+      p2[l] = b.leftP - a.position;
+      p3[l] = b.position - a.position;
     }
-    const Lanes one = {1, 1, 1, 1};
+    const Lanes c = {cl[0], cl[1], cl[2], cl[3]}, sn = {sl[0], sl[1], sl[2], sl[3]};
+    const Lanes one = lanes::Splat(1);
     auto rolled = [&](const Vector3x4& v) { return (v * c + Cross(k, v) * sn) + k * (Dot(k, v) * (one - c)); };
     const Vector3x4 x = rolled(toX), y = rolled(toY), z = rolled(toZ);
+    // The curve point, as CurvewiseVector3Extensions::Bezier works it out.
+    const Lanes t = {tl[0], tl[1], tl[2], tl[3]};
+    const Lanes u = one - t;
+    const Lanes three = lanes::Splat(3);
+    const Lanes wa = u * u * u, wb = three * u * u * t, wc = three * u * t * t, wd = t * t * t;
+    const Vector3x4 b0 = gather(p0), b1 = gather(p1), b2 = gather(p2), b3 = gather(p3);
+    const Vector3x4 bezier = ((b0 * wa + b1 * wb) + b2 * wc) + b3 * wd;
     for (std::size_t l = 0; l < 4 && g + l < count; ++l) {
       const Place& place = *p[l];
-      const Node& a = nodes_[static_cast<std::size_t>(place.node)];
-      const Node& b = nodes_[static_cast<std::size_t>(place.second)];
       Frame& frame = out[g + l];
+      const int i = static_cast<int>(l);
       frame.flip = place.flip;
-      frame.turn = Turn(Lane(x, static_cast<int>(l)), Lane(y, static_cast<int>(l)), Lane(z, static_cast<int>(l)));
-      frame.origin = a.position;
-      frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position,
-                                                        b.leftP - a.position, b.position - a.position, place.t);
+      frame.turn = Turn(Lane(x, i), Lane(y, i), Lane(z, i));
+      frame.origin = nodes_[static_cast<std::size_t>(place.node)].position;
+      frame.bezier = Lane(bezier, i);
     }
   }
 }
