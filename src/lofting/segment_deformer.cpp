@@ -227,8 +227,11 @@ SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRo
     i = count - 2;
     second = count - 1;
   }
-  CheckIndex(i, count, "node");
-  CheckIndex(second, count, "node");
+  // Out of range only without nodes; the check is made where it fails.
+  if (i < 0 || i >= count || second < 0 || second >= count) {
+    CheckIndex(i, count, "node");
+    CheckIndex(second, count, "node");
+  }
   const Node& a = nodes_[static_cast<std::size_t>(i)];
   const Node& b = nodes_[static_cast<std::size_t>(second)];
   const Vector3 chord = b.position - a.position;
@@ -253,8 +256,8 @@ SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRo
     }
   }
   if (loop_ || (i > 0 && i + 2 < count)) {
-    const float tau = quadraticSmooth_ ? t * t : t;
-    place.forward = arcs_[static_cast<std::size_t>(i)].At(tau);  // from node i's handle direction to the next's
+    place.tau = quadraticSmooth_ ? t * t : t;  // along the arc of node i's handle direction to the next's
+    place.onArc = true;
   } else {
     place.forward = Vector3::Normalize(chord);
   }
@@ -483,6 +486,10 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   for (std::size_t f = 0; f < source.fractions.size(); ++f) {
     places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
   }
+  // The points on the arcs in a pass of their own: nothing between them, so that the
+  // processor works on the next while the last one's sine, root and divisions finish.
+  for (Place& place : places_)
+    if (place.onArc) place.forward = arcs_[static_cast<std::size_t>(place.node)].At(place.tau);
   FramesAt(places_.data(), places_.size(), frames_.data());
 
   const std::size_t n = s.vertices->size();

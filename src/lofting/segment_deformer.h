@@ -82,6 +82,9 @@ class SegmentDeformer {
     int up = 0;  // index into up, left, right
     float roll = 0;
     int8_t flip = 0;
+    // Taken along arcs_[node] at tau when onArc (PlaceAt leaves that to its caller).
+    bool onArc = false;
+    float tau = 0;
     Vector3 forward;
   };
   // The curve frame at one place of a copy.
