@@ -348,10 +348,10 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
       return Vector3x4{Lanes{v[0].x, v[1].x, v[2].x, v[3].x}, Lanes{v[0].y, v[1].y, v[2].y, v[3].y},
                        Lanes{v[0].z, v[1].z, v[2].z, v[3].z}};
     };
+    const auto splat = [](Vector3 v) { return Vector3x4{lanes::Splat(v.x), lanes::Splat(v.y), lanes::Splat(v.z)}; };
     const Vector3x4 k = gather(kl);
     Vector3x4 up, sx, sy, sz;
     if (p[0]->up == p[1]->up && p[0]->up == p[2]->up && p[0]->up == p[3]->up) {
-      const auto splat = [](Vector3 v) { return Vector3x4{lanes::Splat(v.x), lanes::Splat(v.y), lanes::Splat(v.z)}; };
       const Turn& segment = segmentFrame_[p[0]->up];
       up = splat(ups[p[0]->up]), sx = splat(segment.x), sy = splat(segment.y), sz = splat(segment.z);
     } else {
@@ -377,7 +377,6 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
     const Vector3x4 toY = (side * sx.y + lift * sy.y) + k * sz.y;
     const Vector3x4 toZ = (side * sx.z + lift * sy.z) + k * sz.z;
     float cl[4], sl[4], tl[4];
-    Vector3 p0[4], p1[4], p2[4], p3[4];
     for (int l = 0; l < 4; ++l) {
       const Node& a = nodes_[static_cast<std::size_t>(p[l]->node)];
       const Node& b = nodes_[static_cast<std::size_t>(p[l]->second)];
@@ -390,10 +389,27 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
       cl[l] = rollCos_;
       sl[l] = rollSin_;
       tl[l] = Mathf::Clamp01(p[l]->t);
-      p0[l] = a.position - a.position;
-      p1[l] = a.rightP - a.position;
-      p2[l] = b.leftP - a.position;
-      p3[l] = b.position - a.position;
+    }
+    // The curve segments' control points relative to their first node: mostly one segment
+    // for all four places.
+    Vector3x4 b0, b1, b2, b3;
+    if (p[0]->node == p[3]->node && p[1]->node == p[3]->node && p[2]->node == p[3]->node &&
+        p[0]->second == p[3]->second && p[1]->second == p[3]->second && p[2]->second == p[3]->second) {
+      const Node& a = nodes_[static_cast<std::size_t>(p[0]->node)];
+      const Node& b = nodes_[static_cast<std::size_t>(p[0]->second)];
+      b0 = splat(a.position - a.position), b1 = splat(a.rightP - a.position);
+      b2 = splat(b.leftP - a.position), b3 = splat(b.position - a.position);
+    } else {
+      Vector3 p0[4], p1[4], p2[4], p3[4];
+      for (int l = 0; l < 4; ++l) {
+        const Node& a = nodes_[static_cast<std::size_t>(p[l]->node)];
+        const Node& b = nodes_[static_cast<std::size_t>(p[l]->second)];
+        p0[l] = a.position - a.position;
+        p1[l] = a.rightP - a.position;
+        p2[l] = b.leftP - a.position;
+        p3[l] = b.position - a.position;
+      }
+      b0 = gather(p0), b1 = gather(p1), b2 = gather(p2), b3 = gather(p3);
     }
     const Lanes c = {cl[0], cl[1], cl[2], cl[3]}, sn = {sl[0], sl[1], sl[2], sl[3]};
     const Lanes one = lanes::Splat(1);
@@ -404,7 +420,6 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
     const Lanes u = one - t;
     const Lanes three = lanes::Splat(3);
     const Lanes wa = u * u * u, wb = three * u * u * t, wc = three * u * t * t, wd = t * t * t;
-    const Vector3x4 b0 = gather(p0), b1 = gather(p1), b2 = gather(p2), b3 = gather(p3);
     const Vector3x4 bezier = ((b0 * wa + b1 * wb) + b2 * wc) + b3 * wd;
     for (std::size_t l = 0; l < 4 && g + l < count; ++l) {
       const Place& place = *p[l];
