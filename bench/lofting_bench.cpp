@@ -138,8 +138,14 @@ void BM_DragNode200x500(benchmark::State& state) {
 BENCHMARK(BM_DragNode200x500)->Unit(benchmark::kMillisecond);
 
 // The deformation alone: the 100 copies of one group bent by the deformer, against the
-// per-vertex deformation of the same copies.
+// per-vertex deformation of the same copies. The argument is the width of the inner loop's
+// lanes: 8 (where the processor has AVX2; else the four are measured) or 4.
 void BM_DeformCopies(benchmark::State& state) {
+  const segment_bend::Lanes lanes = state.range(0) == 8 ? segment_bend::Lanes::kEight : segment_bend::Lanes::kFour;
+  if (lanes == segment_bend::Lanes::kEight && segment_bend::Widest() != lanes) {
+    state.SkipWithError("the processor has no eight-lane kernel");
+    return;
+  }
   Engine engine;
   SplineFormer* road = BuildRoad(engine, Segment500(), 200, 2, false);
   road->TryToRebuildMesh();
@@ -149,7 +155,7 @@ void BM_DeformCopies(benchmark::State& state) {
   bench::LoopClock clock;
   for (auto _ : state) {
     bool flip = false;
-    SegmentDeformer deformer(*road, group, length);
+    SegmentDeformer deformer(*road, group, length, lanes);
     for (int j = 0; j < copies; ++j) deformer.BuildCopy(j, flip);
   }
   const double seconds = clock.SecondsPerIteration(state);
@@ -161,7 +167,7 @@ void BM_DeformCopies(benchmark::State& state) {
       1, 3);
   bench::ReportSideBySide(state, seconds, reference, copies * 500.0, "ns_per_vertex", 1e9);
 }
-BENCHMARK(BM_DeformCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeformCopies)->ArgName("lanes")->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The 99 seams of one group of 100 unwelded copies, welded again from the same start each time
 // (the copying back is not timed), with the copies' layouts as the rebuild has them.

@@ -9,6 +9,7 @@
 
 #include "lofting/lofting_group.h"
 #include "platform/core/game_object.h"
+#include "platform/math/float_lanes.h"
 #include "spline/curvewise_vector3_extensions.h"
 #include "spline/spline_former.h"
 
@@ -32,7 +33,8 @@ ManagedMesh::Array<T> Reused(ManagedMesh::Array<T> old, std::size_t n, bool over
 
 }  // namespace
 
-SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength)
+SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength,
+                                 segment_bend::Lanes lanes)
     : spline_(spline),
       group_(group),
       copyLength_(copyLength),
@@ -42,7 +44,8 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
       quadraticSmooth_(spline.QuadraticSmooth),
       rollerCoasterFix_(spline.RollerCoasterFix),
       loop_(spline.Loop),
-      parameters_(spline) {
+      parameters_(spline),
+      laneWidth_(lanes) {
   nodes_.reserve(spline.Nodes.size());
   for (std::size_t i = 0; i < spline.Nodes.size(); ++i) {
     const SplineNode* node = spline.Nodes[i].Get();
@@ -134,22 +137,9 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
   return s;
 }
 
-void SegmentDeformer::SpreadBlocks(Source& s) {
-  const std::size_t n = s.section.size();
-  // Channels the source lacks for some vertex stop every copy before it is bent: their lanes
-  // stay zero.
-  const ManagedMesh& mesh = *s.mesh;
-  const Vector3* normals = mesh.normals && mesh.normals->size() >= n ? mesh.normals->data() : nullptr;
-  const Vector4* tangents = mesh.tangents && mesh.tangents->size() >= n ? mesh.tangents->data() : nullptr;
-  // At most one block per four vertices and one more per run: no growing while they are added.
-  std::size_t runs = n > 0 ? 1 : 0;
-  for (std::size_t k = 1; k < n; ++k) runs += s.section[k] != s.section[k - 1];
-  s.blocks.reserve(n / 4 + runs);
-  s.spread.reserve(n / 4 + runs);
-  auto add = [&](std::size_t first) {
-    s.blocks.push_back({static_cast<int>(first), s.section[first]});
-    Spread& lanes = s.spread.emplace_back();
-    for (std::size_t v = 0; v < 4; ++v) {
+void SegmentDeformer::AddBlock(Source& s, std::size_t first, int count, const Vector3* normals) {
+  auto spread = [&](auto& lanes) {
+    for (std::size_t v = 0; v < static_cast<std::size_t>(count); ++v) {
       const std::size_t k = first + v;
       for (std::size_t c = 0; c < 3; ++c) {
         const std::size_t l = 3 * v + c;
@@ -161,14 +151,33 @@ void SegmentDeformer::SpreadBlocks(Source& s) {
           lanes.ny[l] = normals[k].y;
           lanes.nz[l] = normals[k].z;
         }
-        if (tangents) {
-          lanes.tx[4 * v + c] = tangents[k].x;
-          lanes.ty[4 * v + c] = tangents[k].y;
-          lanes.tz[4 * v + c] = tangents[k].z;
-        }
       }
     }
   };
+  const segment_bend::Block block{static_cast<int>(first), s.section[first]};
+  if (count == 8) {
+    s.eight.push_back(block);
+    spread(s.eightSpread.emplace_back());
+  } else {
+    s.four.push_back(block);
+    spread(s.fourSpread.emplace_back());
+  }
+}
+
+void SegmentDeformer::SpreadBlocks(Source& s) {
+  const std::size_t n = s.section.size();
+  // Channels the source lacks for some vertex stop every copy before it is bent: their lanes
+  // stay zero.
+  const ManagedMesh& mesh = *s.mesh;
+  const Vector3* normals = mesh.normals && mesh.normals->size() >= n ? mesh.normals->data() : nullptr;
+  // At most one block of eight per eight vertices and two more per run: no growing while they
+  // are added.
+  std::size_t runs = n > 0 ? 1 : 0;
+  for (std::size_t k = 1; k < n; ++k) runs += s.section[k] != s.section[k - 1];
+  s.eight.reserve(n / 8 + runs);
+  s.eightSpread.reserve(n / 8 + runs);
+  s.four.reserve(2 * runs);
+  s.fourSpread.reserve(2 * runs);
   for (std::size_t k = 0; k < n;) {
     std::size_t end = k + 1;
     while (end < n && s.section[end] == s.section[k]) ++end;
@@ -176,7 +185,16 @@ void SegmentDeformer::SpreadBlocks(Source& s) {
       for (; k < end; ++k) s.loose.push_back(static_cast<int>(k));
       continue;
     }
-    for (std::size_t first = k; first < end; first += 4) add(first + 4 <= end ? first : end - 4);
+    // Eights while they fit; the rest (if any) as the last four or eight of the run.
+    std::size_t first = k;
+    for (; first + 8 <= end; first += 8) AddBlock(s, first, 8, normals);
+    const std::size_t rest = end - first;
+    if (rest > 4 && end - k >= 8) {
+      AddBlock(s, end - 8, 8, normals);
+    } else if (rest > 0) {
+      if (rest > 4) AddBlock(s, first, 4, normals);
+      AddBlock(s, end - 4, 4, normals);
+    }
     k = end;
   }
 }
@@ -209,8 +227,11 @@ SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRo
     i = count - 2;
     second = count - 1;
   }
-  CheckIndex(i, count, "node");
-  CheckIndex(second, count, "node");
+  // Out of range only without nodes; the check is made where it fails.
+  if (i < 0 || i >= count || second < 0 || second >= count) {
+    CheckIndex(i, count, "node");
+    CheckIndex(second, count, "node");
+  }
   const Node& a = nodes_[static_cast<std::size_t>(i)];
   const Node& b = nodes_[static_cast<std::size_t>(second)];
   const Vector3 chord = b.position - a.position;
@@ -235,8 +256,8 @@ SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRo
     }
   }
   if (loop_ || (i > 0 && i + 2 < count)) {
-    const float tau = quadraticSmooth_ ? t * t : t;
-    place.forward = arcs_[static_cast<std::size_t>(i)].At(tau);  // from node i's handle direction to the next's
+    place.tau = quadraticSmooth_ ? t * t : t;  // along the arc of node i's handle direction to the next's
+    place.onArc = true;
   } else {
     place.forward = Vector3::Normalize(chord);
   }
@@ -302,7 +323,6 @@ Vector3x4 Cross(const Vector3x4& a, const Vector3x4& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 Vector3 Lane(const Vector3x4& v, int l) { return {v.x[l], v.y[l], v.z[l]}; }
-void SetLane(Vector3x4& v, int l, Vector3 a) { v.x[l] = a.x, v.y[l] = a.y, v.z[l] = a.z; }
 
 }  // namespace
 
@@ -314,28 +334,37 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
     for (std::size_t l = 0; l < 4; ++l) p[l] = &places[std::min(g + l, count - 1)];
     // What FrameAt does, lane by lane, in the same steps: the same frames to the bit. A group
     // with a frame FrameAt treats on its own (no forward direction, a side found another
-    // way) goes through FrameAt.
-    Vector3x4 k, up, sx, sy, sz;
+    // way) goes through FrameAt. The lanes are put together from values in registers: a
+    // vector read back from floats just stored one by one would wait for the stores.
+    Vector3 kl[4];
     bool plain = true;
     for (int l = 0; l < 4; ++l) {
       const Vector3 forward = p[l]->forward;
       const float squared = forward.sqrMagnitude();
-      const Vector3 kl = std::fabs(squared - 1) <= kUnitSlack ? forward : Vector3::Normalize(forward);
-      plain = plain && kl != Vector3::zero();
-      SetLane(k, l, kl);
-      SetLane(up, l, ups[p[l]->up]);
-      const Turn& segment = segmentFrame_[p[l]->up];
-      SetLane(sx, l, segment.x);
-      SetLane(sy, l, segment.y);
-      SetLane(sz, l, segment.z);
+      kl[l] = std::fabs(squared - 1) <= kUnitSlack ? forward : Vector3::Normalize(forward);
+      plain = plain && kl[l] != Vector3::zero();
+    }
+    const auto gather = [](const Vector3 (&v)[4]) {
+      return Vector3x4{Lanes{v[0].x, v[1].x, v[2].x, v[3].x}, Lanes{v[0].y, v[1].y, v[2].y, v[3].y},
+                       Lanes{v[0].z, v[1].z, v[2].z, v[3].z}};
+    };
+    const auto splat = [](Vector3 v) { return Vector3x4{lanes::Splat(v.x), lanes::Splat(v.y), lanes::Splat(v.z)}; };
+    const Vector3x4 k = gather(kl);
+    Vector3x4 up, sx, sy, sz;
+    if (p[0]->up == p[1]->up && p[0]->up == p[2]->up && p[0]->up == p[3]->up) {
+      const Turn& segment = segmentFrame_[p[0]->up];
+      up = splat(ups[p[0]->up]), sx = splat(segment.x), sy = splat(segment.y), sz = splat(segment.z);
+    } else {
+      Vector3 u[4], x[4], y[4], z[4];
+      for (int l = 0; l < 4; ++l) {
+        const Turn& segment = segmentFrame_[p[l]->up];
+        u[l] = ups[p[l]->up], x[l] = segment.x, y[l] = segment.y, z[l] = segment.z;
+      }
+      up = gather(u), sx = gather(x), sy = gather(y), sz = gather(z);
     }
     Vector3x4 side = Cross(up, k);
-    const Lanes squared = Dot(side, side);
-    Lanes length;
-    for (int l = 0; l < 4; ++l) {
-      length[l] = std::sqrt(squared[l]);
-      plain = plain && length[l] > Mathf::kNormalizeEpsilon;
-    }
+    const Lanes length = lanes::Sqrt(Dot(side, side));
+    plain = plain && lanes::Bits(length > Mathf::kNormalizeEpsilon) == 0xf;
     if (!plain) {
       for (std::size_t l = 0; l < 4 && g + l < count; ++l) out[g + l] = FrameAt(*p[l]);
       continue;
@@ -347,7 +376,7 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
     const Vector3x4 toX = (side * sx.x + lift * sy.x) + k * sz.x;
     const Vector3x4 toY = (side * sx.y + lift * sy.y) + k * sz.y;
     const Vector3x4 toZ = (side * sx.z + lift * sy.z) + k * sz.z;
-    Lanes c, sn;
+    float cl[4], sl[4], tl[4];
     for (int l = 0; l < 4; ++l) {
       const Node& a = nodes_[static_cast<std::size_t>(p[l]->node)];
       const Node& b = nodes_[static_cast<std::size_t>(p[l]->second)];
@@ -357,83 +386,72 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
         rollCos_ = std::cos(angle * Mathf::kDeg2Rad);
         rollSin_ = std::sin(angle * Mathf::kDeg2Rad);
       }
-      c[l] = rollCos_;
-      sn[l] = rollSin_;
+      cl[l] = rollCos_;
+      sl[l] = rollSin_;
+      tl[l] = Mathf::Clamp01(p[l]->t);
     }
-    const Lanes one = {1, 1, 1, 1};
+    // The curve segments' control points relative to their first node: mostly one segment
+    // for all four places.
+    Vector3x4 b0, b1, b2, b3;
+    if (p[0]->node == p[3]->node && p[1]->node == p[3]->node && p[2]->node == p[3]->node &&
+        p[0]->second == p[3]->second && p[1]->second == p[3]->second && p[2]->second == p[3]->second) {
+      const Node& a = nodes_[static_cast<std::size_t>(p[0]->node)];
+      const Node& b = nodes_[static_cast<std::size_t>(p[0]->second)];
+      b0 = splat(a.position - a.position), b1 = splat(a.rightP - a.position);
+      b2 = splat(b.leftP - a.position), b3 = splat(b.position - a.position);
+    } else {
+      Vector3 p0[4], p1[4], p2[4], p3[4];
+      for (int l = 0; l < 4; ++l) {
+        const Node& a = nodes_[static_cast<std::size_t>(p[l]->node)];
+        const Node& b = nodes_[static_cast<std::size_t>(p[l]->second)];
+        p0[l] = a.position - a.position;
+        p1[l] = a.rightP - a.position;
+        p2[l] = b.leftP - a.position;
+        p3[l] = b.position - a.position;
+      }
+      b0 = gather(p0), b1 = gather(p1), b2 = gather(p2), b3 = gather(p3);
+    }
+    const Lanes c = {cl[0], cl[1], cl[2], cl[3]}, sn = {sl[0], sl[1], sl[2], sl[3]};
+    const Lanes one = lanes::Splat(1);
     auto rolled = [&](const Vector3x4& v) { return (v * c + Cross(k, v) * sn) + k * (Dot(k, v) * (one - c)); };
     const Vector3x4 x = rolled(toX), y = rolled(toY), z = rolled(toZ);
+    // The curve point, as CurvewiseVector3Extensions::Bezier works it out.
+    const Lanes t = {tl[0], tl[1], tl[2], tl[3]};
+    const Lanes u = one - t;
+    const Lanes three = lanes::Splat(3);
+    const Lanes wa = u * u * u, wb = three * u * u * t, wc = three * u * t * t, wd = t * t * t;
+    const Vector3x4 bezier = ((b0 * wa + b1 * wb) + b2 * wc) + b3 * wd;
     for (std::size_t l = 0; l < 4 && g + l < count; ++l) {
       const Place& place = *p[l];
-      const Node& a = nodes_[static_cast<std::size_t>(place.node)];
-      const Node& b = nodes_[static_cast<std::size_t>(place.second)];
       Frame& frame = out[g + l];
+      const int i = static_cast<int>(l);
       frame.flip = place.flip;
-      frame.turn = Turn(Lane(x, static_cast<int>(l)), Lane(y, static_cast<int>(l)), Lane(z, static_cast<int>(l)));
-      frame.origin = a.position;
-      frame.bezier = CurvewiseVector3Extensions::Bezier(a.position - a.position, a.rightP - a.position,
-                                                        b.leftP - a.position, b.position - a.position, place.t);
+      frame.turn = Turn(Lane(x, i), Lane(y, i), Lane(z, i));
+      frame.origin = nodes_[static_cast<std::size_t>(place.node)].position;
+      frame.bezier = Lane(bezier, i);
     }
   }
 }
 
 void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals,
                                  Vector4* outTangents) {
-  static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector4) == 4 * sizeof(float));
-  // Each frame in the blocks' lanes: its components repeated once per vertex of a block.
   lanes_.resize(frames_.size());
+  columns_.resize(frames_.size());
   for (std::size_t f = 0; f < frames_.size(); ++f) {
     const Frame& frame = frames_[f];
-    FrameLanes& lanes = lanes_[f];
-    const Vector4 tx(frame.turn.x, 0), ty(frame.turn.y, 0), tz(frame.turn.z, 0);
-    for (int v = 0; v < 4; ++v) {
-      std::memcpy(lanes.origin + 3 * v, &frame.origin, sizeof(Vector3));
-      std::memcpy(lanes.bezier + 3 * v, &frame.bezier, sizeof(Vector3));
-      std::memcpy(lanes.x + 3 * v, &frame.turn.x, sizeof(Vector3));
-      std::memcpy(lanes.y + 3 * v, &frame.turn.y, sizeof(Vector3));
-      std::memcpy(lanes.z + 3 * v, &frame.turn.z, sizeof(Vector3));
-      std::memcpy(lanes.tx + 4 * v, &tx, sizeof(Vector4));
-      std::memcpy(lanes.ty + 4 * v, &ty, sizeof(Vector4));
-      std::memcpy(lanes.tz + 4 * v, &tz, sizeof(Vector4));
-    }
+    columns_[f] = {frame.origin, frame.bezier, frame.turn.x, frame.turn.y, frame.turn.z};
   }
-  // The sums in the order the one-by-one bend takes them: the same results to the bit. Four
-  // lanes at a time, loaded from the lane arrays and stored straight into the outputs.
-  const auto load = [](const float* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  const auto store = [](float* p, Lanes v) { std::memcpy(p, &v, sizeof v); };
-  const FrameLanes* frames = lanes_.data();
-  const Spread* spread = source.spread.data();
-  for (std::size_t b = 0; b < source.blocks.size(); ++b) {
-    const Block block = source.blocks[b];
-    const FrameLanes& f = frames[block.section];
-    const Spread& in = spread[b];
-    float* v = reinterpret_cast<float*>(outVertices + block.first);
-    const auto vertex = [&](int q) {
-      store(v + q, (load(f.origin + q) + ((load(f.x + q) * load(in.ox + q) + load(f.y + q) * load(in.oy + q)) +
-                                           load(f.z + q) * load(in.oz + q))) +
-                       load(f.bezier + q));
-    };
-    vertex(0), vertex(4), vertex(8);
-    if (outNormals) {
-      float* n = reinterpret_cast<float*>(outNormals + block.first);
-      const auto normal = [&](int q) {
-        store(n + q, (load(f.x + q) * load(in.nx + q) + load(f.y + q) * load(in.ny + q)) + load(f.z + q) * load(in.nz + q));
-      };
-      normal(0), normal(4), normal(8);
-    }
-    if (outTangents) {
-      float* t = reinterpret_cast<float*>(outTangents + block.first);
-      const auto tangent = [&](int q) {
-        store(t + q,
-              (load(f.tx + q) * load(in.tx + q) + load(f.ty + q) * load(in.ty + q)) + load(f.tz + q) * load(in.tz + q));
-      };
-      tangent(0), tangent(4), tangent(8), tangent(12);
-    }
-  }
+  segment_bend::Blocks blocks;
+  // Tangents carried are there for every vertex: a source short of them stops the copy first.
+  if (outTangents && source.mesh->tangents) blocks.tangents = source.mesh->tangents->data();
+  blocks.four = source.four.data();
+  blocks.fourSpread = source.fourSpread.data();
+  blocks.fourCount = source.four.size();
+  blocks.eight = source.eight.data();
+  blocks.eightSpread = source.eightSpread.data();
+  blocks.eightCount = source.eight.size();
+  segment_bend::Bend(laneWidth_, blocks, columns_.data(), columns_.size(), lanes_.data(), outVertices, outNormals,
+                     outTangents);
 }
 
 CopyLayout* SegmentDeformer::LayoutOf(int j) {
@@ -483,6 +501,10 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   for (std::size_t f = 0; f < source.fractions.size(); ++f) {
     places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
   }
+  // The points on the arcs in a pass of their own: nothing between them, so that the
+  // processor works on the next while the last one's sine, root and divisions finish.
+  for (Place& place : places_)
+    if (place.onArc) place.forward = arcs_[static_cast<std::size_t>(place.node)].At(place.tau);
   FramesAt(places_.data(), places_.size(), frames_.data());
 
   const std::size_t n = s.vertices->size();
@@ -523,8 +545,7 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   Vector3* outNormals = normals->data();
   Vector4* outTangents = tangents->data();
   const Frame* frames = frames_.data();
-  if (!source.blocks.empty()) BendBlocks(source, outVertices, carryNormals ? outNormals : nullptr,
-                                         carryTangents ? outTangents : nullptr);
+  BendBlocks(source, outVertices, carryNormals ? outNormals : nullptr, carryTangents ? outTangents : nullptr);
   const Vector3* offsets = source.offsets.data();
   const int* sections = source.section.data();
   for (const int k : source.loose) {

@@ -13,6 +13,7 @@
 #include "lofting/managed_mesh.h"
 #include "lofting/node_parameter_table.h"
 #include "lofting/seam_weld.h"
+#include "lofting/segment_bend.h"
 #include "platform/math/vector3.h"
 
 namespace tarmac {
@@ -24,7 +25,10 @@ class SegmentDeformer {
  public:
   // `copyLength` is the part of the spline's length one copy covers. Reads the spline's loft
   // settings (LoftDirection already normalised) and its nodes as they are now.
-  SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength);
+  // `lanes` picks the kernel of the inner loop (the widest the processor has, unless asked
+  // otherwise); every kernel gives the same copies to the bit.
+  SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength,
+                  segment_bend::Lanes lanes = segment_bend::Widest());
 
   // Builds copy j (0 .. ActiveSegmentsNumber - 1, in increasing order) into entry j of the
   // group's ResultSegments. `flipNext` is the spline's roll state, read at the start of the
@@ -39,25 +43,6 @@ class SegmentDeformer {
     Vector3 position, leftP, rightP;
     float angle;
   };
-  // Four vertices of one section, from `first` on.
-  struct Block {
-    int first, section;
-  };
-  // Each block's source values spread to the lanes of its output, so that lane l of a channel
-  // is one sum over the three axes with the frame's lane l: for positions and normals lane l
-  // holds vertex l / 3's component l % 3 (12 lanes), for tangents vertex l / 4's (16 lanes,
-  // the fourth of each zero).
-  struct alignas(16) Spread {
-    float ox[12], oy[12], oz[12];
-    float nx[12], ny[12], nz[12];
-    float tx[16], ty[16], tz[16];
-  };
-  // A frame laid out to the same lanes.
-  struct alignas(16) FrameLanes {
-    float origin[12], bezier[12];
-    float x[12], y[12], z[12];
-    float tx[16], ty[16], tz[16];
-  };
   // The per-rebuild view of one source piece.
   struct Source {
     const ManagedMesh* mesh = nullptr;
@@ -68,11 +53,13 @@ class SegmentDeformer {
     std::vector<SectionReach> reach;
     std::shared_ptr<std::vector<int>> startRing, endRing;  // the vertices at fraction 0 and 1
     int startSection = 0, endSection = 0;
-    // Runs of consecutive vertices of one section are bent four at a time (a channel's floats
-    // of all four at once, with one frame); a run's last block may overlap the one before it.
-    // Vertices in runs shorter than four are bent one by one.
-    std::vector<Block> blocks;
-    std::vector<Spread> spread;  // of each block
+    // Runs of consecutive vertices of one section are bent eight at a time (a channel's floats
+    // of all eight at once, with one frame); the rest of a run as one more block of eight, or
+    // one or two of four, the last of which may overlap the block before it. Vertices in runs
+    // shorter than four are bent one by one.
+    std::vector<segment_bend::Block> four, eight;
+    std::vector<segment_bend::Spread<4>> fourSpread;  // of each block
+    std::vector<segment_bend::Spread<8>> eightSpread;
     std::vector<int> loose;
   };
   // A rotation as its three columns: the images of the axes. Frames are built and applied as
@@ -95,6 +82,9 @@ class SegmentDeformer {
     int up = 0;  // index into up, left, right
     float roll = 0;
     int8_t flip = 0;
+    // Taken along arcs_[node] at tau when onArc (PlaceAt leaves that to its caller).
+    bool onArc = false;
+    float tau = 0;
     Vector3 forward;
   };
   // The curve frame at one place of a copy.
@@ -113,6 +103,8 @@ class SegmentDeformer {
   void FramesAt(const Place* places, std::size_t count, Frame* out);
   // The source's blocks bent with frames_ into the arrays (a null channel is not carried).
   void BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals, Vector4* outTangents);
+  // Adds a block of `count` vertices from `first` on, with its spread.
+  static void AddBlock(Source& s, std::size_t first, int count, const Vector3* normals);
   std::string GroupName() const;
   [[noreturn]] void OutOfChannel(const char* channel, std::size_t k, std::size_t size, int j) const;
 
@@ -135,7 +127,9 @@ class SegmentDeformer {
   std::vector<Source> sources_;
   std::vector<Place> places_;
   std::vector<Frame> frames_;
-  std::vector<FrameLanes> lanes_;
+  segment_bend::Lanes laneWidth_;
+  std::vector<segment_bend::Frame> columns_;  // frames_ as the bend reads them
+  std::vector<segment_bend::FrameLanes> lanes_;
   std::vector<CopyLayout> layouts_;
 };
 

@@ -144,22 +144,34 @@ TEST(FastRebuild, TheDeformerIsThePerVertexBendOnRandomRoads) {
     const int count = g.ActiveSegmentsNumber;
     ASSERT_GE(count, 1);
 
-    bool fastFlip = false, referenceFlip = false;
-    SegmentDeformer deformer(spline, g, random.copyLength());
-    std::vector<ManagedMesh> fast;
+    // With the widest kernel the processor has, and with the four-lane one, which must agree
+    // with it to the bit.
+    bool fastFlip = false, fourFlip = false, referenceFlip = false;
+    auto build = [&](segment_bend::Lanes lanes, bool& flip) {
+      SegmentDeformer deformer(spline, g, random.copyLength(), lanes);
+      std::vector<ManagedMesh> copies;
+      for (int j = 0; j < count; ++j) {
+        deformer.BuildCopy(j, flip);
+        copies.push_back(Clone(*g.ResultSegments[static_cast<std::size_t>(j)]));
+      }
+      return copies;
+    };
+    const std::vector<ManagedMesh> fast = build(segment_bend::Widest(), fastFlip);
+    const std::vector<ManagedMesh> four = build(segment_bend::Lanes::kFour, fourFlip);
     for (int j = 0; j < count; ++j) {
-      deformer.BuildCopy(j, fastFlip);
-      fast.push_back(Clone(*g.ResultSegments[static_cast<std::size_t>(j)]));
-    }
-    for (int j = 0; j < count; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
       test::DeformCopyPerVertex(spline, g, j, random.copyLength(), referenceFlip);
-      const ManagedMesh& reference = *g.ResultSegments[static_cast<std::size_t>(j)];
-      ExpectClose(*fast[static_cast<std::size_t>(j)].vertices, *reference.vertices, "vertex", j);
-      ExpectClose(*fast[static_cast<std::size_t>(j)].normals, *reference.normals, "normal", j);
-      ExpectClose(*fast[static_cast<std::size_t>(j)].tangents, *reference.tangents, "tangent", j);
-      EXPECT_EQ(fast[static_cast<std::size_t>(j)].triangles, reference.triangles);
+      const ManagedMesh& reference = *g.ResultSegments[jj];
+      ExpectClose(*fast[jj].vertices, *reference.vertices, "vertex", j);
+      ExpectClose(*fast[jj].normals, *reference.normals, "normal", j);
+      ExpectClose(*fast[jj].tangents, *reference.tangents, "tangent", j);
+      EXPECT_EQ(fast[jj].triangles, reference.triangles);
+      ASSERT_EQ(*four[jj].vertices, *fast[jj].vertices) << "copy " << j;
+      ASSERT_EQ(*four[jj].normals, *fast[jj].normals) << "copy " << j;
+      ASSERT_EQ(*four[jj].tangents, *fast[jj].tangents) << "copy " << j;
     }
     EXPECT_EQ(fastFlip, referenceFlip);
+    EXPECT_EQ(fourFlip, referenceFlip);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Four floats worked on side by side, for the kernels that measure four things at once (the
-// path projection's waypoint and its neighbours, the seam weld's rows and normal blends). Each lane rounds exactly as the same scalar operation
+// path projection's waypoint and its neighbours, the seam weld's rows and normal blends), and
+// eight for the road deformer's blocks. Each lane rounds exactly as the same scalar operation
 // would (IEEE arithmetic and square root are correctly rounded), so the results are the
 // scalar ones bit for bit.
 #include <cmath>
@@ -14,6 +15,20 @@ namespace tarmac::lanes {
 
 typedef float F4 __attribute__((vector_size(16)));
 typedef int I4 __attribute__((vector_size(16)));
+// Eight floats, for kernels built for AVX (with the target attribute) and chosen while the
+// program runs: elsewhere the compiler splits them into halves. Passed by reference only, so
+// that no function's calling convention depends on the processor's registers.
+typedef float F8 __attribute__((vector_size(32)));
+
+// The lanes of `v` from `p` and back, for either width; `p` needs no alignment.
+template <class Lanes>
+[[gnu::always_inline]] inline void LoadInto(Lanes& v, const float* p) {
+  std::memcpy(&v, p, sizeof v);
+}
+template <class Lanes>
+[[gnu::always_inline]] inline void StoreFrom(float* p, const Lanes& v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 // Four consecutive entries from `p`, which need no alignment.
 inline F4 Load(const float* p) {
