@@ -71,9 +71,16 @@ class WaypointsModule {
   struct Projection {
     int closest = -1, behind = -1, inFront = -1;
   };
-  template <class Numbers>
+  // Whether a query can start from the neighbourhood of its hint: it names an index of the list.
+  bool HintIsListed(const Waypoint* previousClosestWaypoint) const;
+  template <bool hinted, class Numbers>
   Projection Project(Vector3 position, const Waypoint* previousClosestWaypoint, const Waypoint* previousBehind,
                      const Waypoint* previousInFront, Numbers& out) const;
+  template <bool hinted>
+  PathIntersectionData Projected(Vector3 position, const std::shared_ptr<Waypoint>& previousClosestWaypoint,
+                                 const WaypointPair& previousWaypointPair) const;
+  template <bool hinted>
+  void UpdateProjection(Vector3 position, PathIntersectionData& data) const;
   // Index of the closest waypoint in the range, or -1.
   int ClosestIndex(Vector3 position, int minIndex, int maxIndex) const;
   static void DrawArrow(DebugDraw& debug, Vector3 pos, Vector3 direction, float arrowHeadLength = 0.25f,
