@@ -288,10 +288,10 @@ template <bool hinted, class Numbers>
   const int winner = Winner(f, closestSqr);
 
   Projection r;
-  r.closest = closest;
   const Neighbourhood& a = *around;
+  r.closest = a.waypoint[1];
   const int lane = winner >= 0 ? winner : 1;
-  r.behind = a.index[lane];
+  r.behind = a.waypoint[lane];
   r.inFront = a.next[lane];
   // Without a Next the table's segment is zero, the direction of the open end.
   out.PathDirection = {a.segX[lane], a.segY[lane], a.segZ[lane]};
@@ -312,35 +312,36 @@ template <bool hinted, class Numbers>
     out.VectorToPath = start - position;
   }
 
+  const Waypoint* first = t.waypoint(0);
+  const Waypoint* second = t.waypoint(1);
   int loopIncrement = 0;
-  if (r.inFront == 1 && previousInFront == _waypoints[0].get()) {
+  if (r.inFront == second && previousInFront == first) {
     loopIncrement = 1;
-  } else if (r.inFront == 0 && previousInFront == _waypoints[1].get()) {
+  } else if (r.inFront == first && previousInFront == second) {
     loopIncrement = -1;
   }
   out.LoopIncrement = loopIncrement;
-  out.WrongWay = previousBehind && r.inFront >= 0 && previousBehind == _waypoints[r.inFront].get();
+  out.WrongWay = previousBehind && previousBehind == r.inFront;
   return r;
 }
 
 template <bool hinted>
-PathIntersectionData WaypointsModule::Projected(Vector3 position, const std::shared_ptr<Waypoint>& previousClosestWaypoint,
+PathIntersectionData WaypointsModule::Projected(Vector3 position, const Waypoint* previousClosestWaypoint,
                                                 const WaypointPair& previousWaypointPair) const {
   ProjectedNumbers v;
-  const Projection r = Project<hinted>(position, previousClosestWaypoint.get(), previousWaypointPair.Behind.get(),
+  const Projection r = Project<hinted>(position, previousClosestWaypoint, previousWaypointPair.Behind.get(),
                                        previousWaypointPair.InFront.get(), v);
-  return PathIntersectionData(
-      WaypointPair(_waypoints[r.behind], r.inFront >= 0 ? _waypoints[r.inFront] : nullptr), _waypoints[r.closest],
-      v.ClosestPoint, v.PathDistance, v.DistanceToPath, v.Projection, v.PathDirection, v.VectorToPath,
-      v.LoopIncrement, v.WrongWay);
+  return PathIntersectionData(WaypointPair(WaypointRef(r.behind), WaypointRef(r.inFront)), WaypointRef(r.closest),
+                              v.ClosestPoint, v.PathDistance, v.DistanceToPath, v.Projection, v.PathDirection,
+                              v.VectorToPath, v.LoopIncrement, v.WrongWay);
 }
 
-PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
-                                                              const std::shared_ptr<Waypoint>& previousClosestWaypoint,
+PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position, const WaypointRef& previousClosestWaypoint,
                                                               const WaypointPair& previousWaypointPair) const {
-  if (HintIsListed(previousClosestWaypoint.get())) return Projected<true>(position, previousClosestWaypoint, previousWaypointPair);
+  const Waypoint* hint = previousClosestWaypoint.get();
+  if (HintIsListed(hint)) return Projected<true>(position, hint, previousWaypointPair);
   if (_waypoints.empty()) return {};
-  return Projected<false>(position, previousClosestWaypoint, previousWaypointPair);
+  return Projected<false>(position, hint, previousWaypointPair);
 }
 
 template <bool hinted>
@@ -348,15 +349,10 @@ void WaypointsModule::UpdateProjection(Vector3 position, PathIntersectionData& d
   const Projection r = Project<hinted>(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(),
                                        data.Waypoints.InFront.get(), data);
   // The references are replaced only when they change: a moving object mostly stays between
-  // the same two waypoints, and sharing them again would cost a count up and down each.
-  const std::shared_ptr<Waypoint>& behind = _waypoints[r.behind];
-  if (data.Waypoints.Behind != behind) data.Waypoints.Behind = behind;
-  if (r.inFront < 0) {
-    if (data.Waypoints.InFront) data.Waypoints.InFront = nullptr;
-  } else if (data.Waypoints.InFront != _waypoints[r.inFront]) {
-    data.Waypoints.InFront = _waypoints[r.inFront];
-  }
-  if (data.ClosestWaypoint != _waypoints[r.closest]) data.ClosestWaypoint = _waypoints[r.closest];
+  // the same two waypoints.
+  if (data.Waypoints.Behind.get() != r.behind) [[unlikely]] data.Waypoints.Behind = WaypointRef(r.behind);
+  if (data.Waypoints.InFront.get() != r.inFront) [[unlikely]] data.Waypoints.InFront = WaypointRef(r.inFront);
+  if (data.ClosestWaypoint.get() != r.closest) [[unlikely]] data.ClosestWaypoint = WaypointRef(r.closest);
 }
 
 void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersectionData& data) const {
@@ -370,6 +366,9 @@ void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersect
 
 PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
                                                               const PathIntersectionData& previousData) const {
+  // The hinted query goes straight to its projection: the form called every frame.
+  const Waypoint* hint = previousData.ClosestWaypoint.get();
+  if (HintIsListed(hint)) return Projected<true>(position, hint, previousData.Waypoints);
   return GetPathIntersectionData(position, previousData.ClosestWaypoint, previousData.Waypoints);
 }
 

@@ -14,18 +14,20 @@ struct Entry {
   float distance = 0;
   bool hasSegment = false;
   int index = -1;
-  int next = -1;
+  Waypoint* waypoint = nullptr;
+  Waypoint* next = nullptr;
 };
 
-Entry EntryOf(const Waypoint& w, int index) {
+Entry EntryOf(Waypoint& w, int index) {
   Entry e;
   e.position = w.Position;
   e.distance = w.DistancePosition;
   e.index = index;
-  if (const Waypoint* n = w.Next.Get()) {
+  e.waypoint = &w;
+  if (Waypoint* n = w.Next.Get()) {
     e.segment = n->Position - w.Position;
     e.hasSegment = true;
-    e.next = n->Number;
+    e.next = n;
   }
   return e;
 }
@@ -36,6 +38,7 @@ void PathTable::Clear() { Fill({}, false); }
 
 void PathTable::Fill(const std::vector<std::shared_ptr<Waypoint>>& waypoints, bool loop) {
   count_ = static_cast<int>(waypoints.size());
+  held_.assign(waypoints.begin(), waypoints.end());
   std::vector<Entry> entries(waypoints.size() + 3);
   for (int i = 0; i < count_; ++i)
     entries[static_cast<std::size_t>(offset(i))] = EntryOf(*waypoints[static_cast<std::size_t>(i)], i);
@@ -73,6 +76,7 @@ void PathTable::Fill(const std::vector<std::shared_ptr<Waypoint>>& waypoints, bo
       n.weighedWithoutLength[lane] = weighed && !hasLength ? -1 : 0;
       n.distance[lane] = e.distance;
       n.index[lane] = e.index;
+      n.waypoint[lane] = e.waypoint;
       n.next[lane] = e.next;
     }
   }

@@ -10,6 +10,7 @@
 
 #include "platform/math/float_lanes.h"
 #include "waypoints/waypoint.h"
+#include "waypoints/waypoint_ref.h"
 
 namespace tarmac {
 
@@ -29,7 +30,8 @@ struct Neighbourhood {
   lanes::I4 weighedWithoutLength;
   lanes::F4 distance;  // DistancePosition
   lanes::I4 index;     // the waypoint's index in the list, or -1
-  lanes::I4 next;      // index of the Next waypoint, or -1
+  Waypoint* waypoint[4];  // the waypoint itself, or nullptr
+  Waypoint* next[4];      // its Next, or nullptr
 };
 
 class PathTable {
@@ -39,6 +41,8 @@ class PathTable {
   void Clear();
 
   int count() const { return count_; }
+  // Waypoint i of the list, 0 <= i < count().
+  Waypoint* waypoint(int i) const { return held_[static_cast<std::size_t>(i)].get(); }
   // Waypoint i's neighbourhood, 0 <= i < count().
   const Neighbourhood& around(int i) const { return around_[static_cast<std::size_t>(i)]; }
 
@@ -50,6 +54,9 @@ class PathTable {
  private:
   int count_ = 0;
   std::vector<Neighbourhood> around_;
+  // The table refers to each waypoint it lists, so the pointers in it stay valid and a query
+  // result shares a waypoint by counting one more reference.
+  std::vector<WaypointRef> held_;
 };
 
 }  // namespace tarmac
