@@ -13,11 +13,14 @@ struct PathIntersectionData {
   // The default value is the all-zero record of an empty path, which also asks the next query
   // for a fresh search.
   WaypointPair Waypoints;
-  std::shared_ptr<Waypoint> ClosestWaypoint;
+  WaypointRef ClosestWaypoint;
+  // The two distances are kept apart: a copy of the record reads neighbouring floats in one
+  // piece, and a query writes these two one at a time, so that the copy of a fresh result
+  // would wait for both writes to land.
   Vector3 ClosestPoint;
   float PathDistance = 0;
-  float DistanceToPath = 0;
   Vector3 Projection;
+  float DistanceToPath = 0;
   Vector3 VectorToPath;
   int LoopIncrement = 0;
   bool WrongWay = false;
@@ -25,15 +28,15 @@ struct PathIntersectionData {
 
   PathIntersectionData() = default;
   // Note the order: pathDirection comes before vectorToPath here.
-  PathIntersectionData(WaypointPair waypoints, std::shared_ptr<Waypoint> closestWaypoint, Vector3 closestPoint,
+  PathIntersectionData(WaypointPair waypoints, WaypointRef closestWaypoint, Vector3 closestPoint,
                        float pathDistance, float distanceToPath, Vector3 projection, Vector3 pathDirection,
                        Vector3 vectorToPath, int loopIncrement, bool wrongWay)
       : Waypoints(std::move(waypoints)),
         ClosestWaypoint(std::move(closestWaypoint)),
         ClosestPoint(closestPoint),
         PathDistance(pathDistance),
-        DistanceToPath(distanceToPath),
         Projection(projection),
+        DistanceToPath(distanceToPath),
         VectorToPath(vectorToPath),
         LoopIncrement(loopIncrement),
         WrongWay(wrongWay),

@@ -7,8 +7,9 @@
 #include <limits>
 
 #include "platform/core/transform.h"
-#include "waypoints/fixed_point_text.h"
 #include "platform/math/float_lanes.h"
+#include "waypoints/closest_waypoint_search.h"
+#include "waypoints/fixed_point_text.h"
 #include "waypoints/waypoints_module.h"
 
 namespace tarmac {
@@ -17,82 +18,81 @@ namespace {
 
 using lanes::F4;
 using lanes::I4;
-using lanes::Load;
 using lanes::Splat;
 
-// index mod count, in [0, count). Indices next to the list, as the searches use, wrap without
-// a division.
-int Wrap(long long index, int count) {
-  if (index >= 0 && index < count) return static_cast<int>(index);
-  if (index < 0 && index >= -count) return static_cast<int>(index + count);
-  if (index >= count && index < 2LL * count) return static_cast<int>(index - count);
-  long long r = index % count;
-  return static_cast<int>(r < 0 ? r + count : r);
+// Lane by lane a < b ? a : b, which keeps b where a is not a number.
+inline F4 Min(F4 a, F4 b) { return a < b ? a : b; }
+
+// The smallest of the four lanes, in every lane.
+inline F4 Smallest(F4 v) {
+  v = Min(v, __builtin_shufflevector(v, v, 2, 3, 0, 1));
+  return Min(v, __builtin_shufflevector(v, v, 1, 0, 3, 2));
 }
 
-// The waypoint closest to `position` among indices lo..hi of the list, 0 <= lo <= hi < count,
-// or -1, four at a time: the strict scan keeps the first of the smallest squared distances
-// below the float maximum, so the smallest is found first and then the first place it occurs.
-// Without the search's chain of comparisons from one waypoint to the next, a full scan takes
-// a quarter of the steps.
-int ClosestInRun(const PathTable& table, Vector3 position, int lo, int hi) {
-  const F4 px = Splat(position.x), py = Splat(position.y), pz = Splat(position.z);
-  auto squares = [&](int at) {
-    const F4 dx = Load(&table.x[at]) - px, dy = Load(&table.y[at]) - py, dz = Load(&table.z[at]) - pz;
-    return dx * dx + dy * dy + dz * dz;
-  };
-  auto square = [&](int at) { return (Vector3{table.x[at], table.y[at], table.z[at]} - position).sqrMagnitude(); };
-  const int begin = PathTable::offset(lo), end = PathTable::offset(hi) + 1;
-  F4 smallest = Splat(std::numeric_limits<float>::max());
-  int at = begin;
-  for (; at + 4 <= end; at += 4) {
-    const F4 s = squares(at);
-    smallest = s < smallest ? s : smallest;
-  }
-  float best = std::numeric_limits<float>::max();
-  for (int lane = 0; lane < 4; ++lane) best = smallest[lane] < best ? smallest[lane] : best;
-  for (; at < end; ++at) {
-    const float s = square(at);
-    best = s < best ? s : best;
-  }
-  if (!(best < std::numeric_limits<float>::max())) return -1;
-  for (at = begin; at + 4 <= end; at += 4) {
-    if (const int bits = lanes::Bits(squares(at) == Splat(best))) return at + std::countr_zero(unsigned(bits)) - 1;
-  }
-  for (; at < end; ++at) {
-    if (square(at) == best) return at - 1;
-  }
-  return -1;
+template <int lane>
+inline F4 Broadcast(F4 v) {
+  return __builtin_shufflevector(v, v, lane, lane, lane, lane);
 }
 
-// Index of the waypoint closest to `position` among indices lo..hi (clamped on an open path,
-// wrapping on a closed one), or -1. Ties keep the one met first.
-int Closest(const PathTable& table, bool loop, Vector3 position, long long lo, long long hi) {
-  const int count = table.count();
-  if (count == 0) return -1;
-  if (!loop) {
-    lo = Mathf::Clamp(lo, 0, count - 1);
-    hi = Mathf::Clamp(hi, 0, count - 1);
-  } else {
-    // Past one full turn every index has been met once, and a repeat never wins a strict test.
-    hi = std::min(hi, lo + count - 1);
-  }
-  if (lo >= 0 && lo <= hi && hi < count) {
-    return ClosestInRun(table, position, static_cast<int>(lo), static_cast<int>(hi));
-  }
-  int best = -1;
-  float bestDistance = std::numeric_limits<float>::max();
-  int k = loop ? Wrap(lo, count) : static_cast<int>(lo);
-  for (long long i = lo; i <= hi; ++i) {
-    const int at = PathTable::offset(k);
-    float s = (Vector3{table.x[at], table.y[at], table.z[at]} - position).sqrMagnitude();
-    if (s < bestDistance) {
-      best = k;
-      bestDistance = s;
-    }
-    if (++k == count) k = 0;
-  }
-  return best;
+// v where the mask holds, else +0.
+inline F4 Keep(I4 mask, F4 v) { return reinterpret_cast<F4>(mask & reinterpret_cast<I4>(v)); }
+
+// a where the mask holds, else b.
+inline F4 Select(I4 mask, F4 a, F4 b) {
+  return reinterpret_cast<F4>((mask & reinterpret_cast<I4>(a)) | (~mask & reinterpret_cast<I4>(b)));
+}
+
+// The first lane whose bit is set in `bits`, or -1 for none.
+inline int FirstLane(int bits) { return bits ? std::countr_zero(static_cast<unsigned>(bits)) : -1; }
+
+// The three segments of a neighbourhood, side by side: the foot of the position on each, the
+// vector from the position to it and its squared length. Where the foot falls along a segment,
+// 0 at its start and 1 at its end, is (rel . seg) / |seg|^2; a segment without length projects
+// everything onto its start.
+struct Feet {
+  F4 starts;  // squared distance to each lane's waypoint
+  F4 projX, projY, projZ;
+  F4 toX, toY, toZ;
+  F4 squares;
+  I4 candidates;  // the segment is weighed and the foot lies on it
+};
+
+inline Feet Measure(const Neighbourhood& n, F4 px, F4 py, F4 pz) {
+  const F4 relX = px - n.x, relY = py - n.y, relZ = pz - n.z;
+  Feet f;
+  f.starts = relX * relX + relY * relY + relZ * relZ;
+  const F4 dot = relX * n.segX + relY * n.segY + relZ * n.segZ;
+  const F4 along = dot / n.segSqr;
+  f.candidates = n.weighedWithoutLength | (n.weighed & (dot <= n.segSqr) & (dot >= Splat(0)));
+  f.projX = Keep(n.hasLength, n.segX * along);
+  f.projY = Keep(n.hasLength, n.segY * along);
+  f.projZ = Keep(n.hasLength, n.segZ * along);
+  f.toX = f.projX - relX;
+  f.toY = f.projY - relY;
+  f.toZ = f.projZ - relZ;
+  f.squares = f.toX * f.toX + f.toY * f.toY + f.toZ * f.toZ;
+  return f;
+}
+
+// The same as ClosestWaypointIndex over i - 1 .. i + 1 for a waypoint i of the list, from the squared
+// distances of its neighbourhood, which holds exactly the waypoints that search meets, in its
+// order (an entry of no waypoint never passes the test, a repeat on a closed path of one or
+// two never wins it): the lane of the first of the smallest below the float maximum, or -1.
+inline int ClosestLane(F4 starts) {
+  const F4 most = Splat(std::numeric_limits<float>::max());
+  F4 s = Min(starts, most);
+  s[3] = most[3];
+  return FirstLane(lanes::Bits((s == Smallest(s)) & (s < most)));
+}
+
+// Whether that search keeps waypoint i itself, lane 1: it passes the test (lane 1 below the
+// float maximum), lane 0 does not come as close and lane 2 not closer.
+inline bool KeepsTheMiddle(F4 starts) {
+  const F4 middle = Broadcast<1>(starts);
+  const I4 lane0 = {-1, 0, 0, 0}, lane2 = {0, 0, -1, 0};
+  const I4 beaten = (lane0 & (starts <= middle)) | (lane2 & (starts < middle)) |
+                    ~(middle < Splat(std::numeric_limits<float>::max()));
+  return lanes::Bits(beaten) == 0;
 }
 
 // When a < b * (1 - 1e-4) for normal b, sqrt(a) < sqrt(b) * (1 - 5e-5): hundreds of float
@@ -100,79 +100,25 @@ int Closest(const PathTable& table, bool loop, Vector3 position, long long lo, l
 // small, go to a comparison of the roots themselves.
 constexpr float kClearlyCloser = 1 - 1e-4f;
 
-// The three segments of a run of the table, side by side: the foot of the position on each,
-// the vector from the position to it and its squared length. Where the foot falls along a
-// segment, 0 at its start and 1 at its end, is (rel . seg) / |seg|^2; a segment without
-// length projects everything onto its start.
-struct Feet {
-  F4 starts;  // squared distance to each segment's start waypoint
-  F4 projX, projY, projZ;
-  F4 toX, toY, toZ;
-  F4 squares;
-  int candidates;  // bit per lane: the segment exists and the foot lies on it
-};
-
-inline Feet Measure(const PathTable& t, int first, Vector3 position) {
-  const F4 relX = Splat(position.x) - Load(&t.x[first]);
-  const F4 relY = Splat(position.y) - Load(&t.y[first]);
-  const F4 relZ = Splat(position.z) - Load(&t.z[first]);
-  Feet f;
-  f.starts = relX * relX + relY * relY + relZ * relZ;
-  const F4 segX = Load(&t.segX[first]), segY = Load(&t.segY[first]), segZ = Load(&t.segZ[first]);
-  const F4 segSqr = Load(&t.segSqr[first]);
-  const F4 dot = relX * segX + relY * segY + relZ * segZ;
-  const I4 hasLength = segSqr >= Splat(std::numeric_limits<float>::min());
-  const F4 along = dot / segSqr;
-  const I4 onIt = ~hasLength | ((dot <= segSqr) & (dot >= Splat(0)));
-  f.projX = hasLength ? segX * along : Splat(0);
-  f.projY = hasLength ? segY * along : Splat(0);
-  f.projZ = hasLength ? segZ * along : Splat(0);
-  f.toX = f.projX - relX;
-  f.toY = f.projY - relY;
-  f.toZ = f.projZ - relZ;
-  f.squares = f.toX * f.toX + f.toY * f.toY + f.toZ * f.toZ;
-  f.candidates = lanes::Bits(Load(&t.hasSegment[first]) & onIt) & 7;
-  return f;
+// The segment lane that comes strictly closer than the waypoint, at squared distance
+// `closestSqr` in every lane, and than every candidate before it, or -1: the plain rule,
+// which compares the distances themselves.
+inline int Winner(const Feet& f, F4 closestSqr) {
+  const int below = lanes::Bits(f.candidates & (f.squares < closestSqr));
+  if (below == 0) return -1;
+  // Mostly one segment comes closer, and clearly: the squares decide.
+  if ((below & (below - 1)) == 0 && closestSqr[0] >= std::numeric_limits<float>::min() &&
+      lanes::Bits(f.candidates & (f.squares < closestSqr * Splat(kClearlyCloser))) == below)
+    return std::countr_zero(static_cast<unsigned>(below));
+  const F4 roots = lanes::Sqrt(f.squares), waypoint = lanes::Sqrt(closestSqr);
+  const I4 closer = f.candidates & (roots < waypoint);
+  // The first of the smallest among the closer ones is the last one a strict scan takes.
+  const F4 best = Smallest(Select(closer, roots, waypoint));
+  return FirstLane(lanes::Bits(closer & (roots == best)));
 }
 
-// The same as Closest over n - 1 .. n + 1 for a waypoint n of the list, from the squared
-// distances of the run around n: it holds exactly the waypoints that search meets, in its
-// order (an entry of no waypoint never passes the test, a repeat on a closed path of one or
-// two never wins it). Also gives the squared distance of the winner.
-inline int ClosestAround(const PathTable& table, int first, F4 s, float& closestSqr) {
-  const float s0 = s[0], s1 = s[1], s2 = s[2];
-  int best = s0 < std::numeric_limits<float>::max() ? 0 : -1;
-  float bestDistance = best == 0 ? s0 : std::numeric_limits<float>::max();
-  if (s1 < bestDistance) {
-    best = 1;
-    bestDistance = s1;
-  }
-  if (s2 < bestDistance) {
-    best = 2;
-    bestDistance = s2;
-  }
-  closestSqr = bestDistance;
-  return best < 0 ? -1 : table.index[static_cast<std::size_t>(first + best)];
-}
-
-// The lane of the segment that comes strictly closer than the waypoint at squared distance
-// `closestSqr` and than every candidate before it, or -1: the plain rule's comparison of
-// roots. `roots` holds the candidates' distances in lanes 0 to 2 and the waypoint's in lane 3.
-inline int Winner(const Feet& f, float closestSqr, F4 roots) {
-  const int below = lanes::Bits(f.squares < Splat(closestSqr)) & f.candidates;
-  const int clearly = lanes::Bits(f.squares < Splat(closestSqr * kClearlyCloser)) & f.candidates;
-  // Mostly no segment or one comes closer, and clearly: the squares decide.
-  if (below == clearly && (below & (below - 1)) == 0 && closestSqr >= std::numeric_limits<float>::min())
-    return below ? std::countr_zero(static_cast<unsigned>(below)) : -1;
-  float best = roots[3];
-  int winner = -1;
-  for (int lane = 0; lane < 3; ++lane) {
-    if ((f.candidates >> lane & 1) && roots[lane] < best) {
-      best = roots[lane];
-      winner = lane;
-    }
-  }
-  return winner;
+[[noreturn, gnu::cold, gnu::noinline]] void RefuseFarPosition(Vector3 position) {
+  throw InvalidArgumentError("no waypoint lies within a finite distance of the position " + VectorText(position));
 }
 
 // The numbers of a PathIntersectionData, for a record still to be made: the new record is then
@@ -195,11 +141,11 @@ int WaypointsModule::NormalizeWaypointIndex(int index) const {
   const int count = static_cast<int>(_waypoints.size());
   if (count == 0) return -1;  // no index names a waypoint of an empty path
   if (!_loop) return Mathf::Clamp(index, 0, count - 1);
-  return Wrap(index, count);
+  return WrapIndex(index, count);
 }
 
 int WaypointsModule::ClosestIndex(Vector3 position, int minIndex, int maxIndex) const {
-  return Closest(_table, _loop, position, minIndex, maxIndex);
+  return ClosestWaypointIndex(_table, _loop, position, minIndex, maxIndex);
 }
 
 std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(const Transform& transform) const {
@@ -215,125 +161,140 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
   return k < 0 ? nullptr : _waypoints[k];
 }
 
-// Inlined into both queries, so that the numbers go straight where they belong.
-template <class Numbers>
+bool WaypointsModule::HintIsListed(const Waypoint* previousClosestWaypoint) const {
+  return previousClosestWaypoint && static_cast<unsigned>(previousClosestWaypoint->Number) <
+                                        static_cast<unsigned>(_table.count());
+}
+
+// Inlined into the queries, so that the numbers go straight where they belong. The closest
+// waypoint is searched among the neighbours of `previousClosestWaypoint`, which HintIsListed
+// or, without HintIsListed, in the plain rule's range: around a hint the list does not hold (a
+// stale waypoint, or one of another path) or over the whole path without one.
+template <bool hinted, class Numbers>
 [[gnu::always_inline]] inline WaypointsModule::Projection WaypointsModule::Project(
     Vector3 position, const Waypoint* previousClosestWaypoint, const Waypoint* previousBehind,
     const Waypoint* previousInFront, Numbers& out) const {
   const PathTable& t = _table;
   const int count = t.count();
-  // The run around the hinted waypoint gives the closest search its distances, and it is
-  // measured in full at once: the closest waypoint mostly stays the same.
+  const F4 px = Splat(position.x), py = Splat(position.y), pz = Splat(position.z);
   int closest;
-  float closestSqr = 0;
-  int first = 0;
+  const Neighbourhood* around;
   Feet f;
-  const long long n = previousClosestWaypoint ? previousClosestWaypoint->Number : 0;
-  if (previousClosestWaypoint && n >= 0 && n < count) {
-    first = PathTable::offset(static_cast<int>(n)) - 1;
-    f = Measure(t, first, position);
-    closest = ClosestAround(t, first, f.starts, closestSqr);
-    if (closest >= 0 && closest != n) {
-      first = PathTable::offset(closest) - 1;
-      f = Measure(t, first, position);
+  if constexpr (hinted) {
+    // The hinted waypoint's neighbourhood gives the closest search its distances, and it is
+    // measured in full at once: the closest waypoint mostly stays the same.
+    closest = previousClosestWaypoint->Number;
+    around = &t.around(closest);
+    f = Measure(*around, px, py, pz);
+    if (!KeepsTheMiddle(f.starts)) [[unlikely]] {
+      const int lane = ClosestLane(f.starts);
+      if (lane < 0) RefuseFarPosition(position);
+      closest = around->index[lane];
+      around = &t.around(closest);
+      f = Measure(*around, px, py, pz);
     }
   } else {
-    // No hint, or one the list does not hold (a stale waypoint, or one of another path).
-    closest = previousClosestWaypoint ? Closest(t, _loop, position, n - 1, n + 1)
-                                      : Closest(t, _loop, position, 0, count - 1);
-    if (closest >= 0) {
-      const int at = PathTable::offset(closest);
-      closestSqr = (Vector3{t.x[at], t.y[at], t.z[at]} - position).sqrMagnitude();
-      first = at - 1;
-      f = Measure(t, first, position);
-    }
-  }
-  if (closest < 0) {
-    throw InvalidArgumentError("no waypoint lies within a finite distance of the position " + VectorText(position));
+    const long long n = previousClosestWaypoint ? previousClosestWaypoint->Number : 0;
+    closest = previousClosestWaypoint ? ClosestWaypointIndex(t, _loop, position, n - 1, n + 1)
+                                      : ClosestWaypointIndex(t, _loop, position, 0, count - 1);
+    if (closest < 0) RefuseFarPosition(position);
+    around = &t.around(closest);
+    f = Measure(*around, px, py, pz);
   }
   // A path of one waypoint has no segment; the query fails as the plain rule's look at
   // waypoint 1 would.
-  if (count < 2) CheckIndex(1, count, "waypoint");
+  if (count < 2) [[unlikely]] CheckIndex(1, count, "waypoint");
 
   // The candidates: the closest waypoint itself, then the segments leaving the waypoints
-  // before, at and after it, which the table's run around it holds in that order (on an open
-  // path, entries without a segment stand for those the clamped range leaves out; on a closed
-  // one of two waypoints, the repeat never wins). A segment must come strictly closer than
-  // all before it.
-  F4 squares = f.squares;
-  squares[3] = closestSqr;
-  const F4 roots = lanes::Sqrt(squares);
-  const F4 projLengths = lanes::Sqrt(f.projX * f.projX + f.projY * f.projY + f.projZ * f.projZ);
-  const int winner = Winner(f, closestSqr, roots);
-  const float best = roots[winner >= 0 ? winner : 3];
+  // before, at and after it, which its neighbourhood holds in that order (on an open path,
+  // entries without a segment stand for those the clamped range leaves out; on a closed one of
+  // two waypoints, the repeat never wins). A segment must come strictly closer than all before
+  // it.
+  const F4 closestSqr = Broadcast<1>(f.starts);
+  const int winner = Winner(f, closestSqr);
 
   Projection r;
-  r.closest = closest;
-  out.DistanceToPath = best;
-  const std::size_t at = static_cast<std::size_t>(winner >= 0 ? first + winner : first + 1);
-  r.behind = t.index[at];
-  r.inFront = t.next[at];
+  const Neighbourhood& a = *around;
+  r.closest = a.waypoint[1];
+  const int lane = winner >= 0 ? winner : 1;
+  r.behind = a.waypoint[lane];
+  r.inFront = a.next[lane];
   // Without a Next the table's segment is zero, the direction of the open end.
-  out.PathDirection = {t.segX[at], t.segY[at], t.segZ[at]};
-  const Vector3 start{t.x[at], t.y[at], t.z[at]};
+  out.PathDirection = {a.segX[lane], a.segY[lane], a.segZ[lane]};
+  const Vector3 start{a.x[lane], a.y[lane], a.z[lane]};
   if (winner >= 0) {
     const Vector3 proj{f.projX[winner], f.projY[winner], f.projZ[winner]};
+    out.DistanceToPath = lanes::Sqrt(f.squares)[winner];
     out.ClosestPoint = start + proj;
-    out.PathDistance = t.distance[at] + projLengths[winner];  // proj.magnitude()
+    // proj.magnitude()
+    out.PathDistance = a.distance[lane] + lanes::Sqrt(f.projX * f.projX + f.projY * f.projY + f.projZ * f.projZ)[winner];
     out.Projection = proj;
     out.VectorToPath = {f.toX[winner], f.toY[winner], f.toZ[winner]};
   } else {
+    out.DistanceToPath = lanes::Sqrt(closestSqr)[0];
     out.ClosestPoint = start;
-    out.PathDistance = t.distance[at];
+    out.PathDistance = a.distance[lane];
     out.Projection = Vector3::zero();
     out.VectorToPath = start - position;
   }
 
+  const Waypoint* first = t.waypoint(0);
+  const Waypoint* second = t.waypoint(1);
   int loopIncrement = 0;
-  if (r.inFront == 1 && previousInFront == _waypoints[0].get()) {
+  if (r.inFront == second && previousInFront == first) {
     loopIncrement = 1;
-  } else if (r.inFront == 0 && previousInFront == _waypoints[1].get()) {
+  } else if (r.inFront == first && previousInFront == second) {
     loopIncrement = -1;
   }
   out.LoopIncrement = loopIncrement;
-  out.WrongWay = previousBehind && r.inFront >= 0 && previousBehind == _waypoints[r.inFront].get();
+  out.WrongWay = previousBehind && previousBehind == r.inFront;
   return r;
 }
 
-PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
-                                                              const std::shared_ptr<Waypoint>& previousClosestWaypoint,
-                                                              const WaypointPair& previousWaypointPair) const {
-  if (_waypoints.empty()) return {};
+template <bool hinted>
+PathIntersectionData WaypointsModule::Projected(Vector3 position, const Waypoint* previousClosestWaypoint,
+                                                const WaypointPair& previousWaypointPair) const {
   ProjectedNumbers v;
-  const Projection r = Project(position, previousClosestWaypoint.get(), previousWaypointPair.Behind.get(),
-                               previousWaypointPair.InFront.get(), v);
-  return PathIntersectionData(
-      WaypointPair(_waypoints[r.behind], r.inFront >= 0 ? _waypoints[r.inFront] : nullptr), _waypoints[r.closest],
-      v.ClosestPoint, v.PathDistance, v.DistanceToPath, v.Projection, v.PathDirection, v.VectorToPath,
-      v.LoopIncrement, v.WrongWay);
+  const Projection r = Project<hinted>(position, previousClosestWaypoint, previousWaypointPair.Behind.get(),
+                                       previousWaypointPair.InFront.get(), v);
+  return PathIntersectionData(WaypointPair(WaypointRef(r.behind), WaypointRef(r.inFront)), WaypointRef(r.closest),
+                              v.ClosestPoint, v.PathDistance, v.DistanceToPath, v.Projection, v.PathDirection,
+                              v.VectorToPath, v.LoopIncrement, v.WrongWay);
+}
+
+PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position, const WaypointRef& previousClosestWaypoint,
+                                                              const WaypointPair& previousWaypointPair) const {
+  const Waypoint* hint = previousClosestWaypoint.get();
+  if (HintIsListed(hint)) return Projected<true>(position, hint, previousWaypointPair);
+  if (_waypoints.empty()) return {};
+  return Projected<false>(position, hint, previousWaypointPair);
+}
+
+template <bool hinted>
+void WaypointsModule::UpdateProjection(Vector3 position, PathIntersectionData& data) const {
+  const Projection r = Project<hinted>(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(),
+                                       data.Waypoints.InFront.get(), data);
+  // The references are replaced only when they change: a moving object mostly stays between
+  // the same two waypoints.
+  if (data.Waypoints.Behind.get() != r.behind) [[unlikely]] data.Waypoints.Behind = WaypointRef(r.behind);
+  if (data.Waypoints.InFront.get() != r.inFront) [[unlikely]] data.Waypoints.InFront = WaypointRef(r.inFront);
+  if (data.ClosestWaypoint.get() != r.closest) [[unlikely]] data.ClosestWaypoint = WaypointRef(r.closest);
 }
 
 void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersectionData& data) const {
+  if (HintIsListed(data.ClosestWaypoint.get())) return UpdateProjection<true>(position, data);
   if (_waypoints.empty()) {
     data = {};
     return;
   }
-  const Projection r = Project(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(),
-                               data.Waypoints.InFront.get(), data);
-  // The references are replaced only when they change: a moving object mostly stays between
-  // the same two waypoints, and sharing them again would cost a count up and down each.
-  const std::shared_ptr<Waypoint>& behind = _waypoints[r.behind];
-  if (data.Waypoints.Behind != behind) data.Waypoints.Behind = behind;
-  if (r.inFront < 0) {
-    if (data.Waypoints.InFront) data.Waypoints.InFront = nullptr;
-  } else if (data.Waypoints.InFront != _waypoints[r.inFront]) {
-    data.Waypoints.InFront = _waypoints[r.inFront];
-  }
-  if (data.ClosestWaypoint != _waypoints[r.closest]) data.ClosestWaypoint = _waypoints[r.closest];
+  UpdateProjection<false>(position, data);
 }
 
 PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position,
                                                               const PathIntersectionData& previousData) const {
+  // The hinted query goes straight to its projection: the form called every frame.
+  const Waypoint* hint = previousData.ClosestWaypoint.get();
+  if (HintIsListed(hint)) return Projected<true>(position, hint, previousData.Waypoints);
   return GetPathIntersectionData(position, previousData.ClosestWaypoint, previousData.Waypoints);
 }
 

@@ -4,43 +4,81 @@
 
 namespace tarmac {
 
+namespace {
+
+// What the table knows of one entry.
+struct Entry {
+  Vector3 position{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(),
+                   std::numeric_limits<float>::quiet_NaN()};
+  Vector3 segment;
+  float distance = 0;
+  bool hasSegment = false;
+  int index = -1;
+  Waypoint* waypoint = nullptr;
+  Waypoint* next = nullptr;
+};
+
+Entry EntryOf(Waypoint& w, int index) {
+  Entry e;
+  e.position = w.Position;
+  e.distance = w.DistancePosition;
+  e.index = index;
+  e.waypoint = &w;
+  if (Waypoint* n = w.Next.Get()) {
+    e.segment = n->Position - w.Position;
+    e.hasSegment = true;
+    e.next = n;
+  }
+  return e;
+}
+
+}  // namespace
+
 void PathTable::Clear() { Fill({}, false); }
 
 void PathTable::Fill(const std::vector<std::shared_ptr<Waypoint>>& waypoints, bool loop) {
   count_ = static_cast<int>(waypoints.size());
-  const std::size_t entries = waypoints.size() + 3;
-  for (std::vector<float>* column : {&x, &y, &z, &distance, &segX, &segY, &segZ, &segSqr})
-    column->assign(entries, 0.0f);
-  hasSegment.assign(entries, 0);
-  next.assign(entries, -1);
-  index.assign(entries, -1);
-  if (count_ == 0) return;
+  held_.assign(waypoints.begin(), waypoints.end());
+  std::vector<Entry> entries(waypoints.size() + 3);
+  for (int i = 0; i < count_; ++i)
+    entries[static_cast<std::size_t>(offset(i))] = EntryOf(*waypoints[static_cast<std::size_t>(i)], i);
+  if (loop && count_ > 0) {
+    const std::size_t after = static_cast<std::size_t>(offset(count_));
+    entries[0] = entries[static_cast<std::size_t>(offset(count_ - 1))];
+    entries[after] = entries[static_cast<std::size_t>(offset(0))];
+    entries[after + 1] = entries[static_cast<std::size_t>(offset(count_ > 1 ? 1 : 0))];
+  }
 
-  auto put = [&](std::size_t at, int i) {
-    const Waypoint& w = *waypoints[static_cast<std::size_t>(i)];
-    x[at] = w.Position.x;
-    y[at] = w.Position.y;
-    z[at] = w.Position.z;
-    distance[at] = w.DistancePosition;
-    const Waypoint* n = w.Next.Get();
-    const Vector3 seg = n ? n->Position - w.Position : Vector3::zero();
-    segX[at] = seg.x;
-    segY[at] = seg.y;
-    segZ[at] = seg.z;
-    segSqr[at] = seg.sqrMagnitude();
-    hasSegment[at] = n ? -1 : 0;
-    next[at] = n ? n->Number : -1;
-    index[at] = i;
-  };
-  for (int i = 0; i < count_; ++i) put(static_cast<std::size_t>(offset(i)), i);
-  const std::size_t before = 0, after = static_cast<std::size_t>(offset(count_));
-  if (loop) {
-    put(before, count_ - 1);
-    put(after, 0);
-    put(after + 1, count_ > 1 ? 1 : 0);
-  } else {
-    const float none = std::numeric_limits<float>::quiet_NaN();
-    for (std::size_t at : {before, after, after + 1}) x[at] = y[at] = z[at] = none;
+  x.resize(entries.size());
+  y.resize(entries.size());
+  z.resize(entries.size());
+  for (std::size_t at = 0; at < entries.size(); ++at) {
+    x[at] = entries[at].position.x;
+    y[at] = entries[at].position.y;
+    z[at] = entries[at].position.z;
+  }
+  around_.resize(waypoints.size());
+  for (int i = 0; i < count_; ++i) {
+    Neighbourhood& n = around_[static_cast<std::size_t>(i)];
+    for (int lane = 0; lane < 4; ++lane) {
+      const Entry& e = entries[static_cast<std::size_t>(offset(i) - 1 + lane)];
+      n.x[lane] = e.position.x;
+      n.y[lane] = e.position.y;
+      n.z[lane] = e.position.z;
+      n.segX[lane] = e.segment.x;
+      n.segY[lane] = e.segment.y;
+      n.segZ[lane] = e.segment.z;
+      n.segSqr[lane] = e.segment.sqrMagnitude();
+      const bool weighed = e.hasSegment && lane < 3;
+      const bool hasLength = n.segSqr[lane] >= std::numeric_limits<float>::min();
+      n.weighed[lane] = weighed ? -1 : 0;
+      n.hasLength[lane] = hasLength ? -1 : 0;
+      n.weighedWithoutLength[lane] = weighed && !hasLength ? -1 : 0;
+      n.distance[lane] = e.distance;
+      n.index[lane] = e.index;
+      n.waypoint[lane] = e.waypoint;
+      n.next[lane] = e.next;
+    }
   }
 }
 

@@ -40,7 +40,7 @@ class WaypointLink {
   Waypoint* raw_ = nullptr;  // valid while target_ has not expired
 };
 
-class Waypoint {
+class Waypoint : public std::enable_shared_from_this<Waypoint> {
  public:
   Vector3 Position;
   WaypointLink Next;
@@ -50,6 +50,19 @@ class Waypoint {
 
   std::string ToString() const { return std::to_string(Number); }
   static void Describe(TypeInfo<Waypoint>& t);
+
+ private:
+  friend class WaypointRef;
+  // The WaypointRefs to this waypoint and, while there are any, their share of its ownership.
+  // A copy of a waypoint is another waypoint, which none of them refers to.
+  struct Holders {
+    Holders() = default;
+    Holders(const Holders&) {}
+    Holders& operator=(const Holders&) { return *this; }
+    int count = 0;
+    std::shared_ptr<Waypoint> share;
+  };
+  Holders holders_;
 };
 
 }  // namespace tarmac

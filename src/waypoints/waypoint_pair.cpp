@@ -9,7 +9,7 @@ float WaypointPair::DistanceBetween() const {
   return (InFront->Position - Behind->Position).magnitude();
 }
 
-std::shared_ptr<Waypoint> WaypointPair::GetClosest(Vector3 position) const {
+WaypointRef WaypointPair::GetClosest(Vector3 position) const {
   if (!Behind) return InFront;
   if (!InFront) return Behind;
   float behind = (Behind->Position - position).sqrMagnitude();

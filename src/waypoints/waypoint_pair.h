@@ -5,21 +5,22 @@
 #include <string>
 
 #include "waypoints/waypoint.h"
+#include "waypoints/waypoint_ref.h"
 
 namespace tarmac {
 
 struct WaypointPair {
-  std::shared_ptr<Waypoint> Behind;
-  std::shared_ptr<Waypoint> InFront;
+  WaypointRef Behind;
+  WaypointRef InFront;
 
   WaypointPair() = default;
-  WaypointPair(std::shared_ptr<Waypoint> behind, std::shared_ptr<Waypoint> inFront)
+  WaypointPair(WaypointRef behind, WaypointRef inFront)
       : Behind(std::move(behind)), InFront(std::move(inFront)) {}
 
   // Straight distance between the two; MissingReferenceError unless both are present.
   float DistanceBetween() const;
   // The nearer of the two to `position`; on a tie, InFront.
-  std::shared_ptr<Waypoint> GetClosest(Vector3 position) const;
+  WaypointRef GetClosest(Vector3 position) const;
 
   // "{4;5}", with "null" for a missing waypoint.
   std::string ToString() const;

@@ -49,7 +49,7 @@ class WaypointsModule {
   int NormalizeWaypointIndex(int index) const;
   // With a previous closest waypoint only its neighbourhood is searched; without one, the
   // whole path.
-  PathIntersectionData GetPathIntersectionData(Vector3 position, const std::shared_ptr<Waypoint>& previousClosestWaypoint,
+  PathIntersectionData GetPathIntersectionData(Vector3 position, const WaypointRef& previousClosestWaypoint,
                                                const WaypointPair& previousWaypointPair) const;
   PathIntersectionData GetPathIntersectionData(Vector3 position, const PathIntersectionData& previousData) const;
   // The same as data = GetPathIntersectionData(position, data), without sharing the waypoints
@@ -65,15 +65,22 @@ class WaypointsModule {
  private:
   void UpdateWaypoints(const std::vector<Vector3>& points);
   float NormalizeDistancePosition(float distancePosition) const;
-  // The waypoints a projection found, by index (-1: none). It writes the numbers of the result
-  // into `out`, a PathIntersectionData or a record of the same numbers, and leaves the
-  // references to the caller.
+  // The waypoints a projection found (nullptr: none). It writes the numbers of the result into
+  // `out`, a PathIntersectionData or a record of the same numbers, and leaves the references
+  // to the caller.
   struct Projection {
-    int closest = -1, behind = -1, inFront = -1;
+    Waypoint *closest = nullptr, *behind = nullptr, *inFront = nullptr;
   };
-  template <class Numbers>
+  // Whether a query can start from the neighbourhood of its hint: it names an index of the list.
+  bool HintIsListed(const Waypoint* previousClosestWaypoint) const;
+  template <bool hinted, class Numbers>
   Projection Project(Vector3 position, const Waypoint* previousClosestWaypoint, const Waypoint* previousBehind,
                      const Waypoint* previousInFront, Numbers& out) const;
+  template <bool hinted>
+  PathIntersectionData Projected(Vector3 position, const Waypoint* previousClosestWaypoint,
+                                 const WaypointPair& previousWaypointPair) const;
+  template <bool hinted>
+  void UpdateProjection(Vector3 position, PathIntersectionData& data) const;
   // Index of the closest waypoint in the range, or -1.
   int ClosestIndex(Vector3 position, int minIndex, int maxIndex) const;
   static void DrawArrow(DebugDraw& debug, Vector3 pos, Vector3 direction, float arrowHeadLength = 0.25f,

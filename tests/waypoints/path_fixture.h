@@ -54,12 +54,14 @@ class PathScene {
 
   WaypointsModule& module() { return *spline->WaypointsModule; }
   const std::shared_ptr<Waypoint>& W(int i) { return module().Waypoints().at(static_cast<std::size_t>(i)); }
-  // Index of a waypoint in the list, or -1 for none.
-  int IndexOf(const std::shared_ptr<Waypoint>& w) {
+  // Index in the list of the waypoint a std::shared_ptr or a WaypointRef refers to, or -1 for
+  // none.
+  template <class Reference>
+  int IndexOf(const Reference& w) {
     if (!w) return -1;
     const auto& list = module().Waypoints();
     for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i] == w) return static_cast<int>(i);
+      if (list[i].get() == w.get()) return static_cast<int>(i);
     return -2;
   }
 

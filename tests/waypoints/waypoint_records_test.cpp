@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "platform/core/reflection_json.h"
 #include "waypoints/fixed_point_text.h"
 #include "waypoints/path_fixture.h"
 
@@ -91,6 +93,48 @@ TEST(WaypointRecords, LinksDoNotKeepTheirTargetAlive) {
   EXPECT_FALSE(a->Next);
   EXPECT_EQ(a->Next.ToString(), "null");
   EXPECT_THROW((void)a->Next->Number, MissingReferenceError);
+}
+
+// In the dump a record names its waypoints by number, and a missing one is null.
+TEST(WaypointRecords, TheDumpOfAResultsWaypoints) {
+  test::PathScene scene(test::ThreeWaypoints());
+  const PathIntersectionData found = scene.module().GetPathIntersectionData({12, 3, 0}, nullptr, {});
+  const PathIntersectionData none;
+  const nlohmann::json set = FieldsToJson(TypeOf<PathIntersectionData>(), &found);
+  const nlohmann::json unset = FieldsToJson(TypeOf<PathIntersectionData>(), &none);
+  EXPECT_EQ(set["ClosestWaypoint"], "1");
+  EXPECT_EQ(set["Waypoints"]["Behind"], "1");
+  EXPECT_EQ(set["Waypoints"]["InFront"], "2");
+  EXPECT_TRUE(unset["ClosestWaypoint"].is_null());
+  EXPECT_TRUE(unset["Waypoints"]["Behind"].is_null());
+  EXPECT_TRUE(unset["Waypoints"]["InFront"].is_null());
+}
+
+// A reference shares the ownership of its waypoint: the waypoint lives while any copy does.
+TEST(WaypointRecords, AReferenceKeepsItsWaypointAliveUntilTheLastCopyGoes) {
+  auto owned = Numbered(3);
+  std::weak_ptr<Waypoint> watch = owned;
+  WaypointRef first(owned);
+  {
+    const WaypointRef copy = first;
+    const WaypointRef byPointer(owned.get());
+    owned.reset();
+    first = nullptr;
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(byPointer->Number, 3);
+  }
+  EXPECT_TRUE(watch.expired());
+
+  // The first reference taken from a plain pointer takes the share itself.
+  auto other = Numbered(4);
+  std::weak_ptr<Waypoint> watchOther = other;
+  {
+    const WaypointRef byPointer(other.get());
+    other.reset();
+    EXPECT_FALSE(watchOther.expired());
+  }
+  EXPECT_TRUE(watchOther.expired());
+  EXPECT_THROW((void)WaypointRef()->Number, MissingReferenceError);
 }
 
 }  // namespace
