@@ -104,6 +104,11 @@ inline void StoreRun(const VectorLanes& v, Vector3* out) {
   std::memcpy(&out->x, l, sizeof l);
 }
 
+// The normal blends of `count` pairs (a's normal from[j] with b's to[j]) of which no two share
+// a normal, four at a time, each the same to the bit as HalfwayNormal where the normals face
+// the same way.
+void BlendApart(const int* from, const int* to, std::size_t count, Vector3* na, Vector3* nb);
+
 // An axis-aligned box of points, grown with plain comparisons (the points are finite).
 struct Box {
   Vector3 lo, hi;
