@@ -90,6 +90,12 @@ class SeamWelder {
   bool OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const;
   void WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
                  CopyLayout& layoutB);
+  // The rings' weld when both are runs of n neighbouring vertices (va, vb, and their normals na,
+  // nb, or null where normals are not blended) in which each vertex can meet only the one in its
+  // own place; false, with nothing written, where that is not shown. moved2: the farthest
+  // move's square.
+  bool WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, float r2, bool weld, Vector3* na, Vector3* nb,
+                    float& moved2);
   // The rings' pairs when the earlier ring runs one way along an axis and no vertex of either
   // ring is in two pairs (pairFrom_, pairTo_: a's and b's vertex indices), with the farthest
   // move's square in moved2; false, with nothing written, where that does not hold.
@@ -140,6 +146,7 @@ class SeamWelder {
   std::vector<Vector3> sweepRows_;   // a's last ring, for the sweep
   std::vector<float> sweepPlaces_;   // and its place along the sweep's axis
   std::vector<unsigned char> rowMet_;
+  std::vector<float> places_;  // a's last ring along the diagonal weld's axis
   std::vector<int> pairFrom_, pairTo_;
   std::vector<Vector3> before_;  // b's vertices before a grid weld
   bool usedRings_ = false;

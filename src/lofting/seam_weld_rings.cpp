@@ -37,6 +37,14 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
                        a.normals->size() > static_cast<std::size_t>(ringA.back()) &&
                        b.normals->size() > static_cast<std::size_t>(ringB.back());
   float sweptMove = 0;
+  const bool runs = n == m && static_cast<std::size_t>(ra[n - 1] - ra[0]) == n - 1 &&
+                    static_cast<std::size_t>(rb[m - 1] - rb[0]) == m - 1;
+  if (runs && (inPlace || !options.smoothNormals) &&
+      WeldDiagonal(va + ra[0], vb + rb[0], n, r2, options.weld, options.smoothNormals ? a.normals->data() + ra[0] : nullptr,
+                   options.smoothNormals ? b.normals->data() + rb[0] : nullptr, sweptMove)) {
+    if (sweptMove > 0) layoutB.moved += std::sqrt(sweptMove) * 1.0001f;
+    return;
+  }
   if ((inPlace || !options.smoothNormals) && SweepRings(va, ra, n, vb, rb, m, r2, options.weld, sweptMove)) {
     const std::size_t pairs = pairFrom_.size();
     if (options.weld) {

@@ -301,16 +301,24 @@ TEST(SeamWeld, TheGridWeldIsThePairwiseWeldOnRandomRoads) {
 }
 
 // A segment of `sections` cross-sections whose ends are rings running across the road, each
-// either way in vertex order, their vertices unevenly spaced and a shade above or below.
-std::shared_ptr<tarmac::Mesh> SortedRings(std::mt19937& rng, int sections, float length, bool startBack, bool endBack) {
+// either way in vertex order, their vertices unevenly spaced and a shade above or below. With
+// `alike`, the last ring is the first one's vertices each moved a little across.
+std::shared_ptr<tarmac::Mesh> SortedRings(std::mt19937& rng, int sections, float length, bool startBack, bool endBack,
+                                          bool alike) {
   auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::vector<Vector3> vertices, normals;
+  std::vector<float> firstXs;
   for (int s = 0; s <= sections; ++s) {
     const float z = length * static_cast<float>(s) / static_cast<float>(sections);
     const int across = n(1, 40);
     std::vector<float> xs;
     for (float x = -2; xs.size() < static_cast<std::size_t>(across); x += f(0.005f, 0.3f)) xs.push_back(x);
+    if (s == 0) firstXs = xs;
+    if (s == sections && alike) {
+      xs = firstXs;
+      for (float& x : xs) x += f(-0.004f, 0.004f);
+    }
     if ((s == 0 && startBack) || (s == sections && endBack)) std::reverse(xs.begin(), xs.end());
     for (const float x : xs) {
       vertices.push_back({x, f(-0.002f, 0.002f), z});
@@ -328,20 +336,21 @@ std::shared_ptr<tarmac::Mesh> SortedRings(std::mt19937& rng, int sections, float
   return mesh;
 }
 
-// Rings running across the road, the later copy's either way against the earlier's, welded
-// through their layouts and pairwise: the same meshes to the bit. Welding distances up to the
-// rings' spacing make vertices that meet several as well as vertices that meet one.
+// Rings running across the road, the later copy's either way against the earlier's, of one size
+// and alike or not, welded through their layouts and pairwise: the same meshes to the bit.
+// Welding distances up to the rings' spacing make vertices that meet several as well as
+// vertices that meet one.
 TEST(SeamWeld, TheRingWeldOfRingsAcrossTheRoadIsThePairwiseWeld) {
   std::mt19937 rng(5);
   auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   int ringSeams = 0, matched = 0;
-  for (int round = 0; round < 32; ++round) {
+  for (int round = 0; round < 48; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<Vector3> nodes;
     for (int i = n(2, 5); i > 0; --i) nodes.push_back({f(-30, 30), f(-3, 3), f(-30, 30)});
     Engine engine;
-    Road road(engine, nodes, SortedRings(rng, n(1, 4), f(1, 3), round % 4 >= 2, round % 2 == 1), n(2, 8));
+    Road road(engine, nodes, SortedRings(rng, n(1, 4), f(1, 3), round % 4 >= 2, round % 2 == 1, round % 8 < 5), n(2, 8));
     LoftingGroup& g = road.group();
     g.Weld = g.SmoothNormals = false;
     road.Rebuild();
@@ -377,19 +386,27 @@ TEST(SeamWeld, TheRingWeldOfRingsAcrossTheRoadIsThePairwiseWeld) {
 }
 
 // Two copies of a straight road whose segment has a first ring at `startXs` and a last one at
-// `endXs` across the road, in vertex order, welded through the rings and pairwise.
+// `endXs` across the road, in vertex order, welded through the rings and pairwise: vertices
+// that meet more than their counterpart in the other ring are welded and blended as there.
 TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
   struct Case {
     const char* name;
     std::vector<float> startXs, endXs;
+    bool weld;
   };
   // With a welding distance of 0.01: the later copy's vertex at 0 meets the row at 0.006,
   // moves there and then meets the one at 0.012, further than 0.01 from where it stood.
   const Case cases[] = {
-      {"onto the next row", {0}, {0.006f, 0.012f}},
-      {"onto the next row, the ring the other way", {0}, {0.012f, 0.006f}},
-      {"onto the next row, among others", {-1, 0, 1}, {-1, 0.006f, 0.012f, 1}},
-      {"one row meeting two", {-0.004f, 0.004f}, {0}},
+      {"onto the next row", {0}, {0.006f, 0.012f}, true},
+      {"onto the next row, the ring the other way", {0}, {0.012f, 0.006f}, true},
+      {"onto the next row, among others", {-1, 0, 1}, {-1, 0.006f, 0.012f, 1}, true},
+      {"one row meeting two", {-0.004f, 0.004f}, {0}, true},
+      // Rings of one size, a vertex of the later one meeting the rows on both sides of its place.
+      {"the row ahead too", {0, 0.03f}, {-0.004f, 0.005f}, false},
+      {"the row ahead after the move", {0, 0.03f}, {0.006f, 0.012f}, true},
+      {"the row behind too", {-0.03f, 0}, {-0.005f, 0.004f}, true},
+      // The earlier ring out of order across: its third vertex meets the later ring's first.
+      {"a row out of order", {0.303f, 0.15f, 1.5f, 3}, {0, 1, 0.3f, 2}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -415,13 +432,14 @@ TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
     ManagedMesh a = Clone(road.copy(0)), b = Clone(road.copy(1));
     ManagedMesh a2 = Clone(a), b2 = Clone(b);
     SeamWelder welder;
-    welder.Weld({true, true, 0.01f}, a, deformer.LayoutOf(0), b, deformer.LayoutOf(1));
+    const WeldOptions options{c.weld, true, 0.01f};
+    welder.Weld(options, a, deformer.LayoutOf(0), b, deformer.LayoutOf(1));
     EXPECT_TRUE(welder.lastWeldUsedRings());
-    WeldSeamAllPairs({true, true, 0.01f}, a2, b2);
+    WeldSeamAllPairs(options, a2, b2);
     EXPECT_EQ(*b.vertices, *b2.vertices);
     EXPECT_EQ(*a.normals, *a2.normals);
     EXPECT_EQ(*b.normals, *b2.normals);
-    EXPECT_NE(*b.vertices, *road.copy(1).vertices);
+    EXPECT_NE(*b.normals, *road.copy(1).normals);
   }
 }
 

@@ -1,0 +1,119 @@
+// The ring weld's quickest way: two rings of one size, each a run of neighbouring vertices,
+// that run one way along an axis. Then the vertex of the later ring in place k can meet only the
+// earlier ring's vertex in place k when, along that axis, the earlier ring's vertices k - 1 and
+// k + 1 lie further than the welding distance from it (and k + 1 from k, for after a move):
+// four places at a time, those are a few comparisons, and so are the moves and the blends.
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "lofting/seam_weld.h"
+#include "lofting/seam_weld_detail.h"
+
+namespace tarmac {
+
+using namespace seam_weld_detail;
+
+namespace {
+
+// Up to four neighbouring vectors from `v` (`count` of them) as lanes; the lanes past them
+// repeat the first.
+VectorLanes LoadSome(const Vector3* v, std::size_t count) {
+  if (count >= 4) return LoadRun(v);
+  Vector3 some[4];
+  for (std::size_t j = 0; j < 4; ++j) some[j] = v[j < count ? j : 0];
+  return LoadRun(some);
+}
+
+const Lanes& Along(const VectorLanes& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+}  // namespace
+
+bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, float r2, bool weld, Vector3* na,
+                              Vector3* nb, float& moved2) {
+  // The axis along which the earlier ring runs furthest from its first vertex to its last, and
+  // which way (s): its vertices must be finite and never fall back along s * that coordinate.
+  const Vector3 first = va[0], last = va[n - 1];
+  const float spans[3] = {std::fabs(last.x - first.x), std::fabs(last.y - first.y), std::fabs(last.z - first.z)};
+  const int axis = spans[1] > spans[0] ? (spans[2] > spans[1] ? 2 : 1) : (spans[2] > spans[0] ? 2 : 0);
+  const float firstAlong = axis == 0 ? first.x : axis == 1 ? first.y : first.z;
+  const float lastAlong = axis == 0 ? last.x : axis == 1 ? last.y : last.z;
+  const float s = lastAlong >= firstAlong ? 1.0f : -1.0f;
+  // The earlier ring's places along s * the axis, between a place at -infinity and one at
+  // +infinity: the ring's ends have nothing beyond them.
+  const std::size_t blocks = (n + 3) / 4;
+  places_.resize(4 * blocks + 2);
+  float* places = places_.data() + 1;
+  places[-1] = -INFINITY;
+  const Lanes infinity = {INFINITY, INFINITY, INFINITY, INFINITY};
+  const Masks laneIndex = {0, 1, 2, 3};
+  Masks ok = laneIndex == laneIndex;
+  for (std::size_t c = 0; c < blocks; ++c) {
+    const VectorLanes p = LoadSome(va + 4 * c, n - 4 * c);
+    const Lanes place = Along(p, axis) * s;
+    std::memcpy(places + 4 * c, &place, sizeof place);
+    ok &= (Abs(p.x) < infinity) & (Abs(p.y) < infinity) & (Abs(p.z) < infinity);
+  }
+  for (std::size_t k = n; k < 4 * blocks + 1; ++k) places[k] = INFINITY;
+  if (LaneBits(ok) != 15) return false;
+
+  // Each place's test, lane by lane. Rounding keeps order and negation is exact, so with the
+  // places in order, a - c rounded exceeds `apart` for every row past one where it does; and a
+  // coordinate difference beyond `apart` squares to at least r2, as does the distance's sum.
+  const float apart = std::sqrt(r2) * 1.001f;
+  const Lanes apartLanes = {apart, apart, apart, apart}, limit = {r2, r2, r2, r2}, zero = {0, 0, 0, 0};
+  const Masks moves = weld ? Masks{-1, -1, -1, -1} : Masks{0, 0, 0, 0};
+  unsigned hitBits[64];  // four places a block, up to 256 places
+  if (blocks > 64) return false;
+  Lanes farthest = zero;
+  for (std::size_t c = 0; c < blocks; ++c) {
+    const std::size_t k = 4 * c;
+    const VectorLanes p = LoadSome(va + k, n - k), q = LoadSome(vb + k, n - k);
+    const Lanes before = Load(places + k - 1), here = Load(places + k), after = Load(places + k + 1);
+    const Lanes place = Along(q, axis) * s;
+    const Lanes dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+    const Lanes d2 = dz * dz + (dy * dy + dx * dx);
+    const Masks used = laneIndex + static_cast<int>(k) < static_cast<int>(n);
+    const Masks hit = used & (d2 < limit);
+    // In order, nothing behind or ahead within reach, and after a move nothing ahead either.
+    ok &= ~used | ((here >= before) & (before - place < -apartLanes) & (after - place > apartLanes) &
+                   (~(hit & moves) | (after - here > apartLanes)));
+    farthest = hit & (d2 > farthest) ? d2 : farthest;
+    hitBits[c] = LaneBits(hit);
+  }
+  if (LaneBits(ok) != 15) return false;
+
+  // Each met vertex of b takes a's place; the normals of the met pairs meet halfway, four at a
+  // time where all four of a block are met, pair by pair in the rest.
+  float most = 0;
+  for (int j = 0; j < 4; ++j) most = farthest[j] > most ? farthest[j] : most;
+  moved2 = weld ? most : 0;
+  std::size_t loose = 0;
+  int from[4], to[4];
+  for (std::size_t c = 0; c < blocks; ++c) {
+    const std::size_t k = 4 * c;
+    const unsigned bits = hitBits[c];
+    if (bits == 0) continue;
+    if (bits == 15) {
+      if (weld) std::memcpy(vb + k, va + k, 4 * sizeof(Vector3));
+      if (na) {
+        const int f[4] = {static_cast<int>(k), static_cast<int>(k + 1), static_cast<int>(k + 2), static_cast<int>(k + 3)};
+        BlendApart(f, f, 4, na, nb);
+      }
+      continue;
+    }
+    for (unsigned j = 0; j < 4; ++j) {
+      if (!(bits >> j & 1)) continue;
+      if (weld) vb[k + j] = va[k + j];
+      from[loose] = to[loose] = static_cast<int>(k + j);
+      if (++loose == 4) {
+        if (na) BlendApart(from, to, 4, na, nb);
+        loose = 0;
+      }
+    }
+  }
+  if (na && loose > 0) BlendApart(from, to, loose, na, nb);
+  return true;
+}
+
+}  // namespace tarmac
