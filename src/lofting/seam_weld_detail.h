@@ -109,6 +109,19 @@ inline void StoreRun(const VectorLanes& v, Vector3* out) {
 // the same way.
 void BlendApart(const int* from, const int* to, std::size_t count, Vector3* na, Vector3* nb);
 
+// Eight floats at once, for the steps that go eight wide where the processor can (chosen when
+// the program runs); each lane rounds as the four-wide and the scalar steps do.
+typedef float Lanes8 __attribute__((vector_size(32)));
+typedef int Masks8 __attribute__((vector_size(32)));
+
+// What the rings-only proof needs of one copy's cross-sections other than `skip`, as heights
+// over the plane through `origin` square to `normal` (a unit vector): their lowest and highest
+// heights, the biggest size, and a sum that is a finite number only if all heights are.
+struct Span {
+  float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
+};
+Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
+
 // An axis-aligned box of points, grown with plain comparisons (the points are finite).
 struct Box {
   Vector3 lo, hi;

@@ -18,11 +18,31 @@ namespace {
 
 // Up to four neighbouring vectors from `v` (`count` of them) as lanes; the lanes past them
 // repeat the first.
-VectorLanes LoadSome(const Vector3* v, std::size_t count) {
+inline __attribute__((always_inline)) VectorLanes LoadSome(const Vector3* v, std::size_t count) {
   if (count >= 4) return LoadRun(v);
   Vector3 some[4];
   for (std::size_t j = 0; j < 4; ++j) some[j] = v[j < count ? j : 0];
   return LoadRun(some);
+}
+
+// The blends of the met pairs (bit j of `hits`: a's and b's vertex j) of four neighbouring
+// pairs: the blended lanes stored and the others stored back as they were, three loads and
+// three stores a side; the lanes the fast steps hand to the slerp go one by one.
+inline __attribute__((always_inline)) void BlendBlock(Vector3* na, Vector3* nb, unsigned hits) {
+  const VectorLanes a = LoadRun(na), b = LoadRun(nb);
+  const Masks facing = a.x * b.x + a.y * b.y + a.z * b.z > Lanes{0, 0, 0, 0};
+  VectorLanes blend;
+  const Masks fast = HalfwayLanes(a, b, blend);
+  const Masks met = (Masks{1, 2, 4, 8} & static_cast<int>(hits)) != 0;
+  const Masks take = met & facing & fast;
+  const VectorLanes outA = {take ? blend.x : a.x, take ? blend.y : a.y, take ? blend.z : a.z};
+  const VectorLanes outB = {take ? blend.x : b.x, take ? blend.y : b.y, take ? blend.z : b.z};
+  StoreRun(outA, na);
+  StoreRun(outB, nb);
+  for (unsigned slow = LaneBits(met & facing & ~fast); slow != 0; slow &= slow - 1) {
+    const int j = __builtin_ctz(slow);
+    na[j] = nb[j] = HalfwayNormal(na[j], nb[j]);
+  }
 }
 
 const Lanes& Along(const VectorLanes& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
@@ -88,31 +108,30 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
   float most = 0;
   for (int j = 0; j < 4; ++j) most = farthest[j] > most ? farthest[j] : most;
   moved2 = weld ? most : 0;
-  std::size_t loose = 0;
-  int from[4], to[4];
   for (std::size_t c = 0; c < blocks; ++c) {
     const std::size_t k = 4 * c;
     const unsigned bits = hitBits[c];
     if (bits == 0) continue;
-    if (bits == 15) {
-      if (weld) std::memcpy(vb + k, va + k, 4 * sizeof(Vector3));
-      if (na) {
-        const int f[4] = {static_cast<int>(k), static_cast<int>(k + 1), static_cast<int>(k + 2), static_cast<int>(k + 3)};
-        BlendApart(f, f, 4, na, nb);
+    if (k + 4 <= n) {
+      if (weld && bits == 15) {
+        std::memcpy(vb + k, va + k, 4 * sizeof(Vector3));
+      } else if (weld) {
+        for (unsigned j = 0; j < 4; ++j)
+          if (bits >> j & 1) vb[k + j] = va[k + j];
       }
+      if (na) BlendBlock(na + k, nb + k, bits);
       continue;
     }
+    // The last few places, pair by pair.
+    int from[4];
+    std::size_t count = 0;
     for (unsigned j = 0; j < 4; ++j) {
       if (!(bits >> j & 1)) continue;
       if (weld) vb[k + j] = va[k + j];
-      from[loose] = to[loose] = static_cast<int>(k + j);
-      if (++loose == 4) {
-        if (na) BlendApart(from, to, 4, na, nb);
-        loose = 0;
-      }
+      from[count++] = static_cast<int>(k + j);
     }
+    if (na) BlendApart(from, from, count, na, nb);
   }
-  if (na && loose > 0) BlendApart(from, to, loose, na, nb);
   return true;
 }
 
