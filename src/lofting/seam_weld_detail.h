@@ -1,7 +1,7 @@
 #pragma once
 // What the three seam welds (pairwise, grid and ring) share: the checked access to a copy's
 // arrays, what one matched pair does, and four-float lanes with the steps of the normal blend
-// and of box tests done lane by lane. Included only by the weld's own sources.
+// and of box tests done lane by lane. Included only by the weld's own sources and tests.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -121,6 +121,11 @@ struct Span {
   float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
 };
 Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
+// SpanOf's two ways, four sections at a time and eight; the second only where the processor
+// has eight-wide lanes (HasEightWideLanes), which SpanOf takes when it can.
+Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
+Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
+bool HasEightWideLanes();
 
 // An axis-aligned box of points, grown with plain comparisons (the points are finite).
 struct Box {

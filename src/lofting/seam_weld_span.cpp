@@ -126,22 +126,28 @@ inline __attribute__((always_inline)) void SpanLanes(const CopyLayout& layout, i
   }
 }
 
-void SpanOf4(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal, Span& span) {
-  SpanLanes<4>(layout, skip, origin, normal, span);
-}
-
-__attribute__((target("avx2"))) void SpanOf8(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal,
-                                             Span& span) {
-  SpanLanes<8>(layout, skip, origin, normal, span);
-}
-
 }  // namespace
 
-Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
-  static const bool wide = __builtin_cpu_supports("avx2");
+Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
   Span span;
-  (wide ? SpanOf8 : SpanOf4)(layout, skip, origin, normal, span);
+  SpanLanes<4>(layout, skip, origin, normal, span);
   return span;
+}
+
+__attribute__((target("avx2"))) Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin,
+                                                     Vector3 normal) {
+  Span span;
+  SpanLanes<8>(layout, skip, origin, normal, span);
+  return span;
+}
+
+bool HasEightWideLanes() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+
+Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+  return HasEightWideLanes() ? SpanOfEightWide(layout, skip, origin, normal) : SpanOfFourWide(layout, skip, origin, normal);
 }
 
 }  // namespace tarmac::seam_weld_detail

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "lofting/lofting_fixture.h"
+#include "lofting/seam_weld_detail.h"
 #include "lofting/segment_deformer.h"
 
 namespace tarmac {
@@ -441,6 +442,44 @@ TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
     EXPECT_EQ(*b.normals, *b2.normals);
     EXPECT_NE(*b.normals, *road.copy(1).normals);
   }
+}
+
+// The proof's heights of a copy's cross-sections, four and eight at a time, over planes of
+// every slant, with cross-sections skipped or not: the same lows, highs and sizes to the bit.
+TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
+  if (!seam_weld_detail::HasEightWideLanes()) GTEST_SKIP() << "no eight-wide lanes on this processor";
+  std::mt19937 rng(3);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int compared = 0;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Vector3> nodes;
+    for (int i = n(2, 5); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
+    Engine engine;
+    Road road(engine, nodes, SortedRings(rng, n(1, 20), f(1, 3), false, false, false), n(1, 6));
+    LoftingGroup& g = road.group();
+    road.Rebuild();
+    bool flip = false;
+    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
+    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) {
+      deformer.BuildCopy(j, flip);
+      CopyLayout* layout = deformer.LayoutOf(j);
+      ASSERT_NE(layout, nullptr);
+      layout->moved = f(0, 0.1f);
+      const Vector3 origin{f(-30, 30), f(-6, 6), f(-30, 30)};
+      const Vector3 normal = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)});
+      const int skip = n(-1, static_cast<int>(layout->sections.size()));
+      const seam_weld_detail::Span four = seam_weld_detail::SpanOfFourWide(*layout, skip, origin, normal);
+      const seam_weld_detail::Span eight = seam_weld_detail::SpanOfEightWide(*layout, skip, origin, normal);
+      EXPECT_EQ(four.lo, eight.lo);
+      EXPECT_EQ(four.hi, eight.hi);
+      EXPECT_EQ(four.size, eight.size);
+      EXPECT_TRUE(std::isfinite(four.check) && std::isfinite(eight.check));
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 20);
 }
 
 }  // namespace
