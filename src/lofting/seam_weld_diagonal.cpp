@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "lofting/seam_weld.h"
 #include "lofting/seam_weld_detail.h"
 
@@ -44,6 +48,45 @@ inline __attribute__((always_inline)) void BlendBlock(Vector3* na, Vector3* nb, 
     na[j] = nb[j] = HalfwayNormal(na[j], nb[j]);
   }
 }
+
+#if defined(__x86_64__)
+// BlendBlock for eight neighbouring pairs at once, where the processor has eight-wide lanes:
+// HalfwayLanes' steps in the same order, eight lanes wide, so each lane is the same to the bit.
+__attribute__((target("avx2"))) void BlendEight(Vector3* na, Vector3* nb, unsigned hits) {
+  const VectorLanes a0 = LoadRun(na), a1 = LoadRun(na + 4), b0 = LoadRun(nb), b1 = LoadRun(nb + 4);
+  const Lanes8 ax = __builtin_shufflevector(a0.x, a1.x, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 ay = __builtin_shufflevector(a0.y, a1.y, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 az = __builtin_shufflevector(a0.z, a1.z, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 bx = __builtin_shufflevector(b0.x, b1.x, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 by = __builtin_shufflevector(b0.y, b1.y, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 bz = __builtin_shufflevector(b0.z, b1.z, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 zero = {};
+  const Masks8 facing = ax * bx + ay * by + az * bz > zero;
+  const Lanes8 lengthA = _mm256_sqrt_ps(ax * ax + ay * ay + az * az);
+  const Lanes8 lengthB = _mm256_sqrt_ps(bx * bx + by * by + bz * bz);
+  const Lanes8 sx = ax * lengthB + bx * lengthA, sy = ay * lengthB + by * lengthA, sz = az * lengthB + bz * lengthA;
+  const Lanes8 sumSquared = sx * sx + sy * sy + sz * sz;
+  const Lanes8 product = lengthA * lengthB;
+  const Masks8 fast = (lengthA > Mathf::kNormalizeEpsilon) & (lengthB > Mathf::kNormalizeEpsilon) &
+                      (lengthA < kLongNormal) & (lengthB < kLongNormal) & (sumSquared >= 0.5f * product * product);
+  const Lanes8 scale = (lengthA + (lengthB - lengthA) * 0.5f) / _mm256_sqrt_ps(sumSquared);
+  const Masks8 met = (Masks8{1, 2, 4, 8, 16, 32, 64, 128} & static_cast<int>(hits)) != 0;
+  const Masks8 take = met & facing & fast;
+  const Lanes8 x = take ? sx * scale : ax, y = take ? sy * scale : ay, z = take ? sz * scale : az;
+  const Lanes8 u = take ? sx * scale : bx, v = take ? sy * scale : by, w = take ? sz * scale : bz;
+  StoreRun({__builtin_shufflevector(x, x, 0, 1, 2, 3), __builtin_shufflevector(y, y, 0, 1, 2, 3),
+            __builtin_shufflevector(z, z, 0, 1, 2, 3)}, na);
+  StoreRun({__builtin_shufflevector(x, x, 4, 5, 6, 7), __builtin_shufflevector(y, y, 4, 5, 6, 7),
+            __builtin_shufflevector(z, z, 4, 5, 6, 7)}, na + 4);
+  StoreRun({__builtin_shufflevector(u, u, 0, 1, 2, 3), __builtin_shufflevector(v, v, 0, 1, 2, 3),
+            __builtin_shufflevector(w, w, 0, 1, 2, 3)}, nb);
+  StoreRun({__builtin_shufflevector(u, u, 4, 5, 6, 7), __builtin_shufflevector(v, v, 4, 5, 6, 7),
+            __builtin_shufflevector(w, w, 4, 5, 6, 7)}, nb + 4);
+  const Masks8 slow = met & facing & ~fast;
+  for (int j = 0; j < 8; ++j)
+    if (slow[j]) na[j] = nb[j] = HalfwayNormal(na[j], nb[j]);
+}
+#endif
 
 const Lanes& Along(const VectorLanes& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
@@ -108,9 +151,29 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
   float most = 0;
   for (int j = 0; j < 4; ++j) most = farthest[j] > most ? farthest[j] : most;
   moved2 = weld ? most : 0;
+#if defined(__x86_64__)
+  const bool eight = na && HasEightWideLanes();
+#else
+  const bool eight = false;
+#endif
   for (std::size_t c = 0; c < blocks; ++c) {
     const std::size_t k = 4 * c;
     const unsigned bits = hitBits[c];
+    if (eight && k + 8 <= n && (bits | hitBits[c + 1]) != 0) {
+      // Two whole blocks: their moves, then their blends eight wide.
+      const unsigned both = bits | hitBits[c + 1] << 4;
+      if (weld && both == 255) {
+        std::memcpy(vb + k, va + k, 8 * sizeof(Vector3));
+      } else if (weld) {
+        for (unsigned j = 0; j < 8; ++j)
+          if (both >> j & 1) vb[k + j] = va[k + j];
+      }
+#if defined(__x86_64__)
+      BlendEight(na + k, nb + k, both);
+#endif
+      ++c;
+      continue;
+    }
     if (bits == 0) continue;
     if (k + 4 <= n) {
       if (weld && bits == 15) {

@@ -302,8 +302,9 @@ TEST(SeamWeld, TheGridWeldIsThePairwiseWeldOnRandomRoads) {
 }
 
 // A segment of `sections` cross-sections whose ends are rings running across the road, each
-// either way in vertex order, their vertices unevenly spaced and a shade above or below. With
-// `alike`, the last ring is the first one's vertices each moved a little across.
+// either way in vertex order, their vertices unevenly spaced and a shade above or below, their
+// normals of every length now and then. With `alike`, the last ring is the first one's
+// vertices each moved a little across.
 std::shared_ptr<tarmac::Mesh> SortedRings(std::mt19937& rng, int sections, float length, bool startBack, bool endBack,
                                           bool alike) {
   auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -323,7 +324,10 @@ std::shared_ptr<tarmac::Mesh> SortedRings(std::mt19937& rng, int sections, float
     if ((s == 0 && startBack) || (s == sections && endBack)) std::reverse(xs.begin(), xs.end());
     for (const float x : xs) {
       vertices.push_back({x, f(-0.002f, 0.002f), z});
-      normals.push_back(Vector3::Normalize({f(-1, 1), f(0, 1), f(-1, 1)}));
+      // Now and then a normal too short or too long for the blend's quick steps.
+      const int kind = n(0, 15);
+      const float length = kind == 0 ? 1e-6f : kind == 1 ? 2e9f : 1;
+      normals.push_back(Vector3::Normalize({f(-1, 1), f(0, 1), f(-1, 1)}) * length);
     }
   }
   std::vector<int> triangles;
