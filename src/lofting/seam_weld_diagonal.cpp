@@ -2,7 +2,8 @@
 // that run one way along an axis. Then the vertex of the later ring in place k can meet only the
 // earlier ring's vertex in place k when, along that axis, the earlier ring's vertices k - 1 and
 // k + 1 lie further than the welding distance from it (and k + 1 from k, for after a move):
-// four places at a time, those are a few comparisons, and so are the moves and the blends.
+// four places at a time, those are a few comparisons, and so are the moves and the blends
+// (eight at a time where the processor can).
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -105,6 +106,7 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
   // The earlier ring's places along s * the axis, between a place at -infinity and one at
   // +infinity: the ring's ends have nothing beyond them.
   const std::size_t blocks = (n + 3) / 4;
+  if (blocks > 64) return false;  // the hits below are kept for up to 256 places
   places_.resize(4 * blocks + 2);
   float* places = places_.data() + 1;
   places[-1] = -INFINITY;
@@ -126,8 +128,7 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
   const float apart = std::sqrt(r2) * 1.001f;
   const Lanes apartLanes = {apart, apart, apart, apart}, limit = {r2, r2, r2, r2}, zero = {0, 0, 0, 0};
   const Masks moves = weld ? Masks{-1, -1, -1, -1} : Masks{0, 0, 0, 0};
-  unsigned hitBits[64];  // four places a block, up to 256 places
-  if (blocks > 64) return false;
+  unsigned hitBits[64];  // four places a block
   Lanes farthest = zero;
   for (std::size_t c = 0; c < blocks; ++c) {
     const std::size_t k = 4 * c;

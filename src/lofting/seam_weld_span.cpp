@@ -134,6 +134,7 @@ Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 
   return span;
 }
 
+#if defined(__x86_64__)
 __attribute__((target("avx2"))) Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin,
                                                      Vector3 normal) {
   Span span;
@@ -145,6 +146,13 @@ bool HasEightWideLanes() {
   static const bool wide = __builtin_cpu_supports("avx2");
   return wide;
 }
+#else
+Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+  return SpanOfFourWide(layout, skip, origin, normal);
+}
+
+bool HasEightWideLanes() { return false; }
+#endif
 
 Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
   return HasEightWideLanes() ? SpanOfEightWide(layout, skip, origin, normal) : SpanOfFourWide(layout, skip, origin, normal);
