@@ -15,8 +15,10 @@
 // of the earlier at a time (skipping groups whose boxes lie apart), and blends the matched
 // normals in the pairwise loop's order, or four at a time where no vertex is matched twice. Rings
 // whose vertices run one way along an axis and meet in pairs of their own take a quicker way:
-// each vertex of the later ring looks only at the rows near it along that axis. Where
-// the proof does not hold (ends that are not rings, a welding distance as long as a
+// each vertex of the later ring looks only at the rows near it along that axis; and two rings of
+// one size, each a run of neighbouring vertices, are matched place by place, several places at
+// a time, where the rows beside each place lie beyond the welding distance along that axis.
+// Where the proof does not hold (ends that are not rings, a welding distance as long as a
 // cross-section's spacing, a road folded back onto itself) it falls back to the grid.
 #include <cmath>
 #include <cstdint>
