@@ -13,8 +13,12 @@
 // steps per cross-section, that only the earlier copy's last ring can meet the later one's first
 // ring; it then compares those rings alone, four vertices of the later ring against each vertex
 // of the earlier at a time (skipping groups whose boxes lie apart), and blends the matched
-// normals in the pairwise loop's order, or four at a time where no vertex is matched twice. Where
-// the proof does not hold (ends that are not rings, a welding distance as long as a
+// normals in the pairwise loop's order, or four at a time where no vertex is matched twice. Rings
+// whose vertices run one way along an axis and meet in pairs of their own take a quicker way:
+// each vertex of the later ring looks only at the rows near it along that axis; and two rings of
+// one size, each a run of neighbouring vertices, are matched place by place, several places at
+// a time, where the rows beside each place lie beyond the welding distance along that axis.
+// Where the proof does not hold (ends that are not rings, a welding distance as long as a
 // cross-section's spacing, a road folded back onto itself) it falls back to the grid.
 #include <cmath>
 #include <cstdint>
@@ -88,6 +92,17 @@ class SeamWelder {
   bool OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const;
   void WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
                  CopyLayout& layoutB);
+  // The rings' weld when both are runs of n neighbouring vertices (va, vb, and their normals na,
+  // nb, or null where normals are not blended) in which each vertex can meet only the one in its
+  // own place; false, with nothing written, where that is not shown. moved2: the farthest
+  // move's square.
+  bool WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, float r2, bool weld, Vector3* na, Vector3* nb,
+                    float& moved2);
+  // The rings' pairs when the earlier ring runs one way along an axis and no vertex of either
+  // ring is in two pairs (pairFrom_, pairTo_: a's and b's vertex indices), with the farthest
+  // move's square in moved2; false, with nothing written, where that does not hold.
+  bool SweepRings(const Vector3* va, const int* ra, std::size_t n, const Vector3* vb, const int* rb, std::size_t m,
+                  float r2, bool weld, float& moved2);
   // The normal blends of the pairs the rows met (rowHits_), in the pairwise loop's order, or
   // four at a time when no vertex (`shared`) is in two pairs.
   void BlendRows(const int* ra, const int* rb, std::size_t n, std::size_t words, Vector3* na, Vector3* nb,
@@ -130,6 +145,11 @@ class SeamWelder {
   std::vector<LaneBox> rowBoxes_;      // round each four of a's ring
   std::vector<std::uint64_t> rowHits_;  // per row of a's ring, the ring vertices of b it met
   std::vector<std::uint64_t> movedBits_;  // ring vertices of b that some row met
+  std::vector<Vector3> sweepRows_;   // a's last ring, for the sweep
+  std::vector<float> sweepPlaces_;   // and its place along the sweep's axis
+  std::vector<unsigned char> rowMet_;
+  std::vector<float> places_;  // a's last ring along the diagonal weld's axis
+  std::vector<int> pairFrom_, pairTo_;
   std::vector<Vector3> before_;  // b's vertices before a grid weld
   bool usedRings_ = false;
 };

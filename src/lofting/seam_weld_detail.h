@@ -1,7 +1,7 @@
 #pragma once
 // What the three seam welds (pairwise, grid and ring) share: the checked access to a copy's
 // arrays, what one matched pair does, and four-float lanes with the steps of the normal blend
-// and of box tests done lane by lane. Included only by the weld's own sources.
+// and of box tests done lane by lane. Included only by the weld's own sources and tests.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -103,6 +103,29 @@ inline void StoreRun(const VectorLanes& v, Vector3* out) {
                       __builtin_shufflevector(xy23, v.z, 6, 2, 3, 7)};
   std::memcpy(&out->x, l, sizeof l);
 }
+
+// The normal blends of `count` pairs (a's normal from[j] with b's to[j]) of which no two share
+// a normal, four at a time, each the same to the bit as HalfwayNormal where the normals face
+// the same way.
+void BlendApart(const int* from, const int* to, std::size_t count, Vector3* na, Vector3* nb);
+
+// Eight floats at once, for the steps that go eight wide where the processor can (chosen when
+// the program runs); each lane rounds as the four-wide and the scalar steps do.
+typedef float Lanes8 __attribute__((vector_size(32)));
+typedef int Masks8 __attribute__((vector_size(32)));
+
+// What the rings-only proof needs of one copy's cross-sections other than `skip`, as heights
+// over the plane through `origin` square to `normal` (a unit vector): their lowest and highest
+// heights, the biggest size, and a sum that is a finite number only if all heights are.
+struct Span {
+  float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
+};
+Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
+// SpanOf's two ways, four sections at a time and eight; the second only where the processor
+// has eight-wide lanes (HasEightWideLanes), which SpanOf takes when it can.
+Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
+Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
+bool HasEightWideLanes();
 
 // An axis-aligned box of points, grown with plain comparisons (the points are finite).
 struct Box {

@@ -30,6 +30,30 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
   if (m == 0 || n == 0) return;
   const int* ra = ringA.data();
   const int* rb = ringB.data();
+  // Normals blended in place when every ring vertex has its normal (the rings' indices
+  // increase) and the two copies' normals are separate arrays; otherwise through the checks
+  // that fail where the pairwise loop would, pair by pair.
+  const bool inPlace = a.normals && b.normals && a.normals != b.normals &&
+                       a.normals->size() > static_cast<std::size_t>(ringA.back()) &&
+                       b.normals->size() > static_cast<std::size_t>(ringB.back());
+  float sweptMove = 0;
+  const bool runs = n == m && static_cast<std::size_t>(ra[n - 1] - ra[0]) == n - 1 &&
+                    static_cast<std::size_t>(rb[m - 1] - rb[0]) == m - 1;
+  if (runs && (inPlace || !options.smoothNormals) &&
+      WeldDiagonal(va + ra[0], vb + rb[0], n, r2, options.weld, options.smoothNormals ? a.normals->data() + ra[0] : nullptr,
+                   options.smoothNormals ? b.normals->data() + rb[0] : nullptr, sweptMove)) {
+    if (sweptMove > 0) layoutB.moved += std::sqrt(sweptMove) * 1.0001f;
+    return;
+  }
+  if ((inPlace || !options.smoothNormals) && SweepRings(va, ra, n, vb, rb, m, r2, options.weld, sweptMove)) {
+    const std::size_t pairs = pairFrom_.size();
+    if (options.weld) {
+      for (std::size_t j = 0; j < pairs; ++j) vb[pairTo_[j]] = va[pairFrom_[j]];
+      if (sweptMove > 0) layoutB.moved += std::sqrt(sweptMove) * 1.0001f;
+    }
+    if (options.smoothNormals) BlendApart(pairFrom_.data(), pairTo_.data(), pairs, a.normals->data(), b.normals->data());
+    return;
+  }
   // b's ring in blocks of four, coordinate by coordinate; the padding stands at infinity and
   // matches nothing. a's ring point by point, each coordinate in all four lanes. Each block
   // and each group of four rows has a box (x, y, z in the first three lanes) round its finite
@@ -161,12 +185,7 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
     return;
   }
 
-  // Blended in place when every ring vertex has its normal (the rings' indices increase) and
-  // the two copies' normals are separate arrays; otherwise through the checks that fail where
-  // the pairwise loop would, pair by pair.
-  if (a.normals && b.normals && a.normals != b.normals &&
-      a.normals->size() > static_cast<std::size_t>(ringA.back()) &&
-      b.normals->size() > static_cast<std::size_t>(ringB.back())) {
+  if (inPlace) {
     // Whether some vertex is in two pairs: met twice above, or a row meeting vertices of b in
     // two words.
     bool shared = metTwice;
@@ -216,54 +235,18 @@ void SeamWelder::BlendRows(const int* ra, const int* rb, std::size_t n, std::siz
     }
     return;
   }
-  // Every pair its own two normals: the order does not matter, and the blends go four at a
-  // time. A short batch repeats its first pair in the lanes it does not use.
-  std::size_t from[4], to[4];
-  int count = 0;
-  auto flush = [&] {
-    for (int j = count; j < 4; ++j) from[j] = from[0], to[j] = to[0];
-    // Four pairs of neighbours on both sides (the rings' usual way) move as three loads and
-    // three stores a side.
-    const bool runs = count == 4 && from[3] == from[0] + 3 && from[1] == from[0] + 1 && from[2] == from[0] + 2 &&
-                      to[3] == to[0] + 3 && to[1] == to[0] + 1 && to[2] == to[0] + 2;
-    VectorLanes a, b;
-    if (runs) {
-      a = LoadRun(na + from[0]);
-      b = LoadRun(nb + to[0]);
-    } else {
-      a = VectorLanes{{na[from[0]].x, na[from[1]].x, na[from[2]].x, na[from[3]].x},
-           {na[from[0]].y, na[from[1]].y, na[from[2]].y, na[from[3]].y},
-           {na[from[0]].z, na[from[1]].z, na[from[2]].z, na[from[3]].z}};
-      b = VectorLanes{{nb[to[0]].x, nb[to[1]].x, nb[to[2]].x, nb[to[3]].x},
-           {nb[to[0]].y, nb[to[1]].y, nb[to[2]].y, nb[to[3]].y},
-           {nb[to[0]].z, nb[to[1]].z, nb[to[2]].z, nb[to[3]].z}};
-    }
-    // Vector3::Dot's sums, facing the same way or not.
-    const unsigned facing = LaneBits(a.x * b.x + a.y * b.y + a.z * b.z > Lanes{0, 0, 0, 0});
-    VectorLanes blend;
-    const unsigned fast = LaneBits(HalfwayLanes(a, b, blend));
-    if (runs && (facing & fast) == 15) {
-      StoreRun(blend, na + from[0]);
-      StoreRun(blend, nb + to[0]);
-    } else {
-      for (int j = 0; j < count; ++j) {
-        if (!(facing >> j & 1)) continue;
-        na[from[j]] = nb[to[j]] =
-            fast >> j & 1 ? Vector3{blend.x[j], blend.y[j], blend.z[j]} : HalfwayNormal(na[from[j]], nb[to[j]]);
-      }
-    }
-    count = 0;
-  };
+  // Every pair its own two normals: the order does not matter.
+  pairFrom_.clear();
+  pairTo_.clear();
   for (std::size_t r = 0; r < n; ++r) {
     for (std::size_t w = 0; w < words; ++w) {
       for (std::uint64_t hits = rowHits[r * words + w]; hits != 0; hits &= hits - 1) {
-        from[count] = static_cast<std::size_t>(ra[r]);
-        to[count] = static_cast<std::size_t>(rb[64 * w + static_cast<std::size_t>(std::countr_zero(hits))]);
-        if (++count == 4) flush();
+        pairFrom_.push_back(ra[r]);
+        pairTo_.push_back(rb[64 * w + static_cast<std::size_t>(std::countr_zero(hits))]);
       }
     }
   }
-  if (count > 0) flush();
+  BlendApart(pairFrom_.data(), pairTo_.data(), pairFrom_.size(), na, nb);
 }
 
 }  // namespace tarmac

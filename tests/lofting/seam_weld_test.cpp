@@ -11,6 +11,8 @@
 #include <random>
 
 #include "lofting/lofting_fixture.h"
+#include "lofting/seam_weld_detail.h"
+#include "lofting/segment_deformer.h"
 
 namespace tarmac {
 namespace {
@@ -297,6 +299,191 @@ TEST(SeamWeld, TheGridWeldIsThePairwiseWeldOnRandomRoads) {
   }
   // The roads did weld and blend plenty, so the comparison covered moves and blends.
   EXPECT_GT(matched, 100);
+}
+
+// A segment of `sections` cross-sections whose ends are rings running across the road, each
+// either way in vertex order, their vertices unevenly spaced and a shade above or below, their
+// normals of every length now and then. With `alike`, the last ring is the first one's
+// vertices each moved a little across.
+std::shared_ptr<tarmac::Mesh> SortedRings(std::mt19937& rng, int sections, float length, bool startBack, bool endBack,
+                                          bool alike) {
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<Vector3> vertices, normals;
+  std::vector<float> firstXs;
+  for (int s = 0; s <= sections; ++s) {
+    const float z = length * static_cast<float>(s) / static_cast<float>(sections);
+    const int across = n(1, 40);
+    std::vector<float> xs;
+    for (float x = -2; xs.size() < static_cast<std::size_t>(across); x += f(0.005f, 0.3f)) xs.push_back(x);
+    if (s == 0) firstXs = xs;
+    if (s == sections && alike) {
+      xs = firstXs;
+      for (float& x : xs) x += f(-0.004f, 0.004f);
+    }
+    if ((s == 0 && startBack) || (s == sections && endBack)) std::reverse(xs.begin(), xs.end());
+    for (const float x : xs) {
+      vertices.push_back({x, f(-0.002f, 0.002f), z});
+      // Now and then a normal too short or too long for the blend's quick steps.
+      const int kind = n(0, 15);
+      const float length = kind == 0 ? 1e-6f : kind == 1 ? 2e9f : 1;
+      normals.push_back(Vector3::Normalize({f(-1, 1), f(0, 1), f(-1, 1)}) * length);
+    }
+  }
+  std::vector<int> triangles;
+  for (int k = 0; k + 2 < static_cast<int>(vertices.size()); ++k) triangles.insert(triangles.end(), {k, k + 1, k + 2});
+  auto mesh = std::make_shared<tarmac::Mesh>();
+  mesh->SetVertices(vertices);
+  mesh->SetNormals(normals);
+  mesh->SetTangents(std::vector<Vector4>(vertices.size(), Vector4{1, 0, 0, 1}));
+  mesh->SetUV(std::vector<Vector2>(vertices.size()));
+  mesh->SetTriangles(triangles);
+  return mesh;
+}
+
+// Rings running across the road, the later copy's either way against the earlier's, of one size
+// and alike or not, welded through their layouts and pairwise: the same meshes to the bit.
+// Welding distances up to the rings' spacing make vertices that meet several as well as
+// vertices that meet one.
+TEST(SeamWeld, TheRingWeldOfRingsAcrossTheRoadIsThePairwiseWeld) {
+  std::mt19937 rng(5);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int ringSeams = 0, matched = 0;
+  for (int round = 0; round < 48; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Vector3> nodes;
+    for (int i = n(2, 5); i > 0; --i) nodes.push_back({f(-30, 30), f(-3, 3), f(-30, 30)});
+    Engine engine;
+    Road road(engine, nodes, SortedRings(rng, n(1, 4), f(1, 3), round % 4 >= 2, round % 2 == 1, round % 8 < 5), n(2, 8));
+    LoftingGroup& g = road.group();
+    g.Weld = g.SmoothNormals = false;
+    road.Rebuild();
+    const int count = g.ActiveSegmentsNumber;
+    bool flip = false;
+    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(count));
+    for (int j = 0; j < count; ++j) deformer.BuildCopy(j, flip);
+
+    const WeldOptions options{round % 5 != 1, round % 5 != 2, 0.002f * std::pow(150.0f, f(0, 1))};
+    std::vector<ManagedMesh> fast, reference;
+    for (const auto& c : g.ResultSegments) {
+      fast.push_back(Clone(*c));
+      reference.push_back(Clone(*c));
+    }
+    SeamWelder welder;
+    for (int j = 1; j < count; ++j) {
+      const auto a = static_cast<std::size_t>(j - 1), b = static_cast<std::size_t>(j);
+      welder.Weld(options, fast[a], deformer.LayoutOf(j - 1), fast[b], deformer.LayoutOf(j));
+      ringSeams += welder.lastWeldUsedRings();
+      WeldSeamAllPairs(options, reference[a], reference[b]);
+    }
+    for (std::size_t j = 0; j < fast.size(); ++j) {
+      ASSERT_EQ(*fast[j].vertices, *reference[j].vertices) << "copy " << j;
+      ASSERT_EQ(*fast[j].normals, *reference[j].normals) << "copy " << j;
+      for (std::size_t k = 0; k < fast[j].vertices->size(); ++k)
+        matched += (*fast[j].vertices)[k] != (*g.ResultSegments[j]->vertices)[k] ||
+                   (*fast[j].normals)[k] != (*g.ResultSegments[j]->normals)[k];
+    }
+  }
+  // The seams went through the rings, and the welds moved vertices and blended normals.
+  EXPECT_GT(ringSeams, 60);
+  EXPECT_GT(matched, 300);
+}
+
+// Two copies of a straight road whose segment has a first ring at `startXs` and a last one at
+// `endXs` across the road, in vertex order, welded through the rings and pairwise: vertices
+// that meet more than their counterpart in the other ring are welded and blended as there.
+TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
+  struct Case {
+    const char* name;
+    std::vector<float> startXs, endXs;
+    bool weld;
+  };
+  // With a welding distance of 0.01: the later copy's vertex at 0 meets the row at 0.006,
+  // moves there and then meets the one at 0.012, further than 0.01 from where it stood.
+  const Case cases[] = {
+      {"onto the next row", {0}, {0.006f, 0.012f}, true},
+      {"onto the next row, the ring the other way", {0}, {0.012f, 0.006f}, true},
+      {"onto the next row, among others", {-1, 0, 1}, {-1, 0.006f, 0.012f, 1}, true},
+      {"one row meeting two", {-0.004f, 0.004f}, {0}, true},
+      // Rings of one size, a vertex of the later one meeting the rows on both sides of its place.
+      {"the row ahead too", {0, 0.03f}, {-0.004f, 0.005f}, false},
+      {"the row ahead after the move", {0, 0.03f}, {0.006f, 0.012f}, true},
+      {"the row behind too", {-0.03f, 0}, {-0.005f, 0.004f}, true},
+      // The earlier ring out of order across: its third vertex meets the later ring's first.
+      {"a row out of order", {0.303f, 0.15f, 1.5f, 3}, {0, 1, 0.3f, 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Vector3> vertices, normals;
+    for (const float x : c.startXs) vertices.push_back({x, 0, 0});
+    for (const float x : c.endXs) vertices.push_back({x, 0, 2});
+    for (std::size_t k = 0; k < vertices.size(); ++k)
+      normals.push_back(Vector3::Normalize({0.1f * static_cast<float>(k), 1, 0}));
+    auto segment = std::make_shared<tarmac::Mesh>();
+    segment->SetVertices(vertices);
+    segment->SetNormals(normals);
+    segment->SetTangents(std::vector<Vector4>(vertices.size(), Vector4{1, 0, 0, 1}));
+    segment->SetUV(std::vector<Vector2>(vertices.size()));
+    segment->SetTriangles({0, 1, 2});
+    Engine engine;
+    Road road(engine, {{0, 0, 0}, {0, 0, 6}}, segment, 3);
+    LoftingGroup& g = road.group();
+    g.Weld = g.SmoothNormals = false;
+    road.Rebuild();
+    bool flip = false;
+    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / 3);
+    for (int j = 0; j < 3; ++j) deformer.BuildCopy(j, flip);
+    ManagedMesh a = Clone(road.copy(0)), b = Clone(road.copy(1));
+    ManagedMesh a2 = Clone(a), b2 = Clone(b);
+    SeamWelder welder;
+    const WeldOptions options{c.weld, true, 0.01f};
+    welder.Weld(options, a, deformer.LayoutOf(0), b, deformer.LayoutOf(1));
+    EXPECT_TRUE(welder.lastWeldUsedRings());
+    WeldSeamAllPairs(options, a2, b2);
+    EXPECT_EQ(*b.vertices, *b2.vertices);
+    EXPECT_EQ(*a.normals, *a2.normals);
+    EXPECT_EQ(*b.normals, *b2.normals);
+    EXPECT_NE(*b.normals, *road.copy(1).normals);
+  }
+}
+
+// The proof's heights of a copy's cross-sections, four and eight at a time, over planes of
+// every slant, with cross-sections skipped or not: the same lows, highs and sizes to the bit.
+TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
+  if (!seam_weld_detail::HasEightWideLanes()) GTEST_SKIP() << "no eight-wide lanes on this processor";
+  std::mt19937 rng(3);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int compared = 0;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Vector3> nodes;
+    for (int i = n(2, 5); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
+    Engine engine;
+    Road road(engine, nodes, SortedRings(rng, n(1, 20), f(1, 3), false, false, false), n(1, 6));
+    LoftingGroup& g = road.group();
+    road.Rebuild();
+    bool flip = false;
+    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
+    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) {
+      deformer.BuildCopy(j, flip);
+      CopyLayout* layout = deformer.LayoutOf(j);
+      ASSERT_NE(layout, nullptr);
+      layout->moved = f(0, 0.1f);
+      const Vector3 origin{f(-30, 30), f(-6, 6), f(-30, 30)};
+      const Vector3 normal = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)});
+      const int skip = n(-1, static_cast<int>(layout->sections.size()));
+      const seam_weld_detail::Span four = seam_weld_detail::SpanOfFourWide(*layout, skip, origin, normal);
+      const seam_weld_detail::Span eight = seam_weld_detail::SpanOfEightWide(*layout, skip, origin, normal);
+      EXPECT_EQ(four.lo, eight.lo);
+      EXPECT_EQ(four.hi, eight.hi);
+      EXPECT_EQ(four.size, eight.size);
+      EXPECT_TRUE(std::isfinite(four.check) && std::isfinite(eight.check));
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 20);
 }
 
 }  // namespace

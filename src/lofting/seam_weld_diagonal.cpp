@@ -1,0 +1,202 @@
+// The ring weld's quickest way: two rings of one size, each a run of neighbouring vertices,
+// that run one way along an axis. Then the vertex of the later ring in place k can meet only the
+// earlier ring's vertex in place k when, along that axis, the earlier ring's vertices k - 1 and
+// k + 1 lie further than the welding distance from it (and k + 1 from k, for after a move):
+// four places at a time, those are a few comparisons, and so are the moves and the blends
+// (eight at a time where the processor can).
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "lofting/seam_weld.h"
+#include "lofting/seam_weld_detail.h"
+
+namespace tarmac {
+
+using namespace seam_weld_detail;
+
+namespace {
+
+// Up to four neighbouring vectors from `v` (`count` of them) as lanes; the lanes past them
+// repeat the first.
+inline __attribute__((always_inline)) VectorLanes LoadSome(const Vector3* v, std::size_t count) {
+  if (count >= 4) return LoadRun(v);
+  Vector3 some[4];
+  for (std::size_t j = 0; j < 4; ++j) some[j] = v[j < count ? j : 0];
+  return LoadRun(some);
+}
+
+// The blends of the met pairs (bit j of `hits`: a's and b's vertex j) of four neighbouring
+// pairs: the blended lanes stored and the others stored back as they were, three loads and
+// three stores a side; the lanes the fast steps hand to the slerp go one by one.
+inline __attribute__((always_inline)) void BlendBlock(Vector3* na, Vector3* nb, unsigned hits) {
+  const VectorLanes a = LoadRun(na), b = LoadRun(nb);
+  const Masks facing = a.x * b.x + a.y * b.y + a.z * b.z > Lanes{0, 0, 0, 0};
+  VectorLanes blend;
+  const Masks fast = HalfwayLanes(a, b, blend);
+  const Masks met = (Masks{1, 2, 4, 8} & static_cast<int>(hits)) != 0;
+  const Masks take = met & facing & fast;
+  const VectorLanes outA = {take ? blend.x : a.x, take ? blend.y : a.y, take ? blend.z : a.z};
+  const VectorLanes outB = {take ? blend.x : b.x, take ? blend.y : b.y, take ? blend.z : b.z};
+  StoreRun(outA, na);
+  StoreRun(outB, nb);
+  for (unsigned slow = LaneBits(met & facing & ~fast); slow != 0; slow &= slow - 1) {
+    const int j = __builtin_ctz(slow);
+    na[j] = nb[j] = HalfwayNormal(na[j], nb[j]);
+  }
+}
+
+#if defined(__x86_64__)
+// BlendBlock for eight neighbouring pairs at once, where the processor has eight-wide lanes:
+// HalfwayLanes' steps in the same order, eight lanes wide, so each lane is the same to the bit.
+__attribute__((target("avx2"))) void BlendEight(Vector3* na, Vector3* nb, unsigned hits) {
+  const VectorLanes a0 = LoadRun(na), a1 = LoadRun(na + 4), b0 = LoadRun(nb), b1 = LoadRun(nb + 4);
+  const Lanes8 ax = __builtin_shufflevector(a0.x, a1.x, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 ay = __builtin_shufflevector(a0.y, a1.y, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 az = __builtin_shufflevector(a0.z, a1.z, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 bx = __builtin_shufflevector(b0.x, b1.x, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 by = __builtin_shufflevector(b0.y, b1.y, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 bz = __builtin_shufflevector(b0.z, b1.z, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 zero = {};
+  const Masks8 facing = ax * bx + ay * by + az * bz > zero;
+  const Lanes8 lengthA = _mm256_sqrt_ps(ax * ax + ay * ay + az * az);
+  const Lanes8 lengthB = _mm256_sqrt_ps(bx * bx + by * by + bz * bz);
+  const Lanes8 sx = ax * lengthB + bx * lengthA, sy = ay * lengthB + by * lengthA, sz = az * lengthB + bz * lengthA;
+  const Lanes8 sumSquared = sx * sx + sy * sy + sz * sz;
+  const Lanes8 product = lengthA * lengthB;
+  const Masks8 fast = (lengthA > Mathf::kNormalizeEpsilon) & (lengthB > Mathf::kNormalizeEpsilon) &
+                      (lengthA < kLongNormal) & (lengthB < kLongNormal) & (sumSquared >= 0.5f * product * product);
+  const Lanes8 scale = (lengthA + (lengthB - lengthA) * 0.5f) / _mm256_sqrt_ps(sumSquared);
+  const Masks8 met = (Masks8{1, 2, 4, 8, 16, 32, 64, 128} & static_cast<int>(hits)) != 0;
+  const Masks8 take = met & facing & fast;
+  const Lanes8 x = take ? sx * scale : ax, y = take ? sy * scale : ay, z = take ? sz * scale : az;
+  const Lanes8 u = take ? sx * scale : bx, v = take ? sy * scale : by, w = take ? sz * scale : bz;
+  StoreRun({__builtin_shufflevector(x, x, 0, 1, 2, 3), __builtin_shufflevector(y, y, 0, 1, 2, 3),
+            __builtin_shufflevector(z, z, 0, 1, 2, 3)}, na);
+  StoreRun({__builtin_shufflevector(x, x, 4, 5, 6, 7), __builtin_shufflevector(y, y, 4, 5, 6, 7),
+            __builtin_shufflevector(z, z, 4, 5, 6, 7)}, na + 4);
+  StoreRun({__builtin_shufflevector(u, u, 0, 1, 2, 3), __builtin_shufflevector(v, v, 0, 1, 2, 3),
+            __builtin_shufflevector(w, w, 0, 1, 2, 3)}, nb);
+  StoreRun({__builtin_shufflevector(u, u, 4, 5, 6, 7), __builtin_shufflevector(v, v, 4, 5, 6, 7),
+            __builtin_shufflevector(w, w, 4, 5, 6, 7)}, nb + 4);
+  const Masks8 slow = met & facing & ~fast;
+  for (int j = 0; j < 8; ++j)
+    if (slow[j]) na[j] = nb[j] = HalfwayNormal(na[j], nb[j]);
+}
+#endif
+
+const Lanes& Along(const VectorLanes& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+}  // namespace
+
+bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, float r2, bool weld, Vector3* na,
+                              Vector3* nb, float& moved2) {
+  // The axis along which the earlier ring runs furthest from its first vertex to its last, and
+  // which way (s): its vertices must be finite and never fall back along s * that coordinate.
+  const Vector3 first = va[0], last = va[n - 1];
+  const float spans[3] = {std::fabs(last.x - first.x), std::fabs(last.y - first.y), std::fabs(last.z - first.z)};
+  const int axis = spans[1] > spans[0] ? (spans[2] > spans[1] ? 2 : 1) : (spans[2] > spans[0] ? 2 : 0);
+  const float firstAlong = axis == 0 ? first.x : axis == 1 ? first.y : first.z;
+  const float lastAlong = axis == 0 ? last.x : axis == 1 ? last.y : last.z;
+  const float s = lastAlong >= firstAlong ? 1.0f : -1.0f;
+  // The earlier ring's places along s * the axis, between a place at -infinity and one at
+  // +infinity: the ring's ends have nothing beyond them.
+  const std::size_t blocks = (n + 3) / 4;
+  if (blocks > 64) return false;  // the hits below are kept for up to 256 places
+  places_.resize(4 * blocks + 2);
+  float* places = places_.data() + 1;
+  places[-1] = -INFINITY;
+  const Lanes infinity = {INFINITY, INFINITY, INFINITY, INFINITY};
+  const Masks laneIndex = {0, 1, 2, 3};
+  Masks ok = laneIndex == laneIndex;
+  for (std::size_t c = 0; c < blocks; ++c) {
+    const VectorLanes p = LoadSome(va + 4 * c, n - 4 * c);
+    const Lanes place = Along(p, axis) * s;
+    std::memcpy(places + 4 * c, &place, sizeof place);
+    ok &= (Abs(p.x) < infinity) & (Abs(p.y) < infinity) & (Abs(p.z) < infinity);
+  }
+  for (std::size_t k = n; k < 4 * blocks + 1; ++k) places[k] = INFINITY;
+  if (LaneBits(ok) != 15) return false;
+
+  // Each place's test, lane by lane. Rounding keeps order and negation is exact, so with the
+  // places in order, a - c rounded exceeds `apart` for every row past one where it does; and a
+  // coordinate difference beyond `apart` squares to at least r2, as does the distance's sum.
+  const float apart = std::sqrt(r2) * 1.001f;
+  const Lanes apartLanes = {apart, apart, apart, apart}, limit = {r2, r2, r2, r2}, zero = {0, 0, 0, 0};
+  const Masks moves = weld ? Masks{-1, -1, -1, -1} : Masks{0, 0, 0, 0};
+  unsigned hitBits[64];  // four places a block
+  Lanes farthest = zero;
+  for (std::size_t c = 0; c < blocks; ++c) {
+    const std::size_t k = 4 * c;
+    const VectorLanes p = LoadSome(va + k, n - k), q = LoadSome(vb + k, n - k);
+    const Lanes before = Load(places + k - 1), here = Load(places + k), after = Load(places + k + 1);
+    const Lanes place = Along(q, axis) * s;
+    const Lanes dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+    const Lanes d2 = dz * dz + (dy * dy + dx * dx);
+    const Masks used = laneIndex + static_cast<int>(k) < static_cast<int>(n);
+    const Masks hit = used & (d2 < limit);
+    // In order, nothing behind or ahead within reach, and after a move nothing ahead either.
+    ok &= ~used | ((here >= before) & (before - place < -apartLanes) & (after - place > apartLanes) &
+                   (~(hit & moves) | (after - here > apartLanes)));
+    farthest = hit & (d2 > farthest) ? d2 : farthest;
+    hitBits[c] = LaneBits(hit);
+  }
+  if (LaneBits(ok) != 15) return false;
+
+  // Each met vertex of b takes a's place; the normals of the met pairs meet halfway, four at a
+  // time where all four of a block are met, pair by pair in the rest.
+  float most = 0;
+  for (int j = 0; j < 4; ++j) most = farthest[j] > most ? farthest[j] : most;
+  moved2 = weld ? most : 0;
+#if defined(__x86_64__)
+  const bool eight = na && HasEightWideLanes();
+#else
+  const bool eight = false;
+#endif
+  for (std::size_t c = 0; c < blocks; ++c) {
+    const std::size_t k = 4 * c;
+    const unsigned bits = hitBits[c];
+    if (eight && k + 8 <= n && (bits | hitBits[c + 1]) != 0) {
+      // Two whole blocks: their moves, then their blends eight wide.
+      const unsigned both = bits | hitBits[c + 1] << 4;
+      if (weld && both == 255) {
+        std::memcpy(vb + k, va + k, 8 * sizeof(Vector3));
+      } else if (weld) {
+        for (unsigned j = 0; j < 8; ++j)
+          if (both >> j & 1) vb[k + j] = va[k + j];
+      }
+#if defined(__x86_64__)
+      BlendEight(na + k, nb + k, both);
+#endif
+      ++c;
+      continue;
+    }
+    if (bits == 0) continue;
+    if (k + 4 <= n) {
+      if (weld && bits == 15) {
+        std::memcpy(vb + k, va + k, 4 * sizeof(Vector3));
+      } else if (weld) {
+        for (unsigned j = 0; j < 4; ++j)
+          if (bits >> j & 1) vb[k + j] = va[k + j];
+      }
+      if (na) BlendBlock(na + k, nb + k, bits);
+      continue;
+    }
+    // The last few places, pair by pair.
+    int from[4];
+    std::size_t count = 0;
+    for (unsigned j = 0; j < 4; ++j) {
+      if (!(bits >> j & 1)) continue;
+      if (weld) vb[k + j] = va[k + j];
+      from[count++] = static_cast<int>(k + j);
+    }
+    if (na) BlendApart(from, from, count, na, nb);
+  }
+  return true;
+}
+
+}  // namespace tarmac
