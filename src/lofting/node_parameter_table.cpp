@@ -33,6 +33,24 @@ float NodeParameterTable::GetNodeT(float fullT, int& index) const {
   auto found =
       sorted_ ? std::partition_point(segments_.begin(), segments_.end(), [&](const Segment& s) { return !holds(s); })
               : std::find_if(segments_.begin(), segments_.end(), holds);
+  return AnswerAt(found, d, index);
+}
+
+float NodeParameterTable::GetNodeT(float fullT, int& index, std::size_t& from) const {
+  if (!sorted_) return GetNodeT(fullT, index);
+  const float d = splineLength_ * fullT;
+  // With the far ends in order, the first segment beyond d lies at or after `from` when the
+  // one before `from` is not beyond it: the steps forward find the search's answer.
+  if (from > segments_.size() || (from > 0 && d < segments_[from - 1].endDistance)) {
+    auto found = std::partition_point(segments_.begin(), segments_.end(), [d](const Segment& s) { return !(d < s.endDistance); });
+    from = static_cast<std::size_t>(found - segments_.begin());
+  } else {
+    while (from < segments_.size() && !(d < segments_[from].endDistance)) ++from;
+  }
+  return AnswerAt(segments_.begin() + static_cast<std::ptrdiff_t>(from), d, index);
+}
+
+float NodeParameterTable::AnswerAt(std::vector<Segment>::const_iterator found, float d, int& index) const {
   if (found == segments_.end()) {
     index = lastIndex_;
     return 1;

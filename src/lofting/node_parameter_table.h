@@ -1,7 +1,9 @@
 #pragma once
 // NodeParameterTable: the spline's GetNodeT for the many fractions of one rebuild. The node
 // chain is read once into the segments' distances, and each lookup is a binary search instead
-// of a walk from the start node; the answers are the same, to the bit.
+// of a walk from the start node, or a few steps on from the last lookup's segment when the
+// fractions come in increasing order; the answers are the same, to the bit.
+#include <cstddef>
 #include <vector>
 
 namespace tarmac {
@@ -17,6 +19,10 @@ class NodeParameterTable {
   // The local parameter within the segment that starts at node `index`, for the fraction
   // `fullT` of the length.
   float GetNodeT(float fullT, int& index) const;
+  // The same, for lookups mostly in increasing order: `from` is where the last one found its
+  // segment (0 at first), and is moved on to this one's. A fraction before the last one is
+  // searched for.
+  float GetNodeT(float fullT, int& index, std::size_t& from) const;
 
  private:
   struct Segment {
@@ -25,6 +31,9 @@ class NodeParameterTable {
     float startDistance;
     float length;
   };
+  // The answer from the first segment whose far end lies beyond `d` (segments_.end() for none).
+  float AnswerAt(std::vector<Segment>::const_iterator found, float d, int& index) const;
+
   std::vector<Segment> segments_;
   float splineLength_ = 0;
   int lastIndex_ = 0;

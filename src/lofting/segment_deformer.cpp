@@ -212,10 +212,10 @@ SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 f, Vector3 up) {
   return {r, Vector3::Cross(f, r), f};
 }
 
-SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRoll) const {
+SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRoll, std::size_t& from) const {
   const int count = static_cast<int>(nodes_.size());
   int i = 0;
-  const float t = parameters_.GetNodeT(fullT, i);
+  const float t = parameters_.GetNodeT(fullT, i, from);
   if (i < 0) i = 0;
   if (i > count - 1) i = count - 1;
   int second;
@@ -499,7 +499,7 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   frames_.resize(source.fractions.size());
   const float copyStart = copyLength_ * static_cast<float>(j) + group_.StartPosition;
   for (std::size_t f = 0; f < source.fractions.size(); ++f) {
-    places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
+    places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll, parameterFrom_);
   }
   // The points on the arcs in a pass of their own: nothing between them, so that the
   // processor works on the next while the last one's sine, root and divisions finish.

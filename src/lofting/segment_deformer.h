@@ -97,7 +97,8 @@ class SegmentDeformer {
 
   const Source& Prepare(const std::shared_ptr<ManagedMesh>& piece);
   static void SpreadBlocks(Source& s);
-  Place PlaceAt(float fullT, int j, float baseRoll) const;
+  // `from` carries the node lookup from one place to the next (NodeParameterTable::GetNodeT).
+  Place PlaceAt(float fullT, int j, float baseRoll, std::size_t& from) const;
   Frame FrameAt(const Place& place);
   // FrameAt of each of `count` places, four side by side.
   void FramesAt(const Place* places, std::size_t count, Frame* out);
@@ -124,6 +125,7 @@ class SegmentDeformer {
   // a road mostly share it.
   float rollAngle_ = 0, rollCos_ = 1, rollSin_ = 0;
   NodeParameterTable parameters_;
+  std::size_t parameterFrom_ = 0;  // where the last place's node lookup ended
   std::vector<Source> sources_;
   std::vector<Place> places_;
   std::vector<Frame> frames_;
