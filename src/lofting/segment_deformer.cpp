@@ -502,9 +502,23 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
     places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll, parameterFrom_);
   }
   // The points on the arcs in a pass of their own: nothing between them, so that the
-  // processor works on the next while the last one's sine, root and divisions finish.
-  for (Place& place : places_)
-    if (place.onArc) place.forward = arcs_[static_cast<std::size_t>(place.node)].At(place.tau);
+  // processor works on the next while the last one's sine, root and divisions finish. Four
+  // places in a row on one arc are taken together.
+  for (std::size_t f = 0; f < places_.size();) {
+    Place* p = &places_[f];
+    const int node = p->node;
+    if (f + 4 <= places_.size() && p[0].onArc && p[1].onArc && p[2].onArc && p[3].onArc && p[1].node == node &&
+        p[2].node == node && p[3].node == node) {
+      const float tau[4] = {p[0].tau, p[1].tau, p[2].tau, p[3].tau};
+      Vector3 forward[4];
+      arcs_[static_cast<std::size_t>(node)].At(tau, forward);
+      for (int l = 0; l < 4; ++l) p[l].forward = forward[l];
+      f += 4;
+      continue;
+    }
+    if (p->onArc) p->forward = arcs_[static_cast<std::size_t>(node)].At(p->tau);
+    ++f;
+  }
   FramesAt(places_.data(), places_.size(), frames_.data());
 
   const std::size_t n = s.vertices->size();
