@@ -212,7 +212,7 @@ SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 f, Vector3 up) {
   return {r, Vector3::Cross(f, r), f};
 }
 
-SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRoll, std::size_t& from) const {
+void SegmentDeformer::PlaceAt(float fullT, int j, float baseRoll, std::size_t& from, Place& place) const {
   const int count = static_cast<int>(nodes_.size());
   int i = 0;
   const float t = parameters_.GetNodeT(fullT, i, from);
@@ -236,7 +236,7 @@ SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRo
   const Node& b = nodes_[static_cast<std::size_t>(second)];
   const Vector3 chord = b.position - a.position;
 
-  Place place;
+  place = Place{};
   place.node = i;
   place.second = second;
   place.t = t;
@@ -261,7 +261,6 @@ SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRo
   } else {
     place.forward = Vector3::Normalize(chord);
   }
-  return place;
 }
 
 SegmentDeformer::Frame SegmentDeformer::FrameAt(const Place& place) {
@@ -499,7 +498,7 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   frames_.resize(source.fractions.size());
   const float copyStart = copyLength_ * static_cast<float>(j) + group_.StartPosition;
   for (std::size_t f = 0; f < source.fractions.size(); ++f) {
-    places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll, parameterFrom_);
+    PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll, parameterFrom_, places_[f]);
   }
   // The points on the arcs in a pass of their own: nothing between them, so that the
   // processor works on the next while the last one's sine, root and divisions finish. Four

@@ -98,7 +98,10 @@ class SegmentDeformer {
   const Source& Prepare(const std::shared_ptr<ManagedMesh>& piece);
   static void SpreadBlocks(Source& s);
   // `from` carries the node lookup from one place to the next (NodeParameterTable::GetNodeT).
-  Place PlaceAt(float fullT, int j, float baseRoll, std::size_t& from) const;
+  // Written into `place` where it is kept: a place handed back through the stack and copied
+  // would be read in wide pieces right after its narrow stores, which the processor cannot
+  // pass on from store to load.
+  void PlaceAt(float fullT, int j, float baseRoll, std::size_t& from, Place& place) const;
   Frame FrameAt(const Place& place);
   // FrameAt of each of `count` places, four side by side.
   void FramesAt(const Place* places, std::size_t count, Frame* out);
