@@ -33,31 +33,16 @@ float NodeParameterTable::GetNodeT(float fullT, int& index) const {
   auto found =
       sorted_ ? std::partition_point(segments_.begin(), segments_.end(), [&](const Segment& s) { return !holds(s); })
               : std::find_if(segments_.begin(), segments_.end(), holds);
-  return AnswerAt(found, d, index);
+  return AnswerAt(static_cast<std::size_t>(found - segments_.begin()), d, index);
 }
 
-float NodeParameterTable::GetNodeT(float fullT, int& index, std::size_t& from) const {
+float NodeParameterTable::Search(float fullT, int& index, std::size_t& from) const {
+  // Unsorted ends are scanned every time: the walk has nothing to carry on from.
   if (!sorted_) return GetNodeT(fullT, index);
   const float d = splineLength_ * fullT;
-  // With the far ends in order, the first segment beyond d lies at or after `from` when the
-  // one before `from` is not beyond it: the steps forward find the search's answer.
-  if (from > segments_.size() || (from > 0 && d < segments_[from - 1].endDistance)) {
-    auto found = std::partition_point(segments_.begin(), segments_.end(), [d](const Segment& s) { return !(d < s.endDistance); });
-    from = static_cast<std::size_t>(found - segments_.begin());
-  } else {
-    while (from < segments_.size() && !(d < segments_[from].endDistance)) ++from;
-  }
-  return AnswerAt(segments_.begin() + static_cast<std::ptrdiff_t>(from), d, index);
-}
-
-float NodeParameterTable::AnswerAt(std::vector<Segment>::const_iterator found, float d, int& index) const {
-  if (found == segments_.end()) {
-    index = lastIndex_;
-    return 1;
-  }
-  index = found->number;
-  // Only a target before the start can land on a segment of zero length.
-  return found->length > 0 ? (d - found->startDistance) / found->length : 0.0f;
+  auto found = std::partition_point(segments_.begin(), segments_.end(), [d](const Segment& s) { return !(d < s.endDistance); });
+  from = static_cast<std::size_t>(found - segments_.begin());
+  return AnswerAt(from, d, index);
 }
 
 }  // namespace tarmac

@@ -25,14 +25,16 @@ class NodeParameterTable {
   float GetNodeT(float fullT, int& index, std::size_t& from) const;
 
  private:
+  // GetNodeT carried on where the step forward from `from` does not hold.
+  float Search(float fullT, int& index, std::size_t& from) const;
   struct Segment {
     float endDistance;  // distance from the start of the segment's far node
     int number;         // the segment's first node
     float startDistance;
     float length;
   };
-  // The answer from the first segment whose far end lies beyond `d` (segments_.end() for none).
-  float AnswerAt(std::vector<Segment>::const_iterator found, float d, int& index) const;
+  // The answer from the first segment whose far end lies beyond `d` (segments_.size() for none).
+  float AnswerAt(std::size_t found, float d, int& index) const;
 
   std::vector<Segment> segments_;
   float splineLength_ = 0;
@@ -41,5 +43,28 @@ class NodeParameterTable {
   // a distance is not a number; then each lookup scans from the start, as the walk does.
   bool sorted_ = true;
 };
+
+// In the header: the rebuild asks once per cross-section of every copy, and mostly the walk
+// takes no step or one.
+inline float NodeParameterTable::GetNodeT(float fullT, int& index, std::size_t& from) const {
+  const float d = splineLength_ * fullT;
+  const std::size_t n = segments_.size();
+  // With the far ends in order, the first segment beyond d lies at or after `from` when the
+  // one before `from` is not beyond it: the steps forward find the search's answer.
+  if (!sorted_ || from > n || (from > 0 && d < segments_[from - 1].endDistance)) return Search(fullT, index, from);
+  while (from < n && !(d < segments_[from].endDistance)) ++from;
+  return AnswerAt(from, d, index);
+}
+
+inline float NodeParameterTable::AnswerAt(std::size_t found, float d, int& index) const {
+  if (found == segments_.size()) {
+    index = lastIndex_;
+    return 1;
+  }
+  const Segment& s = segments_[found];
+  index = s.number;
+  // Only a target before the start can land on a segment of zero length.
+  return s.length > 0 ? (d - s.startDistance) / s.length : 0.0f;
+}
 
 }  // namespace tarmac
