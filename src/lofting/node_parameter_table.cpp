@@ -33,13 +33,16 @@ float NodeParameterTable::GetNodeT(float fullT, int& index) const {
   auto found =
       sorted_ ? std::partition_point(segments_.begin(), segments_.end(), [&](const Segment& s) { return !holds(s); })
               : std::find_if(segments_.begin(), segments_.end(), holds);
-  if (found == segments_.end()) {
-    index = lastIndex_;
-    return 1;
-  }
-  index = found->number;
-  // Only a target before the start can land on a segment of zero length.
-  return found->length > 0 ? (d - found->startDistance) / found->length : 0.0f;
+  return AnswerAt(static_cast<std::size_t>(found - segments_.begin()), d, index);
+}
+
+float NodeParameterTable::Search(float fullT, int& index, std::size_t& from) const {
+  // Unsorted ends are scanned every time: the walk has nothing to carry on from.
+  if (!sorted_) return GetNodeT(fullT, index);
+  const float d = splineLength_ * fullT;
+  auto found = std::partition_point(segments_.begin(), segments_.end(), [d](const Segment& s) { return !(d < s.endDistance); });
+  from = static_cast<std::size_t>(found - segments_.begin());
+  return AnswerAt(from, d, index);
 }
 
 }  // namespace tarmac

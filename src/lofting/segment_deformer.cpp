@@ -212,10 +212,10 @@ SegmentDeformer::Turn SegmentDeformer::Turn::Look(Vector3 f, Vector3 up) {
   return {r, Vector3::Cross(f, r), f};
 }
 
-SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRoll) const {
+void SegmentDeformer::PlaceAt(float fullT, int j, float baseRoll, std::size_t& from, Place& place) const {
   const int count = static_cast<int>(nodes_.size());
   int i = 0;
-  const float t = parameters_.GetNodeT(fullT, i);
+  const float t = parameters_.GetNodeT(fullT, i, from);
   if (i < 0) i = 0;
   if (i > count - 1) i = count - 1;
   int second;
@@ -236,7 +236,7 @@ SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRo
   const Node& b = nodes_[static_cast<std::size_t>(second)];
   const Vector3 chord = b.position - a.position;
 
-  Place place;
+  place = Place{};
   place.node = i;
   place.second = second;
   place.t = t;
@@ -261,7 +261,6 @@ SegmentDeformer::Place SegmentDeformer::PlaceAt(float fullT, int j, float baseRo
   } else {
     place.forward = Vector3::Normalize(chord);
   }
-  return place;
 }
 
 SegmentDeformer::Frame SegmentDeformer::FrameAt(const Place& place) {
@@ -499,12 +498,26 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   frames_.resize(source.fractions.size());
   const float copyStart = copyLength_ * static_cast<float>(j) + group_.StartPosition;
   for (std::size_t f = 0; f < source.fractions.size(); ++f) {
-    places_[f] = PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll);
+    PlaceAt(copyStart + copyLength_ * source.fractions[f], j, baseRoll, parameterFrom_, places_[f]);
   }
   // The points on the arcs in a pass of their own: nothing between them, so that the
-  // processor works on the next while the last one's sine, root and divisions finish.
-  for (Place& place : places_)
-    if (place.onArc) place.forward = arcs_[static_cast<std::size_t>(place.node)].At(place.tau);
+  // processor works on the next while the last one's sine, root and divisions finish. Four
+  // places in a row on one arc are taken together.
+  for (std::size_t f = 0; f < places_.size();) {
+    Place* p = &places_[f];
+    const int node = p->node;
+    if (f + 4 <= places_.size() && p[0].onArc && p[1].onArc && p[2].onArc && p[3].onArc && p[1].node == node &&
+        p[2].node == node && p[3].node == node) {
+      const float tau[4] = {p[0].tau, p[1].tau, p[2].tau, p[3].tau};
+      Vector3 forward[4];
+      arcs_[static_cast<std::size_t>(node)].At(tau, forward);
+      for (int l = 0; l < 4; ++l) p[l].forward = forward[l];
+      f += 4;
+      continue;
+    }
+    if (p->onArc) p->forward = arcs_[static_cast<std::size_t>(node)].At(p->tau);
+    ++f;
+  }
   FramesAt(places_.data(), places_.size(), frames_.data());
 
   const std::size_t n = s.vertices->size();

@@ -97,7 +97,11 @@ class SegmentDeformer {
 
   const Source& Prepare(const std::shared_ptr<ManagedMesh>& piece);
   static void SpreadBlocks(Source& s);
-  Place PlaceAt(float fullT, int j, float baseRoll) const;
+  // `from` carries the node lookup from one place to the next (NodeParameterTable::GetNodeT).
+  // Written into `place` where it is kept: a place handed back through the stack and copied
+  // would be read in wide pieces right after its narrow stores, which the processor cannot
+  // pass on from store to load.
+  void PlaceAt(float fullT, int j, float baseRoll, std::size_t& from, Place& place) const;
   Frame FrameAt(const Place& place);
   // FrameAt of each of `count` places, four side by side.
   void FramesAt(const Place* places, std::size_t count, Frame* out);
@@ -124,6 +128,7 @@ class SegmentDeformer {
   // a road mostly share it.
   float rollAngle_ = 0, rollCos_ = 1, rollSin_ = 0;
   NodeParameterTable parameters_;
+  std::size_t parameterFrom_ = 0;  // where the last place's node lookup ended
   std::vector<Source> sources_;
   std::vector<Place> places_;
   std::vector<Frame> frames_;

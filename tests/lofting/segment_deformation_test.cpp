@@ -207,13 +207,19 @@ TEST(NodeParameterTable, AnswersAsTheSplineDoes) {
     SplineFormer* spline = test::MakeSpline(engine, nodes, round % 4 == 1);
     spline->RecalculateValues();
     NodeParameterTable table(*spline);
+    // Lookups carried on from the last: in increasing order (a walk), mixed with random ones
+    // before and after them (searches), and from a segment past the end.
+    std::size_t from = round % 5 == 2 ? 1000 : 0;
     for (int k = -5; k <= 205; ++k) {
       for (float fullT : {k / 200.0f, f(-0.1f, 1.1f)}) {
-        int expectedIndex = -7, index = -7;
+        int expectedIndex = -7, index = -7, carriedIndex = -7;
         const float expected = spline->GetNodeT(fullT, expectedIndex);
         const float t = table.GetNodeT(fullT, index);
         ASSERT_EQ(index, expectedIndex) << "round " << round << " fullT " << fullT;
         ASSERT_EQ(t, expected) << "round " << round << " fullT " << fullT;
+        const float carried = table.GetNodeT(fullT, carriedIndex, from);
+        ASSERT_EQ(carriedIndex, expectedIndex) << "carried on, round " << round << " fullT " << fullT;
+        ASSERT_EQ(carried, expected) << "carried on, round " << round << " fullT " << fullT;
       }
     }
   }

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/math/float_lanes.h"
+
 namespace tarmac {
 
 namespace {
@@ -78,6 +80,33 @@ Vector3 SlerpArc::At(float t) const {
     }
   }
   return Vector3::Normalize(direction) * Mathf::LerpUnclamped(lengthA_, lengthB_, t);
+}
+
+void SlerpArc::At(const float (&t)[4], Vector3 (&out)[4]) const {
+  if (kind_ != Kind::Arc) {
+    for (int l = 0; l < 4; ++l) out[l] = At(t[l]);
+    return;
+  }
+  using lanes::F4;
+  float c[4], s[4], clamped[4];
+  for (int l = 0; l < 4; ++l) {
+    clamped[l] = Mathf::Clamp01(t[l]);
+    const float angle = angle_ * clamped[l];
+    c[l] = std::cos(angle);
+    s[l] = std::sin(angle);
+  }
+  const F4 tl = lanes::Load(clamped), cl = lanes::Load(c), q = lanes::Load(s) / lanes::Splat(sine_);
+  const F4 x = lanes::Splat(dirA_.x) * cl + lanes::Splat(across_.x) * q;
+  const F4 y = lanes::Splat(dirA_.y) * cl + lanes::Splat(across_.y) * q;
+  const F4 z = lanes::Splat(dirA_.z) * cl + lanes::Splat(across_.z) * q;
+  const F4 length = lanes::Sqrt(x * x + y * y + z * z);
+  const int kept = lanes::Bits(length > lanes::Splat(Mathf::kNormalizeEpsilon));
+  const F4 scale = lanes::Splat(lengthA_) + lanes::Splat(lengthB_ - lengthA_) * tl;
+  const F4 nx = x / length, ny = y / length, nz = z / length;
+  for (int l = 0; l < 4; ++l) {
+    const Vector3 direction = (kept >> l) & 1 ? Vector3{nx[l], ny[l], nz[l]} : Vector3::zero();
+    out[l] = direction * scale[l];
+  }
 }
 
 Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) { return SlerpArc(a, b).At(t); }

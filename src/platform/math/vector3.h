@@ -117,6 +117,9 @@ class SlerpArc {
   SlerpArc() = default;
   SlerpArc(Vector3 a, Vector3 b);
   Vector3 At(float t) const;
+  // At of four parameters: the sines and cosines taken one by one as At takes them, the rest
+  // four lanes at once in the same steps, so the same points to the bit.
+  void At(const float (&t)[4], Vector3 (&out)[4]) const;
 
  private:
   enum class Kind { Linear, Arc, Parallel, Opposite };

@@ -142,6 +142,33 @@ TEST(Vector3Test, SlerpBetweenOppositeVectorsTurnsThroughAPerpendicular) {
   EXPECT_TRUE(Near(Vector3::Slerp(Vector3::forward() * 2, Vector3::back() * 4, 0.5f), Vector3::right() * 3));
 }
 
+// Four points of an arc at once are the points one by one, to the bit, on every kind of arc
+// (a lerp for a zero end, nearly parallel, opposite, a plain arc) and for parameters outside
+// [0, 1].
+TEST(Vector3Test, FourPointsOfAnArcAreItsPointsOneByOne) {
+  const struct {
+    const char* name;
+    Vector3 a, b;
+  } arcs[] = {
+      {"quarter turn", Vector3::right(), Vector3::forward() * 3},
+      {"oblique", {0.3f, -0.2f, 0.93f}, {-0.7f, 0.1f, 0.7f}},
+      {"nearly opposite", Vector3::forward(), {1e-3f, 0, -1}},
+      {"opposite", {1, 2, 3}, {-2, -4, -6}},
+      {"nearly parallel", Vector3::forward(), {1e-5f, 0, 1}},
+      {"zero end", Vector3::forward() * 2, Vector3::zero()},
+  };
+  const float ts[][4] = {{0, 0.25f, 0.5f, 1}, {0.013f, 0.377f, 0.61f, 0.999f}, {-0.5f, 1.5f, 0.3f, 0.3f}};
+  for (const auto& arc : arcs) {
+    SCOPED_TRACE(arc.name);
+    const SlerpArc slerp(arc.a, arc.b);
+    for (const auto& t : ts) {
+      Vector3 four[4];
+      slerp.At(t, four);
+      for (int l = 0; l < 4; ++l) EXPECT_EQ(four[l], slerp.At(t[l])) << "t = " << t[l];
+    }
+  }
+}
+
 struct AngleCase {
   Vector3 a;
   Vector3 b;
