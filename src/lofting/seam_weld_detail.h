@@ -120,16 +120,11 @@ typedef int Masks8 __attribute__((vector_size(32)));
 struct Span {
   float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
 };
-struct Spans {
-  Span a, b;
-};
-// The spans of a's cross-sections but skipA and of b's but skipB, both in one run of lanes (each
-// layout with at least one cross-section and a reach for each). The two ways, four
-// cross-sections at a time and eight; the second only where the processor has eight-wide lanes
-// (HasEightWideLanes), which SpansOf takes when it can.
-Spans SpansOf(const CopyLayout& a, int skipA, const CopyLayout& b, int skipB, Vector3 origin, Vector3 normal);
-Spans SpansOfFourWide(const CopyLayout& a, int skipA, const CopyLayout& b, int skipB, Vector3 origin, Vector3 normal);
-Spans SpansOfEightWide(const CopyLayout& a, int skipA, const CopyLayout& b, int skipB, Vector3 origin, Vector3 normal);
+Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
+// SpanOf's two ways, four sections at a time and eight; the second only where the processor
+// has eight-wide lanes (HasEightWideLanes), which SpanOf takes when it can.
+Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
+Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
 bool HasEightWideLanes();
 
 // An axis-aligned box of points, grown with plain comparisons (the points are finite).

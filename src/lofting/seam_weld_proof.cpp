@@ -42,15 +42,14 @@ float SizeOf(const CopyLayout::Section& section, const SectionReach& reach) {
 
 bool SeamWelder::OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const {
   if (a.sections.empty() || b.sections.empty() || !a.reach || !b.reach || !a.endRing || !b.startRing) return false;
-  if (a.reach->size() < a.sections.size() || b.reach->size() < b.sections.size()) return false;
   if (a.startSection == a.endSection || b.startSection == b.endSection) return false;
   const auto aEndIndex = static_cast<std::size_t>(a.endSection), bStartIndex = static_cast<std::size_t>(b.startSection);
   const CopyLayout::Section& end = a.sections[aEndIndex];
   const Vector3 origin = end.point;
   const Vector3 normal = Vector3::Normalize(end.x * a.axis.x + end.y * a.axis.y + end.z * a.axis.z);
   if (normal == Vector3()) return false;
-  const Spans rest = SpansOf(a, a.endSection, b, b.startSection, origin, normal);
-  const Span &aRest = rest.a, &bRest = rest.b;
+  const Span aRest = SpanOf(a, a.endSection, origin, normal);
+  const Span bRest = SpanOf(b, b.startSection, origin, normal);
   const Heights aEnd = HeightsOf(end, (*a.reach)[aEndIndex], a.axis, a.moved, origin, normal);
   const Heights bStart = HeightsOf(b.sections[bStartIndex], (*b.reach)[bStartIndex], b.axis, b.moved, origin, normal);
   const float size = std::max({SizeOf(origin) + end.size, aRest.size, bRest.size, SizeOf(end, (*a.reach)[aEndIndex]),

@@ -1,7 +1,6 @@
-// The rings-only proof's heights of two copies' cross-sections over a plane, four or eight
-// cross-sections at a time, the two copies' side by side in one run of lanes: the same steps
-// lane by lane either way, so the lows, highs and sizes are those of one cross-section at a time
-// to the bit.
+// The rings-only proof's heights of a copy's cross-sections over a plane, four or eight
+// cross-sections at a time: the same steps lane by lane either way, so the lows, highs and sizes
+// are those of one cross-section at a time to the bit.
 #include <algorithm>
 #include <cmath>
 
@@ -55,70 +54,35 @@ struct Wide<8> {
   }
 };
 
-// Where one lane's cross-section is read from: its thirteen floats, and four floats of which
-// the first three are its reach (the fourth is not used).
-struct LaneSource {
-  const float* section;
-  const float* reach;
-};
-
-// The cross-sections of one copy, one after another.
-struct CopySections {
-  const float* sections;
-  const float* reach;
-  int count, lastReach;  // lastReach: the cross-section whose reach is the array's last
-  float paddedReach[4];  // that reach with a float after it, so that four can be read
-  explicit CopySections(const CopyLayout& l)
-      : sections(reinterpret_cast<const float*>(l.sections.data())),
-        reach(&l.reach->front().alongLo),  // the proof asks for a reach per cross-section
-        count(static_cast<int>(l.sections.size())),
-        lastReach(static_cast<int>(l.reach->size()) - 1) {
-    const SectionReach& last = l.reach->back();
-    paddedReach[0] = last.alongLo, paddedReach[1] = last.alongHi, paddedReach[2] = last.radius, paddedReach[3] = 0;
-  }
-  LaneSource Source(int s) const { return {sections + 13 * s, s < lastReach ? reach + 3 * s : paddedReach}; }
-};
-
-// HeightsOf's and SizeOf's steps in every lane, W cross-sections at a time: a's first, then
-// b's, each lane with its own copy's axis and move; skipA and skipB count for nothing.
+// HeightsOf's and SizeOf's steps in every lane, W sections at a time.
 template <int W>
-inline __attribute__((always_inline)) void SpanLanes(const CopyLayout& layoutA, int skipA, const CopyLayout& layoutB,
-                                                     int skipB, Vector3 origin, Vector3 normal, Spans& spans) {
+inline __attribute__((always_inline)) void SpanLanes(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal,
+                                                     Span& span) {
   using F = typename Wide<W>::F;
   using I = typename Wide<W>::I;
-  const CopySections a(layoutA), b(layoutB);
-  const int total = a.count + b.count;
-  if (total == 0) return;
-  const int skipLaneA = skipA >= 0 && skipA < a.count ? skipA : -1;
-  const int skipLaneB = skipB >= 0 && skipB < b.count ? a.count + skipB : -1;
-  F zero = {}, loA = zero + INFINITY, hiA = zero - INFINITY, sizeA = zero, checkA = zero;
-  F loB = loA, hiB = hiA, sizeB = zero, checkB = zero;
+  const CopyLayout::Section* sections = layout.sections.data();
+  const SectionReach* reach = layout.reach->data();
+  const int count = static_cast<int>(layout.sections.size());
+  const Vector3 axis = layout.axis;
+  const float moved = layout.moved;
+  F zero = {}, lo = zero + INFINITY, hi = zero - INFINITY, size = zero, check = zero;
   I laneIndex;
   for (int j = 0; j < W; ++j) laneIndex[j] = j;
-  for (int first = 0; first < total; first += W) {
-    // Lanes past the end repeat the last cross-section, and they and the skipped ones count for
-    // nothing.
-    LaneSource src[W];
-    for (int j = 0; j < W; ++j) {
-      const int i = std::min(first + j, total - 1);
-      src[j] = i < a.count ? a.Source(i) : b.Source(i - a.count);
-    }
-    const I index = laneIndex + first;
-    const I inA = index < a.count, used = (index < total) & (index != skipLaneA) & (index != skipLaneB);
-    const I usedA = used & inA, usedB = used & ~inA;
-    const F axisX = inA ? zero + layoutA.axis.x : zero + layoutB.axis.x;
-    const F axisY = inA ? zero + layoutA.axis.y : zero + layoutB.axis.y;
-    const F axisZ = inA ? zero + layoutA.axis.z : zero + layoutB.axis.z;
-    const F moved = inA ? zero + layoutA.moved : zero + layoutB.moved;
-    // Four floats from `offset` on of lane j's cross-section (and lane j + 4's).
+  for (int first = 0; first < count; first += W) {
+    // Lanes past the end repeat the last section, and they and the skipped one count for nothing.
+    int s[W];
+    for (int j = 0; j < W; ++j) s[j] = std::min(first + j, count - 1);
+    const I used = (laneIndex + first < count) & (laneIndex + first != skip);
+    // Four floats from `offset` on of section j (and j + 4), and the reach and size of one.
     auto row = [&](int j, int offset, F& out) __attribute__((always_inline)) {
-      Wide<W>::Join(Load(src[j].section + offset), Load(src[W == 8 ? j + 4 : j].section + offset), out);
+      const float* low = reinterpret_cast<const float*>(&sections[s[j]]) + offset;
+      const float* high = reinterpret_cast<const float*>(&sections[s[W == 8 ? j + 4 : j]]) + offset;
+      Wide<W>::Join(Load(low), Load(high), out);
     };
-    // The reach and the size (the thirteenth float) of lane j's cross-section (and j + 4's).
     auto reachRow = [&](int j, F& out) __attribute__((always_inline)) {
-      const LaneSource &low = src[j], &high = src[W == 8 ? j + 4 : j];
-      Wide<W>::Join(__builtin_shufflevector(Load(low.reach), Load(low.section + 9), 0, 1, 2, 7),
-                    __builtin_shufflevector(Load(high.reach), Load(high.section + 9), 0, 1, 2, 7), out);
+      const SectionReach &low = reach[s[j]], &high = reach[s[W == 8 ? j + 4 : j]];
+      Wide<W>::Join(Lanes{low.alongLo, low.alongHi, low.radius, sections[s[j]].size},
+                    Lanes{high.alongLo, high.alongHi, high.radius, sections[s[W == 8 ? j + 4 : j]].size}, out);
     };
     // Columns: point x y z and the turn's x.x; x.y x.z y.x y.y; y.z z.x z.y z.z. Each step
     // takes what it needs as late as it can, so that few lanes are held at once.
@@ -135,7 +99,7 @@ inline __attribute__((always_inline)) void SpanLanes(const CopyLayout& layoutA, 
     Wide<W>::Transpose(yz, zx, zy, zz);
     const F gy = yx * normal.x + yy * normal.y + yz * normal.z;
     const F gz = zx * normal.x + zy * normal.y + zz * normal.z;
-    const F alongG = gx * axisX + gy * axisY + gz * axisZ;
+    const F alongG = gx * axis.x + gy * axis.y + gz * axis.z;
     const F across2 = (gx * gx + gy * gy + gz * gz) - alongG * alongG;
     F acrossG = zero < across2 ? across2 : zero;
     Wide<W>::Sqrt(acrossG);
@@ -149,42 +113,33 @@ inline __attribute__((always_inline)) void SpanLanes(const CopyLayout& layoutA, 
     const I magnitude = (I{} == I{}) & 0x7fffffff;
     const F sectionAll = sectionSize + radius + reinterpret_cast<F>(reinterpret_cast<I>(alongLo) & magnitude) +
                          reinterpret_cast<F>(reinterpret_cast<I>(alongHi) & magnitude);
-    const F sum = hLo + hHi;
-    checkA += usedA ? sum : zero;
-    loA = usedA & (hLo < loA) ? hLo : loA;
-    hiA = usedA & (hHi > hiA) ? hHi : hiA;
-    sizeA = usedA & (sectionAll > sizeA) ? sectionAll : sizeA;
-    checkB += usedB ? sum : zero;
-    loB = usedB & (hLo < loB) ? hLo : loB;
-    hiB = usedB & (hHi > hiB) ? hHi : hiB;
-    sizeB = usedB & (sectionAll > sizeB) ? sectionAll : sizeB;
+    check += used ? hLo + hHi : zero;
+    lo = used & (hLo < lo) ? hLo : lo;
+    hi = used & (hHi > hi) ? hHi : hi;
+    size = used & (sectionAll > size) ? sectionAll : size;
   }
-  auto fold = [](Span& span, const F& lo, const F& hi, const F& size, const F& check) {
-    for (int j = 0; j < W; ++j) {
-      span.check += check[j];
-      span.lo = lo[j] < span.lo ? lo[j] : span.lo;
-      span.hi = hi[j] > span.hi ? hi[j] : span.hi;
-      span.size = size[j] > span.size ? size[j] : span.size;
-    }
-  };
-  fold(spans.a, loA, hiA, sizeA, checkA);
-  fold(spans.b, loB, hiB, sizeB, checkB);
+  for (int j = 0; j < W; ++j) {
+    span.check += check[j];
+    span.lo = lo[j] < span.lo ? lo[j] : span.lo;
+    span.hi = hi[j] > span.hi ? hi[j] : span.hi;
+    span.size = size[j] > span.size ? size[j] : span.size;
+  }
 }
 
 }  // namespace
 
-Spans SpansOfFourWide(const CopyLayout& a, int skipA, const CopyLayout& b, int skipB, Vector3 origin, Vector3 normal) {
-  Spans spans;
-  SpanLanes<4>(a, skipA, b, skipB, origin, normal, spans);
-  return spans;
+Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+  Span span;
+  SpanLanes<4>(layout, skip, origin, normal, span);
+  return span;
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) Spans SpansOfEightWide(const CopyLayout& a, int skipA, const CopyLayout& b, int skipB,
-                                                       Vector3 origin, Vector3 normal) {
-  Spans spans;
-  SpanLanes<8>(a, skipA, b, skipB, origin, normal, spans);
-  return spans;
+__attribute__((target("avx2"))) Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin,
+                                                     Vector3 normal) {
+  Span span;
+  SpanLanes<8>(layout, skip, origin, normal, span);
+  return span;
 }
 
 bool HasEightWideLanes() {
@@ -192,16 +147,15 @@ bool HasEightWideLanes() {
   return wide;
 }
 #else
-Spans SpansOfEightWide(const CopyLayout& a, int skipA, const CopyLayout& b, int skipB, Vector3 origin, Vector3 normal) {
-  return SpansOfFourWide(a, skipA, b, skipB, origin, normal);
+Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+  return SpanOfFourWide(layout, skip, origin, normal);
 }
 
 bool HasEightWideLanes() { return false; }
 #endif
 
-Spans SpansOf(const CopyLayout& a, int skipA, const CopyLayout& b, int skipB, Vector3 origin, Vector3 normal) {
-  return HasEightWideLanes() ? SpansOfEightWide(a, skipA, b, skipB, origin, normal)
-                             : SpansOfFourWide(a, skipA, b, skipB, origin, normal);
+Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+  return HasEightWideLanes() ? SpanOfEightWide(layout, skip, origin, normal) : SpanOfFourWide(layout, skip, origin, normal);
 }
 
 }  // namespace tarmac::seam_weld_detail

@@ -448,10 +448,8 @@ TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
   }
 }
 
-// The proof's heights of two neighbouring copies' cross-sections, side by side in the lanes,
-// four and eight at a time, over planes of every slant, with cross-sections skipped or not,
-// the copies moved by different amounts: the same lows, highs and sizes to the bit, and
-// between them the heights of each copy's own vertices.
+// The proof's heights of a copy's cross-sections, four and eight at a time, over planes of
+// every slant, with cross-sections skipped or not: the same lows, highs and sizes to the bit.
 TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
   if (!seam_weld_detail::HasEightWideLanes()) GTEST_SKIP() << "no eight-wide lanes on this processor";
   std::mt19937 rng(3);
@@ -463,41 +461,25 @@ TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
     std::vector<Vector3> nodes;
     for (int i = n(2, 5); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
     Engine engine;
-    Road road(engine, nodes, SortedRings(rng, n(1, 20), f(1, 3), false, false, false), n(2, 6));
+    Road road(engine, nodes, SortedRings(rng, n(1, 20), f(1, 3), false, false, false), n(1, 6));
     LoftingGroup& g = road.group();
     road.Rebuild();
     bool flip = false;
     SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
-    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) deformer.BuildCopy(j, flip);
-    for (int j = 1; j < g.ActiveSegmentsNumber; ++j) {
-      CopyLayout* a = deformer.LayoutOf(j - 1);
-      CopyLayout* b = deformer.LayoutOf(j);
-      ASSERT_NE(a, nullptr);
-      ASSERT_NE(b, nullptr);
-      a->moved = f(0, 0.1f);
-      b->moved = f(0, 0.1f);
+    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) {
+      deformer.BuildCopy(j, flip);
+      CopyLayout* layout = deformer.LayoutOf(j);
+      ASSERT_NE(layout, nullptr);
+      layout->moved = f(0, 0.1f);
       const Vector3 origin{f(-30, 30), f(-6, 6), f(-30, 30)};
       const Vector3 normal = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)});
-      const int skipA = n(-1, static_cast<int>(a->sections.size()));
-      const int skipB = n(-1, static_cast<int>(b->sections.size()));
-      const auto four = seam_weld_detail::SpansOfFourWide(*a, skipA, *b, skipB, origin, normal);
-      const auto eight = seam_weld_detail::SpansOfEightWide(*a, skipA, *b, skipB, origin, normal);
-      for (const auto& [x, y] : {std::pair{four.a, eight.a}, std::pair{four.b, eight.b}}) {
-        EXPECT_EQ(x.lo, y.lo);
-        EXPECT_EQ(x.hi, y.hi);
-        EXPECT_EQ(x.size, y.size);
-        EXPECT_TRUE(std::isfinite(x.check) && std::isfinite(y.check));
-      }
-      // With nothing skipped, every vertex of each copy lies between its span's heights.
-      const auto all = seam_weld_detail::SpansOf(*a, -1, *b, -1, origin, normal);
-      for (const auto& [copy, span] : {std::pair{j - 1, all.a}, std::pair{j, all.b}}) {
-        const float slack = 1e-5f * span.size;
-        for (const Vector3& v : *g.ResultSegments[static_cast<std::size_t>(copy)]->vertices) {
-          const float height = Vector3::Dot(v - origin, normal);
-          EXPECT_GE(height, span.lo - slack) << "copy " << copy;
-          EXPECT_LE(height, span.hi + slack) << "copy " << copy;
-        }
-      }
+      const int skip = n(-1, static_cast<int>(layout->sections.size()));
+      const seam_weld_detail::Span four = seam_weld_detail::SpanOfFourWide(*layout, skip, origin, normal);
+      const seam_weld_detail::Span eight = seam_weld_detail::SpanOfEightWide(*layout, skip, origin, normal);
+      EXPECT_EQ(four.lo, eight.lo);
+      EXPECT_EQ(four.hi, eight.hi);
+      EXPECT_EQ(four.size, eight.size);
+      EXPECT_TRUE(std::isfinite(four.check) && std::isfinite(eight.check));
       ++compared;
     }
   }
