@@ -113,8 +113,9 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
   const Lanes infinity = {INFINITY, INFINITY, INFINITY, INFINITY};
   const Masks laneIndex = {0, 1, 2, 3};
   Masks ok = laneIndex == laneIndex;
+  VectorLanes rows[64];  // the earlier ring in lanes, read once for both passes below
   for (std::size_t c = 0; c < blocks; ++c) {
-    const VectorLanes p = LoadSome(va + 4 * c, n - 4 * c);
+    const VectorLanes& p = rows[c] = LoadSome(va + 4 * c, n - 4 * c);
     const Lanes place = Along(p, axis) * s;
     std::memcpy(places + 4 * c, &place, sizeof place);
     ok &= (Abs(p.x) < infinity) & (Abs(p.y) < infinity) & (Abs(p.z) < infinity);
@@ -132,7 +133,7 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
   Lanes farthest = zero;
   for (std::size_t c = 0; c < blocks; ++c) {
     const std::size_t k = 4 * c;
-    const VectorLanes p = LoadSome(va + k, n - k), q = LoadSome(vb + k, n - k);
+    const VectorLanes &p = rows[c], q = LoadSome(vb + k, n - k);
     const Lanes before = Load(places + k - 1), here = Load(places + k), after = Load(places + k + 1);
     const Lanes place = Along(q, axis) * s;
     const Lanes dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;

@@ -449,7 +449,8 @@ TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
 }
 
 // The proof's heights of a copy's cross-sections, four and eight at a time, over planes of
-// every slant, with cross-sections skipped or not: the same lows, highs and sizes to the bit.
+// every slant, with cross-sections skipped or not: the same lows, highs and sizes to the bit, and
+// between them the heights of the copy's own vertices.
 TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
   if (!seam_weld_detail::HasEightWideLanes()) GTEST_SKIP() << "no eight-wide lanes on this processor";
   std::mt19937 rng(3);
@@ -480,6 +481,14 @@ TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
       EXPECT_EQ(four.hi, eight.hi);
       EXPECT_EQ(four.size, eight.size);
       EXPECT_TRUE(std::isfinite(four.check) && std::isfinite(eight.check));
+      // With nothing skipped, every vertex of the copy lies between the span's heights.
+      const seam_weld_detail::Span all = seam_weld_detail::SpanOf(*layout, -1, origin, normal);
+      const float slack = 1e-5f * all.size;
+      for (const Vector3& v : *g.ResultSegments[static_cast<std::size_t>(j)]->vertices) {
+        const float height = Vector3::Dot(v - origin, normal);
+        EXPECT_GE(height, all.lo - slack);
+        EXPECT_LE(height, all.hi + slack);
+      }
       ++compared;
     }
   }
