@@ -110,9 +110,10 @@ inline void StoreRun(const VectorLanes& v, Vector3* out) {
 void BlendApart(const int* from, const int* to, std::size_t count, Vector3* na, Vector3* nb);
 
 // Eight floats at once, for the steps that go eight wide where the processor can (chosen when
-// the program runs); each lane rounds as the four-wide and the scalar steps do.
-typedef float Lanes8 __attribute__((vector_size(32)));
-typedef int Masks8 __attribute__((vector_size(32)));
+// the program runs, lanes::HasEightLanes); each lane rounds as the four-wide and the scalar
+// steps do.
+using Lanes8 = lanes::F8;
+using Masks8 = lanes::I8;
 
 // What the rings-only proof needs of one copy's cross-sections other than `skip`, as heights
 // over the plane through `origin` square to `normal` (a unit vector): their lowest and highest
@@ -122,10 +123,9 @@ struct Span {
 };
 Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
 // SpanOf's two ways, four sections at a time and eight; the second only where the processor
-// has eight-wide lanes (HasEightWideLanes), which SpanOf takes when it can.
+// has eight-wide lanes (lanes::HasEightLanes), which SpanOf takes when it can.
 Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
 Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
-bool HasEightWideLanes();
 
 // An axis-aligned box of points, grown with plain comparisons (the points are finite).
 struct Box {

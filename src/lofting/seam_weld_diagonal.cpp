@@ -154,7 +154,7 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
   for (int j = 0; j < 4; ++j) most = farthest[j] > most ? farthest[j] : most;
   moved2 = weld ? most : 0;
 #if defined(__x86_64__)
-  const bool eight = na && HasEightWideLanes();
+  const bool eight = na && lanes::HasEightLanes();
 #else
   const bool eight = false;
 #endif

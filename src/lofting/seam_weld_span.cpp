@@ -141,21 +141,14 @@ __attribute__((target("avx2"))) Span SpanOfEightWide(const CopyLayout& layout, i
   SpanLanes<8>(layout, skip, origin, normal, span);
   return span;
 }
-
-bool HasEightWideLanes() {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  return wide;
-}
 #else
 Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
   return SpanOfFourWide(layout, skip, origin, normal);
 }
-
-bool HasEightWideLanes() { return false; }
 #endif
 
 Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
-  return HasEightWideLanes() ? SpanOfEightWide(layout, skip, origin, normal) : SpanOfFourWide(layout, skip, origin, normal);
+  return lanes::HasEightLanes() ? SpanOfEightWide(layout, skip, origin, normal) : SpanOfFourWide(layout, skip, origin, normal);
 }
 
 }  // namespace tarmac::seam_weld_detail

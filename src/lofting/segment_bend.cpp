@@ -12,7 +12,7 @@ namespace {
 using lanes::F4;
 using lanes::F8;
 using lanes::I4;
-typedef int I8 __attribute__((vector_size(32)));
+using lanes::I8;
 using lanes::LoadInto;
 using lanes::StoreFrom;
 
@@ -141,15 +141,7 @@ __attribute__((target("avx2"))) void BendEight(const Blocks& b, const Frame* fra
 }  // namespace
 
 Lanes Widest() {
-#ifdef TARMAC_BEND_EIGHT
-  static const bool avx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return avx2 ? Lanes::kEight : Lanes::kFour;
-#else
-  return Lanes::kFour;
-#endif
+  return lanes::HasEightLanes() ? Lanes::kEight : Lanes::kFour;
 }
 
 void Bend(Lanes width, const Blocks& blocks, const Frame* frames, std::size_t frameCount, FrameLanes* lanes,

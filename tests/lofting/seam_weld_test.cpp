@@ -452,7 +452,7 @@ TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
 // every slant, with cross-sections skipped or not: the same lows, highs and sizes to the bit, and
 // between them the heights of the copy's own vertices.
 TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
-  if (!seam_weld_detail::HasEightWideLanes()) GTEST_SKIP() << "no eight-wide lanes on this processor";
+  if (!lanes::HasEightLanes()) GTEST_SKIP() << "no eight-wide lanes on this processor";
   std::mt19937 rng(3);
   auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };

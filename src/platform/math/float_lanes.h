@@ -19,6 +19,22 @@ typedef int I4 __attribute__((vector_size(16)));
 // program runs: elsewhere the compiler splits them into halves. Passed by reference only, so
 // that no function's calling convention depends on the processor's registers.
 typedef float F8 __attribute__((vector_size(32)));
+typedef int I8 __attribute__((vector_size(32)));
+
+// Whether the eight-wide kernels (built with the target attribute "avx2", which brings no fused
+// multiply-adds, so each lane still rounds as the scalar step) can run on this processor.
+// Asked of the processor once.
+inline bool HasEightLanes() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+#else
+  return false;
+#endif
+}
 
 // The lanes of `v` from `p` and back, for either width; `p` needs no alignment.
 template <class Lanes>
