@@ -26,6 +26,7 @@
 
 #include "lofting/managed_mesh.h"
 #include "platform/math/bounds.h"
+#include "platform/math/float_lanes.h"
 
 namespace tarmac {
 
@@ -85,7 +86,7 @@ class SeamWelder {
   // How the last Weld went: through the rings alone, or the grid.
   bool lastWeldUsedRings() const { return usedRings_; }
 
-  using Lanes = float __attribute__((vector_size(16)));  // four floats compared at once
+  using Lanes = lanes::F4;  // four floats compared at once
 
  private:
   // Whether only a's last ring and b's first can come within `reach` of each other.

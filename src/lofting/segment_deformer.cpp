@@ -310,7 +310,7 @@ namespace {
 
 // Four vectors as three lanes of four floats: four frames built side by side, so that their
 // chains of roots and divisions overlap instead of following one another.
-using Lanes = float __attribute__((vector_size(16)));
+using Lanes = lanes::F4;
 struct Vector3x4 {
   Lanes x, y, z;
 };

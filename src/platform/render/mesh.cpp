@@ -1,4 +1,5 @@
 #include "platform/render/mesh.h"
+#include "platform/math/float_lanes.h"
 
 #include <cmath>
 #include <cstring>
@@ -113,7 +114,7 @@ void Mesh::RecalculateBounds() {
   // Four vertices at a time as three vectors of four floats, each lane keeping the extremes of
   // its component; the lanes of a component are folded after.
   static_assert(sizeof(Vector3) == 3 * sizeof(float));
-  using Lanes = float __attribute__((vector_size(16)));
+  using Lanes = lanes::F4;
   constexpr float kInf = std::numeric_limits<float>::infinity();
   const Lanes inf = {kInf, kInf, kInf, kInf};
   Lanes lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
