@@ -13,31 +13,4 @@ void WaypointRef::Unhold(Waypoint* w) {
 
 void WaypointRef::RefuseMissing() { throw MissingReferenceError("reference to Waypoint is not set"); }
 
-namespace reflection_detail {
-namespace {
-
-struct WaypointRefType final : FieldType {
-  WaypointRefType() : FieldType(FieldKind::Record, std::string(TypeNameOf<Waypoint>())) {
-    record = &TypeOf<Waypoint>();
-    recordShared = true;
-  }
-  void* RecordGet(void* f) const override { return static_cast<WaypointRef*>(f)->get(); }
-  void* RecordMake(void* f) const override {
-    auto& ref = *static_cast<WaypointRef*>(f);
-    ref = WaypointRef(std::make_shared<Waypoint>());
-    return ref.get();
-  }
-  void RecordReset(void* f) const override { *static_cast<WaypointRef*>(f) = nullptr; }
-  std::string RecordText(const void* f) const override { return static_cast<const WaypointRef*>(f)->ToString(); }
-};
-
-}  // namespace
-
-template <>
-const FieldType& FieldTypeOf<WaypointRef>() {
-  static const WaypointRefType type;
-  return type;
-}
-
-}  // namespace reflection_detail
 }  // namespace tarmac

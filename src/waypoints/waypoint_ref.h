@@ -14,6 +14,11 @@ namespace tarmac {
 
 class WaypointRef {
  public:
+  // Read and written by the reflection as a std::shared_ptr<Waypoint> field is: the waypoint's
+  // fields (or, by text, its text form), and null for none.
+  using element_type = Waypoint;
+  static constexpr bool kSharesRecord = true;
+
   WaypointRef() = default;
   WaypointRef(std::nullptr_t) {}
   WaypointRef(const std::shared_ptr<Waypoint>& w) : p_(w.get()) {
@@ -68,12 +73,5 @@ class WaypointRef {
 
   Waypoint* p_ = nullptr;
 };
-
-namespace reflection_detail {
-// A reference field is read and written as a std::shared_ptr<Waypoint> field is: the waypoint's
-// fields (or, by text, its text form), and null for none.
-template <>
-const FieldType& FieldTypeOf<WaypointRef>();
-}  // namespace reflection_detail
 
 }  // namespace tarmac

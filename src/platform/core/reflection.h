@@ -210,6 +210,12 @@ template <class T>
 struct IsRecordPtr : std::false_type {};
 template <class T>
 struct IsRecordPtr<std::shared_ptr<T>> : std::bool_constant<Described<T> && !std::is_base_of_v<Asset, T>> {};
+// A holder of its own that shares a described record as std::shared_ptr does: get(), a test
+// for none, assignment of nullptr, and construction from a std::shared_ptr to the record. It
+// says so with `element_type` and `static constexpr bool kSharesRecord = true`, and is then
+// read and written as a std::shared_ptr field is.
+template <class H>
+concept SharesRecord = requires { typename H::element_type; } && H::kSharesRecord;
 template <class T>
 concept HasToString = requires(const T& t) {
   { t.ToString() } -> std::convertible_to<std::string>;
@@ -275,20 +281,22 @@ struct AssetType final : FieldType {
   }
 };
 
-template <class R, bool Shared>
+// A record field held by value, or (Shared) by `Holder`: a std::shared_ptr or a holder that
+// shares records as one does.
+template <class R, bool Shared, class Holder = std::shared_ptr<R>>
 struct RecordType final : FieldType {
   RecordType() : FieldType(FieldKind::Record, std::string(TypeNameOf<R>())) {
     record = &TypeOf<R>();
     recordShared = Shared;
   }
   void* RecordGet(void* f) const override {
-    if constexpr (Shared) return static_cast<std::shared_ptr<R>*>(f)->get();
+    if constexpr (Shared) return static_cast<Holder*>(f)->get();
     else return f;
   }
   void* RecordMake(void* f) const override {
     if constexpr (Shared && std::is_default_constructible_v<R>) {
-      auto& p = *static_cast<std::shared_ptr<R>*>(f);
-      p = std::make_shared<R>();
+      auto& p = *static_cast<Holder*>(f);
+      p = Holder(std::make_shared<R>());
       return p.get();
     } else if constexpr (Shared) {
       throw InvalidArgumentError(cppName + " cannot be made from data");
@@ -297,12 +305,12 @@ struct RecordType final : FieldType {
     }
   }
   void RecordReset(void* f) const override {
-    if constexpr (Shared) static_cast<std::shared_ptr<R>*>(f)->reset();
+    if constexpr (Shared) *static_cast<Holder*>(f) = nullptr;
   }
   std::string RecordText(const void* f) const override {
     if constexpr (HasToString<R>) {
       if constexpr (Shared) {
-        auto& p = *static_cast<const std::shared_ptr<R>*>(f);
+        auto& p = *static_cast<const Holder*>(f);
         return p ? p->ToString() : "null";
       } else {
         return static_cast<const R*>(f)->ToString();
@@ -361,6 +369,9 @@ const FieldType& FieldTypeOf() {
     return t;
   } else if constexpr (IsRecordPtr<M>::value) {
     static const RecordType<typename IsSharedPtr<M>::Target, true> t;
+    return t;
+  } else if constexpr (SharesRecord<M>) {
+    static const RecordType<typename M::element_type, true, M> t;
     return t;
   } else if constexpr (Described<M>) {
     static const RecordType<M, false> t;
