@@ -11,9 +11,11 @@
 // Copies the deformer built come with their layout (CopyLayout): the place and turn of each
 // cross-section and how far its vertices reach from it. From that the welder proves, in a few
 // steps per cross-section, that only the earlier copy's last ring can meet the later one's first
-// ring; it then compares those rings alone, four vertices of the later ring against each vertex
-// of the earlier at a time (skipping groups whose boxes lie apart), and blends the matched
-// normals in the pairwise loop's order, or four at a time where no vertex is matched twice. Rings
+// ring (each copy's cross-sections are laid out in lanes for that once, at the seam where it is
+// the later copy, and kept for its other seam). It then compares those rings alone, four
+// vertices of the later ring against each vertex of the earlier at a time (skipping groups whose
+// boxes lie apart), and blends the matched normals in the pairwise loop's order, or four at a
+// time where no vertex is matched twice. Rings
 // whose vertices run one way along an axis and meet in pairs of their own take a quicker way:
 // each vertex of the later ring looks only at the rows near it along that axis; and two rings of
 // one size, each a run of neighbouring vertices, are matched place by place, several places at
@@ -61,6 +63,31 @@ struct CopyLayout {
   float moved = 0;
 };
 
+// A copy's cross-sections as the rings-only proof reads them: eight to a block, each of the
+// sixteen numbers it takes of a cross-section (the point, the turn's columns, the reach along
+// the axis and across it, and the size of its terms) in eight lanes, so that the heights take no
+// shuffles. A welder lays out the later copy of each seam and keeps it for the next seam, where
+// that copy is the earlier one: the cross-sections it was laid out from are kept beside it and
+// compared with the layout's, so it is used only for a layout that has not changed since.
+struct SectionLanes {
+  static constexpr int kWidth = 8;
+  enum Row { kPointX, kPointY, kPointZ, kXX, kXY, kXZ, kYX, kYY, kYZ, kZX, kZY, kZZ, kAlongLo, kAlongHi, kRadius, kSize,
+             kRows };
+  struct alignas(32) Block {
+    float row[kRows][kWidth];
+  };
+  std::vector<Block> blocks;  // lanes past the last cross-section repeat it
+  int count = 0;
+  Vector3 axis;
+  std::vector<CopyLayout::Section> sections;
+  std::vector<SectionReach> reach;
+
+  // Whether these lanes are `layout`'s cross-sections as they are now.
+  bool Hold(const CopyLayout& layout) const;
+  // Lays out `layout`, whose reach has an entry for each of its cross-sections.
+  void LayOut(const CopyLayout& layout);
+};
+
 // The blend of two matched normals: Vector3::Slerp(a, b, 0.5f) to within rounding (1e-6 of
 // the mean length), without its angle, sine and cosine. For t = 0.5 the slerp's direction is
 // that of the sum of the two unit directions, and its length the mean of the two lengths. Both
@@ -90,7 +117,8 @@ class SeamWelder {
 
  private:
   // Whether only a's last ring and b's first can come within `reach` of each other.
-  bool OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) const;
+  // Lays out b's cross-sections (laidOut_[1]), and a's unless they are those of the seam before.
+  bool OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach);
   void WeldRings(const WeldOptions& options, ManagedMesh& a, const CopyLayout& layoutA, ManagedMesh& b,
                  CopyLayout& layoutB);
   // The rings' weld when both are runs of n neighbouring vertices (va, vb, and their normals na,
@@ -152,6 +180,8 @@ class SeamWelder {
   std::vector<float> places_;  // a's last ring along the diagonal weld's axis
   std::vector<int> pairFrom_, pairTo_;
   std::vector<Vector3> before_;  // b's vertices before a grid weld
+  // The proof's lanes of the last seam's later copy, and of this seam's other copy.
+  SectionLanes laidOut_[2];
   bool usedRings_ = false;
 };
 

@@ -121,9 +121,17 @@ using Masks8 = lanes::I8;
 struct Span {
   float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
 };
+// The span of a copy laid out in lanes, whose vertices have moved up to `moved` since it was
+// built; eight cross-sections at a time where the processor has eight-wide lanes
+// (lanes::HasEightLanes), else four. Either way gives the same lows, highs and sizes to the bit.
+Span SpanOf(const SectionLanes& lanes, int skip, float moved, Vector3 origin, Vector3 normal);
+Span SpanOfFourWide(const SectionLanes& lanes, int skip, float moved, Vector3 origin, Vector3 normal);
+Span SpanOfEightWide(const SectionLanes& lanes, int skip, float moved, Vector3 origin, Vector3 normal);
+// The spans of two copies over one plane at once (the proof's a and b), as SpanOf gives them.
+void SpansOf(const SectionLanes& a, int skipA, float movedA, const SectionLanes& b, int skipB, float movedB,
+             Vector3 origin, Vector3 normal, Span& spanA, Span& spanB);
+// The same of a layout as it stands (laid out for the call).
 Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
-// SpanOf's two ways, four sections at a time and eight; the second only where the processor
-// has eight-wide lanes (lanes::HasEightLanes), which SpanOf takes when it can.
 Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
 Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal);
 

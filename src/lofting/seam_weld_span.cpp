@@ -1,8 +1,14 @@
 // The rings-only proof's heights of a copy's cross-sections over a plane, four or eight
 // cross-sections at a time: the same steps lane by lane either way, so the lows, highs and sizes
-// are those of one cross-section at a time to the bit.
+// are those of one cross-section at a time to the bit. The cross-sections are first laid out in
+// lanes (SectionLanes), which a welder keeps from one seam to the next.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "lofting/seam_weld.h"
 #include "lofting/seam_weld_detail.h"
@@ -47,108 +53,236 @@ struct Wide<8> {
     r2 = __builtin_shufflevector(t2, t3, 0, 1, 8, 9, 4, 5, 12, 13);
     r3 = __builtin_shufflevector(t2, t3, 2, 3, 10, 11, 6, 7, 14, 15);
   }
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) static void Sqrt(F& v) { v = _mm256_sqrt_ps(v); }
+#else
   static void Sqrt(F& v) {
     const Lanes low = lanes::Sqrt(__builtin_shufflevector(v, v, 0, 1, 2, 3));
     const Lanes high = lanes::Sqrt(__builtin_shufflevector(v, v, 4, 5, 6, 7));
-    Join(low, high, v);
+    v = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
   }
+#endif
 };
 
-// HeightsOf's and SizeOf's steps in every lane, W sections at a time.
+// The lanes of v folded into one with `op` (a lowest, highest or sum), halving each step.
+template <int W, class Op>
+inline __attribute__((always_inline)) float Fold(const typename Wide<W>::F& v, Op op) {
+  Lanes four;
+  if constexpr (W == 8) {
+    four = op(__builtin_shufflevector(v, v, 0, 1, 2, 3), __builtin_shufflevector(v, v, 4, 5, 6, 7));
+  } else {
+    four = v;
+  }
+  const Lanes two = op(four, __builtin_shufflevector(four, four, 2, 3, 0, 1));
+  return op(two, __builtin_shufflevector(two, two, 1, 0, 3, 2))[0];
+}
+
+// The copies' cross-sections into the blocks, W at a time (the ones past the last repeat it).
+// Each cross-section is read as four rows of four floats from its start (the point and the
+// turn's columns, then the size and the next cross-section's point), and its reach as one (the
+// next one's first float last): the copies end in one spare of each, so that no read runs past.
 template <int W>
-inline __attribute__((always_inline)) void SpanLanes(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal,
-                                                     Span& span) {
+inline __attribute__((always_inline)) void LayOutLanes(SectionLanes& lanes) {
+  using F = typename Wide<W>::F;
+  const float* sections = reinterpret_cast<const float*>(lanes.sections.data());
+  const float* reach = reinterpret_cast<const float*>(lanes.reach.data());
+  const int count = lanes.count;
+  constexpr int kSection = sizeof(CopyLayout::Section) / sizeof(float), kReach = sizeof(SectionReach) / sizeof(float);
+  for (int first = 0; first < count; first += W) {
+    int s[W];
+    for (int j = 0; j < W; ++j) s[j] = std::min(first + j, count - 1);
+    // Four floats from `offset` on of cross-section j (and j + 4) of `base`.
+    auto row = [&](const float* base, int stride, int j, int offset, F& out) __attribute__((always_inline)) {
+      Wide<W>::Join(Load(base + s[j] * stride + offset), Load(base + s[W == 8 ? j + 4 : j] * stride + offset), out);
+    };
+    SectionLanes::Block& block = lanes.blocks[static_cast<std::size_t>(first / SectionLanes::kWidth)];
+    const int half = first % SectionLanes::kWidth;
+    auto store = [&](int r, const F& v) __attribute__((always_inline)) {
+      std::memcpy(&block.row[r][half], &v, sizeof v);
+    };
+    for (int offset = 0; offset < 12; offset += 4) {
+      F r0, r1, r2, r3;
+      row(sections, kSection, 0, offset, r0), row(sections, kSection, 1, offset, r1);
+      row(sections, kSection, 2, offset, r2), row(sections, kSection, 3, offset, r3);
+      Wide<W>::Transpose(r0, r1, r2, r3);
+      store(offset, r0), store(offset + 1, r1), store(offset + 2, r2), store(offset + 3, r3);
+    }
+    F size, n1, n2, n3, alongLo, alongHi, radius, n4;
+    row(sections, kSection, 0, 12, size), row(sections, kSection, 1, 12, n1);
+    row(sections, kSection, 2, 12, n2), row(sections, kSection, 3, 12, n3);
+    Wide<W>::Transpose(size, n1, n2, n3);
+    row(reach, kReach, 0, 0, alongLo), row(reach, kReach, 1, 0, alongHi);
+    row(reach, kReach, 2, 0, radius), row(reach, kReach, 3, 0, n4);
+    Wide<W>::Transpose(alongLo, alongHi, radius, n4);
+    // Every vertex and height of a cross-section is a sum of terms no bigger than this.
+    using I = typename Wide<W>::I;
+    const I magnitude = (I{} == I{}) & 0x7fffffff;
+    const F all = size + radius + reinterpret_cast<F>(reinterpret_cast<I>(alongLo) & magnitude) +
+                  reinterpret_cast<F>(reinterpret_cast<I>(alongHi) & magnitude);
+    store(SectionLanes::kAlongLo, alongLo), store(SectionLanes::kAlongHi, alongHi);
+    store(SectionLanes::kRadius, radius), store(SectionLanes::kSize, all);
+  }
+}
+
+void LayOutFourWide(SectionLanes& lanes) { LayOutLanes<4>(lanes); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void LayOutEightWide(SectionLanes& lanes) { LayOutLanes<8>(lanes); }
+#else
+void LayOutEightWide(SectionLanes& lanes) { LayOutLanes<4>(lanes); }
+#endif
+
+// The heights of a cross-section's vertices over the plane, W cross-sections at a time: the
+// point's own height, and the offsets' turned reach along the normal (the turn's transpose
+// carries the normal into the segment's space, where offset . g is the offset's height).
+template <int W>
+inline __attribute__((always_inline)) void SpanLanes(const SectionLanes& lanes, int skip, float moved, Vector3 origin,
+                                                     Vector3 normal, Span& span) {
   using F = typename Wide<W>::F;
   using I = typename Wide<W>::I;
-  const CopyLayout::Section* sections = layout.sections.data();
-  const SectionReach* reach = layout.reach->data();
-  const int count = static_cast<int>(layout.sections.size());
-  const Vector3 axis = layout.axis;
-  const float moved = layout.moved;
+  const int count = lanes.count;
+  const Vector3 axis = lanes.axis;
+  const SectionLanes::Block* blocks = lanes.blocks.data();
   F zero = {}, lo = zero + INFINITY, hi = zero - INFINITY, size = zero, check = zero;
   I laneIndex;
   for (int j = 0; j < W; ++j) laneIndex[j] = j;
   for (int first = 0; first < count; first += W) {
-    // Lanes past the end repeat the last section, and they and the skipped one count for nothing.
-    int s[W];
-    for (int j = 0; j < W; ++j) s[j] = std::min(first + j, count - 1);
+    // The lanes past the last cross-section and the skipped one count for nothing.
     const I used = (laneIndex + first < count) & (laneIndex + first != skip);
-    // Four floats from `offset` on of section j (and j + 4), and the reach and size of one.
-    auto row = [&](int j, int offset, F& out) __attribute__((always_inline)) {
-      const float* low = reinterpret_cast<const float*>(&sections[s[j]]) + offset;
-      const float* high = reinterpret_cast<const float*>(&sections[s[W == 8 ? j + 4 : j]]) + offset;
-      Wide<W>::Join(Load(low), Load(high), out);
+    const SectionLanes::Block& block = blocks[first / SectionLanes::kWidth];
+    const int half = first % SectionLanes::kWidth;
+    F loaded[SectionLanes::kRows];
+    auto row = [&](int r) __attribute__((always_inline)) -> const F& {
+      std::memcpy(&loaded[r], &block.row[r][half], sizeof(F));
+      return loaded[r];
     };
-    auto reachRow = [&](int j, F& out) __attribute__((always_inline)) {
-      const SectionReach &low = reach[s[j]], &high = reach[s[W == 8 ? j + 4 : j]];
-      Wide<W>::Join(Lanes{low.alongLo, low.alongHi, low.radius, sections[s[j]].size},
-                    Lanes{high.alongLo, high.alongHi, high.radius, sections[s[W == 8 ? j + 4 : j]].size}, out);
-    };
-    // Columns: point x y z and the turn's x.x; x.y x.z y.x y.y; y.z z.x z.y z.z. Each step
-    // takes what it needs as late as it can, so that few lanes are held at once.
-    F px, py, pz, xx;
-    row(0, 0, px), row(1, 0, py), row(2, 0, pz), row(3, 0, xx);
-    Wide<W>::Transpose(px, py, pz, xx);
-    const F centre = (px - origin.x) * normal.x + (py - origin.y) * normal.y + (pz - origin.z) * normal.z;
-    F xy, xz, yx, yy;
-    row(0, 4, xy), row(1, 4, xz), row(2, 4, yx), row(3, 4, yy);
-    Wide<W>::Transpose(xy, xz, yx, yy);
-    const F gx = xx * normal.x + xy * normal.y + xz * normal.z;
-    F yz, zx, zy, zz;
-    row(0, 8, yz), row(1, 8, zx), row(2, 8, zy), row(3, 8, zz);
-    Wide<W>::Transpose(yz, zx, zy, zz);
-    const F gy = yx * normal.x + yy * normal.y + yz * normal.z;
-    const F gz = zx * normal.x + zy * normal.y + zz * normal.z;
+    using L = SectionLanes;
+    const F centre = (row(L::kPointX) - origin.x) * normal.x + (row(L::kPointY) - origin.y) * normal.y +
+                     (row(L::kPointZ) - origin.z) * normal.z;
+    const F gx = row(L::kXX) * normal.x + row(L::kXY) * normal.y + row(L::kXZ) * normal.z;
+    const F gy = row(L::kYX) * normal.x + row(L::kYY) * normal.y + row(L::kYZ) * normal.z;
+    const F gz = row(L::kZX) * normal.x + row(L::kZY) * normal.y + row(L::kZZ) * normal.z;
     const F alongG = gx * axis.x + gy * axis.y + gz * axis.z;
     const F across2 = (gx * gx + gy * gy + gz * gz) - alongG * alongG;
     F acrossG = zero < across2 ? across2 : zero;
     Wide<W>::Sqrt(acrossG);
-    F alongLo, alongHi, radius, sectionSize;
-    reachRow(0, alongLo), reachRow(1, alongHi), reachRow(2, radius), reachRow(3, sectionSize);
-    Wide<W>::Transpose(alongLo, alongHi, radius, sectionSize);
-    const F u = alongG * alongLo, v = alongG * alongHi;
-    const F spread = radius * acrossG + moved;
+    const F u = alongG * row(L::kAlongLo), v = alongG * row(L::kAlongHi);
+    const F spread = row(L::kRadius) * acrossG + moved;
     const F hLo = centre + (v < u ? v : u) - spread;
     const F hHi = centre + (u < v ? v : u) + spread;
-    const I magnitude = (I{} == I{}) & 0x7fffffff;
-    const F sectionAll = sectionSize + radius + reinterpret_cast<F>(reinterpret_cast<I>(alongLo) & magnitude) +
-                         reinterpret_cast<F>(reinterpret_cast<I>(alongHi) & magnitude);
+    const F sectionAll = row(L::kSize);
     check += used ? hLo + hHi : zero;
     lo = used & (hLo < lo) ? hLo : lo;
     hi = used & (hHi > hi) ? hHi : hi;
     size = used & (sectionAll > size) ? sectionAll : size;
   }
-  for (int j = 0; j < W; ++j) {
-    span.check += check[j];
-    span.lo = lo[j] < span.lo ? lo[j] : span.lo;
-    span.hi = hi[j] > span.hi ? hi[j] : span.hi;
-    span.size = size[j] > span.size ? size[j] : span.size;
-  }
+  // No lane holds a number that is not one: the lowest and highest are those of any order. The
+  // sum is finite only if every height is, whatever its order.
+  span.lo = Fold<W>(lo, [](Lanes x, Lanes y) { return y < x ? y : x; });
+  span.hi = Fold<W>(hi, [](Lanes x, Lanes y) { return y > x ? y : x; });
+  span.size = Fold<W>(size, [](Lanes x, Lanes y) { return y > x ? y : x; });
+  span.check = Fold<W>(check, [](Lanes x, Lanes y) { return x + y; });
+}
+
+// Both copies' spans in one go, so that the processor works on the two at once.
+template <int W>
+inline __attribute__((always_inline)) void SpanPair(const SectionLanes& a, int skipA, float movedA,
+                                                    const SectionLanes& b, int skipB, float movedB, Vector3 origin,
+                                                    Vector3 normal, Span& spanA, Span& spanB) {
+  SpanLanes<W>(a, skipA, movedA, origin, normal, spanA);
+  SpanLanes<W>(b, skipB, movedB, origin, normal, spanB);
 }
 
 }  // namespace
 
-Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+Span SpanOfFourWide(const SectionLanes& lanes, int skip, float moved, Vector3 origin, Vector3 normal) {
   Span span;
-  SpanLanes<4>(layout, skip, origin, normal, span);
+  SpanLanes<4>(lanes, skip, moved, origin, normal, span);
   return span;
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin,
+__attribute__((target("avx2"))) Span SpanOfEightWide(const SectionLanes& lanes, int skip, float moved, Vector3 origin,
                                                      Vector3 normal) {
   Span span;
-  SpanLanes<8>(layout, skip, origin, normal, span);
+  SpanLanes<8>(lanes, skip, moved, origin, normal, span);
   return span;
 }
+
+namespace {
+__attribute__((target("avx2"))) void SpanPairEightWide(const SectionLanes& a, int skipA, float movedA,
+                                                       const SectionLanes& b, int skipB, float movedB, Vector3 origin,
+                                                       Vector3 normal, Span& spanA, Span& spanB) {
+  SpanPair<8>(a, skipA, movedA, b, skipB, movedB, origin, normal, spanA, spanB);
+}
+}  // namespace
 #else
-Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
-  return SpanOfFourWide(layout, skip, origin, normal);
+Span SpanOfEightWide(const SectionLanes& lanes, int skip, float moved, Vector3 origin, Vector3 normal) {
+  return SpanOfFourWide(lanes, skip, moved, origin, normal);
 }
 #endif
 
+void SpansOf(const SectionLanes& a, int skipA, float movedA, const SectionLanes& b, int skipB, float movedB,
+             Vector3 origin, Vector3 normal, Span& spanA, Span& spanB) {
+#if defined(__x86_64__)
+  if (lanes::HasEightLanes()) {
+    SpanPairEightWide(a, skipA, movedA, b, skipB, movedB, origin, normal, spanA, spanB);
+    return;
+  }
+#endif
+  SpanPair<4>(a, skipA, movedA, b, skipB, movedB, origin, normal, spanA, spanB);
+}
+
+Span SpanOf(const SectionLanes& lanes, int skip, float moved, Vector3 origin, Vector3 normal) {
+  return lanes::HasEightLanes() ? SpanOfEightWide(lanes, skip, moved, origin, normal)
+                                : SpanOfFourWide(lanes, skip, moved, origin, normal);
+}
+
+Span SpanOfFourWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+  SectionLanes lanes;
+  lanes.LayOut(layout);
+  return SpanOfFourWide(lanes, skip, layout.moved, origin, normal);
+}
+
+Span SpanOfEightWide(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
+  SectionLanes lanes;
+  lanes.LayOut(layout);
+  return SpanOfEightWide(lanes, skip, layout.moved, origin, normal);
+}
+
 Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) {
-  return lanes::HasEightLanes() ? SpanOfEightWide(layout, skip, origin, normal) : SpanOfFourWide(layout, skip, origin, normal);
+  SectionLanes lanes;
+  lanes.LayOut(layout);
+  return SpanOf(lanes, skip, layout.moved, origin, normal);
 }
 
 }  // namespace tarmac::seam_weld_detail
+
+namespace tarmac {
+
+bool SectionLanes::Hold(const CopyLayout& layout) const {
+  const std::size_t n = static_cast<std::size_t>(count);
+  return layout.reach && layout.sections.size() == n && layout.reach->size() >= n &&
+         std::memcmp(&axis, &layout.axis, sizeof axis) == 0 &&
+         std::memcmp(sections.data(), layout.sections.data(), n * sizeof(CopyLayout::Section)) == 0 &&
+         std::memcmp(reach.data(), layout.reach->data(), n * sizeof(SectionReach)) == 0;
+}
+
+void SectionLanes::LayOut(const CopyLayout& layout) {
+  count = static_cast<int>(layout.sections.size());
+  axis = layout.axis;
+  // One spare of each at the end for the layout's reads (see LayOutLanes).
+  const auto n = static_cast<std::size_t>(count);
+  sections.resize(n + 1);
+  reach.resize(n + 1);
+  std::memcpy(sections.data(), layout.sections.data(), n * sizeof(CopyLayout::Section));
+  std::memcpy(reach.data(), layout.reach->data(), n * sizeof(SectionReach));
+  blocks.resize((n + kWidth - 1) / kWidth);
+  if (lanes::HasEightLanes()) {
+    seam_weld_detail::LayOutEightWide(*this);
+  } else {
+    seam_weld_detail::LayOutFourWide(*this);
+  }
+}
+
+}  // namespace tarmac

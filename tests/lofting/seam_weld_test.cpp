@@ -495,5 +495,48 @@ TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
   EXPECT_GT(compared, 20);
 }
 
+// A welder keeps the proof's lanes of each seam's later copy for the next seam, where that copy
+// is the earlier one; a layout changed in between (a cross-section moved onto the end ring, a
+// reach grown to it, a reach left without an entry for every cross-section) is proven afresh,
+// so its seam goes to the grid.
+TEST(SeamWeld, TheProofsKeptLanesAreOnlyThoseOfTheLayoutAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(CopyLayout&, std::vector<SectionReach>&)> change;
+    bool rings;
+  };
+  const Case cases[] = {
+      {"unchanged", [](CopyLayout&, std::vector<SectionReach>&) {}, true},
+      {"a cross-section moved onto the end ring",
+       [](CopyLayout& l, std::vector<SectionReach>&) { l.sections[2].point = l.sections[l.endSection].point; }, false},
+      {"a reach grown to the end ring", [](CopyLayout&, std::vector<SectionReach>& r) { r[2].alongHi += 2; }, false},
+      {"a reach short of the cross-sections", [](CopyLayout&, std::vector<SectionReach>& r) { r.pop_back(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    Road road(engine, {{0, 0, 0}, {0, 0, 6}}, test::Strip(4, 2, 2), 3);
+    LoftingGroup& g = road.group();
+    g.Weld = g.SmoothNormals = false;
+    road.Rebuild();
+    bool flip = false;
+    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / 3);
+    for (int j = 0; j < 3; ++j) deformer.BuildCopy(j, flip);
+    std::vector<ManagedMesh> copies;
+    for (int j = 0; j < 3; ++j) copies.push_back(Clone(road.copy(j)));
+    const WeldOptions options{true, true, 0.01f};
+    SeamWelder welder;
+    welder.Weld(options, copies[0], deformer.LayoutOf(0), copies[1], deformer.LayoutOf(1));
+    ASSERT_TRUE(welder.lastWeldUsedRings());
+    CopyLayout& middle = *deformer.LayoutOf(1);
+    ASSERT_EQ(middle.sections.size(), 5u);
+    std::vector<SectionReach> reach = *middle.reach;
+    middle.reach = &reach;
+    c.change(middle, reach);
+    welder.Weld(options, copies[1], &middle, copies[2], deformer.LayoutOf(2));
+    EXPECT_EQ(welder.lastWeldUsedRings(), c.rings);
+  }
+}
+
 }  // namespace
 }  // namespace tarmac
