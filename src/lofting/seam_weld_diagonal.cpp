@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -91,10 +92,12 @@ __attribute__((target("avx2"))) void BlendEight(Vector3* na, Vector3* nb, unsign
 
 const Lanes& Along(const VectorLanes& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-}  // namespace
-
-bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, float r2, bool weld, Vector3* na,
-                              Vector3* nb, float& moved2) {
+// WeldDiagonal's steps, built twice: as they are, and with the processor's wider instruction set
+// where it has it (its four-wide steps take fewer instructions; nothing rounds differently).
+template <bool kEight>
+inline __attribute__((always_inline)) bool DiagonalWeld(std::vector<float>& places_, const Vector3* va, Vector3* vb,
+                                                        std::size_t n, float r2, bool weld, Vector3* na, Vector3* nb,
+                                                        float& moved2) {
   // The axis along which the earlier ring runs furthest from its first vertex to its last, and
   // which way (s): its vertices must be finite and never fall back along s * that coordinate.
   const Vector3 first = va[0], last = va[n - 1];
@@ -112,7 +115,7 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
   places[-1] = -INFINITY;
   const Lanes infinity = {INFINITY, INFINITY, INFINITY, INFINITY};
   const Masks laneIndex = {0, 1, 2, 3};
-  Masks ok = laneIndex == laneIndex;
+  Masks ok = {-1, -1, -1, -1};
   VectorLanes rows[64];  // the earlier ring in lanes, read once for both passes below
   for (std::size_t c = 0; c < blocks; ++c) {
     const VectorLanes& p = rows[c] = LoadSome(va + 4 * c, n - 4 * c);
@@ -153,11 +156,7 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
   float most = 0;
   for (int j = 0; j < 4; ++j) most = farthest[j] > most ? farthest[j] : most;
   moved2 = weld ? most : 0;
-#if defined(__x86_64__)
-  const bool eight = na && lanes::HasEightLanes();
-#else
-  const bool eight = false;
-#endif
+  const bool eight = kEight && na;
   for (std::size_t c = 0; c < blocks; ++c) {
     const std::size_t k = 4 * c;
     const unsigned bits = hitBits[c];
@@ -198,6 +197,24 @@ bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, flo
     if (na) BlendApart(from, from, count, na, nb);
   }
   return true;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool DiagonalWeldEightWide(std::vector<float>& places, const Vector3* va, Vector3* vb,
+                                                           std::size_t n, float r2, bool weld, Vector3* na,
+                                                           Vector3* nb, float& moved2) {
+  return DiagonalWeld<true>(places, va, vb, n, r2, weld, na, nb, moved2);
+}
+#endif
+
+}  // namespace
+
+bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, float r2, bool weld, Vector3* na,
+                              Vector3* nb, float& moved2) {
+#if defined(__x86_64__)
+  if (lanes::HasEightLanes()) return DiagonalWeldEightWide(places_, va, vb, n, r2, weld, na, nb, moved2);
+#endif
+  return DiagonalWeld<false>(places_, va, vb, n, r2, weld, na, nb, moved2);
 }
 
 }  // namespace tarmac
