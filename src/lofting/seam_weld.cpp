@@ -63,12 +63,12 @@ namespace {
 
 // Asks the caches for the vectors of a ring (increasing indices into `v`) when they lie close
 // together, as a ring's usually do; it reads nothing.
-void FetchRing(const Vector3* v, const std::vector<int>* ring) {
-  if (!ring || ring->empty()) return;
+void FetchRing(const std::vector<Vector3>& v, const std::vector<int>* ring) {
+  if (!ring || ring->empty() || ring->front() < 0) return;
   const auto first = static_cast<std::size_t>(ring->front()), last = static_cast<std::size_t>(ring->back());
-  if (last - first >= 4 * ring->size()) return;
-  const char* begin = reinterpret_cast<const char*>(v + first);
-  const char* end = reinterpret_cast<const char*>(v + last + 1);
+  if (last >= v.size() || last < first || last - first >= 4 * ring->size()) return;
+  const char* begin = reinterpret_cast<const char*>(v.data() + first);
+  const char* end = reinterpret_cast<const char*>(v.data() + last + 1);
   for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p);
   __builtin_prefetch(end - 1);
 }
@@ -91,11 +91,11 @@ void SeamWelder::Weld(const WeldOptions& options, ManagedMesh& a, const CopyLayo
   if (layoutA && layoutB) {
     // The rings come from far in the caches: their reads are begun here, to arrive while the
     // proof reads the cross-sections.
-    FetchRing(a.vertices->data(), layoutA->endRing);
-    FetchRing(vb.data(), layoutB->startRing);
+    FetchRing(*a.vertices, layoutA->endRing);
+    FetchRing(vb, layoutB->startRing);
     if (options.smoothNormals && a.normals && b.normals) {
-      FetchRing(a.normals->data(), layoutA->endRing);
-      FetchRing(b.normals->data(), layoutB->startRing);
+      FetchRing(*a.normals, layoutA->endRing);
+      FetchRing(*b.normals, layoutB->startRing);
     }
   }
   if (layoutA && layoutB && &a != &b && a.vertices != b.vertices && std::isfinite(r2) && OnlyRingsMeet(*layoutA, *layoutB, reach)) {

@@ -15,11 +15,11 @@
 // the later copy, and kept for its other seam). It then compares those rings alone, four
 // vertices of the later ring against each vertex of the earlier at a time (skipping groups whose
 // boxes lie apart), and blends the matched normals in the pairwise loop's order, or four at a
-// time where no vertex is matched twice. Rings
-// whose vertices run one way along an axis and meet in pairs of their own take a quicker way:
-// each vertex of the later ring looks only at the rows near it along that axis; and two rings of
-// one size, each a run of neighbouring vertices, are matched place by place, several places at
-// a time, where the rows beside each place lie beyond the welding distance along that axis.
+// time where no vertex is matched twice. Rings whose vertices run one way along an axis and meet
+// in pairs of their own take a quicker way: each vertex of the later ring looks only at the rows
+// near it along that axis; and two rings of one size, each a run of neighbouring vertices, are
+// matched place by place, several places at a time, where the rows beside each place lie beyond
+// the welding distance along that axis.
 // Where the proof does not hold (ends that are not rings, a welding distance as long as a
 // cross-section's spacing, a road folded back onto itself) it falls back to the grid.
 #include <cmath>
@@ -76,7 +76,7 @@ struct SectionLanes {
   struct alignas(32) Block {
     float row[kRows][kWidth];
   };
-  std::vector<Block> blocks;  // lanes past the last cross-section repeat it
+  std::vector<Block> blocks;  // in the last one's lanes, those past the last cross-section repeat it
   int count = 0;
   Vector3 axis;
   std::vector<CopyLayout::Section> sections;
