@@ -84,8 +84,9 @@ struct SectionLanes {
 
   // Whether these lanes are `layout`'s cross-sections as they are now.
   bool Hold(const CopyLayout& layout) const;
-  // Lays out `layout`, whose reach has an entry for each of its cross-sections.
-  void LayOut(const CopyLayout& layout);
+  // Lays out `layout`, whose reach has an entry for each of its cross-sections, eight
+  // cross-sections at a time (where the processor can) or four: the same lanes either way.
+  void LayOut(const CopyLayout& layout, bool eightWide = lanes::HasEightLanes());
 };
 
 // The blend of two matched normals: Vector3::Slerp(a, b, 0.5f) to within rounding (1e-6 of

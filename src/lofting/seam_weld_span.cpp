@@ -268,7 +268,7 @@ bool SectionLanes::Hold(const CopyLayout& layout) const {
          std::memcmp(reach.data(), layout.reach->data(), n * sizeof(SectionReach)) == 0;
 }
 
-void SectionLanes::LayOut(const CopyLayout& layout) {
+void SectionLanes::LayOut(const CopyLayout& layout, bool eightWide) {
   count = static_cast<int>(layout.sections.size());
   axis = layout.axis;
   // One spare of each at the end for the layout's reads (see LayOutLanes).
@@ -278,7 +278,7 @@ void SectionLanes::LayOut(const CopyLayout& layout) {
   std::memcpy(sections.data(), layout.sections.data(), n * sizeof(CopyLayout::Section));
   std::memcpy(reach.data(), layout.reach->data(), n * sizeof(SectionReach));
   blocks.resize((n + kWidth - 1) / kWidth);
-  if (lanes::HasEightLanes()) {
+  if (eightWide && lanes::HasEightLanes()) {
     seam_weld_detail::LayOutEightWide(*this);
   } else {
     seam_weld_detail::LayOutFourWide(*this);

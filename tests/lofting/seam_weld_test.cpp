@@ -495,6 +495,47 @@ TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
   EXPECT_GT(compared, 20);
 }
 
+// The proof's lanes of a copy's cross-sections, laid out four or eight at a time: the same
+// numbers in every lane that stands for a cross-section.
+TEST(SeamWeld, TheProofsLanesAreTheSameLaidOutFourOrEightAtATime) {
+  if (!lanes::HasEightLanes()) GTEST_SKIP() << "no eight-wide lanes on this processor";
+  std::mt19937 rng(7);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int compared = 0;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Vector3> nodes;
+    for (int i = n(2, 5); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
+    Engine engine;
+    Road road(engine, nodes, SortedRings(rng, n(1, 20), f(1, 3), false, false, false), n(1, 4));
+    LoftingGroup& g = road.group();
+    road.Rebuild();
+    bool flip = false;
+    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
+    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) {
+      deformer.BuildCopy(j, flip);
+      const CopyLayout* layout = deformer.LayoutOf(j);
+      ASSERT_NE(layout, nullptr);
+      SectionLanes four, eight;
+      four.LayOut(*layout, false);
+      eight.LayOut(*layout, true);
+      ASSERT_EQ(four.blocks.size(), eight.blocks.size());
+      for (int s = 0; s < four.count; ++s) {
+        const auto& a = four.blocks[static_cast<std::size_t>(s / SectionLanes::kWidth)];
+        const auto& b = eight.blocks[static_cast<std::size_t>(s / SectionLanes::kWidth)];
+        for (int r = 0; r < SectionLanes::kRows; ++r) {
+          const float x = a.row[r][s % SectionLanes::kWidth], y = b.row[r][s % SectionLanes::kWidth];
+          EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "cross-section " << s << " row " << r;
+        }
+      }
+      EXPECT_TRUE(four.Hold(*layout) && eight.Hold(*layout));
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 8);
+}
+
 // A welder keeps the proof's lanes of each seam's later copy for the next seam, where that copy
 // is the earlier one; a layout changed in between (a cross-section moved onto the end ring, a
 // reach grown to it, a reach left without an entry for every cross-section) is proven afresh,
