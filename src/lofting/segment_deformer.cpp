@@ -22,6 +22,8 @@ constexpr Vector3 kRight{1, 0, 0};
 // How far from 1 a squared length may be for its vector to count as of unit length: the
 // direction it gives differs from the normalised one by well under a millionth.
 constexpr float kUnitSlack = 1e-6f;
+// The most vertices left over after a run's blocks of eight that are bent one by one.
+constexpr std::size_t kLooseRest = 2;
 // An array of n entries: `old` when nothing else holds it, else a new one. Entries that are
 // not `overwritten` by the caller are zero, as in a new array.
 template <class T>
@@ -195,11 +197,14 @@ void SegmentDeformer::SpreadBlocks(Source& s, const ManagedMesh& mesh) {
       for (; k < end; ++k) s.loose.push_back(static_cast<int>(k));
       continue;
     }
-    // Eights while they fit; the rest (if any) as the last four or eight of the run.
+    // Eights while they fit; the rest (if any) as the last four or eight of the run, but for
+    // a vertex or two, which cost less one by one than a block of four.
     std::size_t first = k;
     for (; first + 8 <= end; first += 8) AddBlock(s, first, 8, normals);
     const std::size_t rest = end - first;
-    if (rest > 4 && end - k >= 8) {
+    if (rest <= kLooseRest && first > k) {
+      for (; first < end; ++first) s.loose.push_back(static_cast<int>(first));
+    } else if (rest > 4 && end - k >= 8) {
       AddBlock(s, end - 8, 8, normals);
     } else if (rest > 0) {
       if (rest > 4) AddBlock(s, first, 4, normals);
