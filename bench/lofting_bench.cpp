@@ -116,6 +116,27 @@ void BM_LoftRebuild200x500(benchmark::State& state) {
 }
 BENCHMARK(BM_LoftRebuild200x500)->Unit(benchmark::kMillisecond);
 
+// The same road rebuilt after its segment mesh was edited (its vertices set anew, nudged each
+// time): the pieces the group keeps prepared no longer fit, and are prepared again.
+void BM_LoftRebuild200x500PieceEdited(benchmark::State& state) {
+  Engine engine;
+  std::shared_ptr<Mesh> segment = Segment500();
+  SplineFormer* road = BuildRoad(engine, segment, 200, 2, false);
+  road->TryToRebuildMesh();
+  std::vector<Vector3> vertices = segment->vertices();
+  int edit = 0;
+  for (auto _ : state) {
+    vertices[0].y = 0.001f * static_cast<float>(++edit % 16);
+    segment->SetVertices(vertices);
+    road->InvalidateMesh();
+    road->TryToRebuildMesh();
+  }
+  int count = 0;
+  for (auto& g : road->LoftingGroups) count += g->ResultMesh->vertexCount();
+  state.counters["vertices"] = count;
+}
+BENCHMARK(BM_LoftRebuild200x500PieceEdited)->Unit(benchmark::kMillisecond);
+
 // A node of the 200-copy road dragged a little every frame, as in the editor: the frame's
 // rebuild. Copies are laid by fraction of the spline's length, so a move that changes the
 // length moves every copy, and the whole road is rebuilt.

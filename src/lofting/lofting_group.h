@@ -8,6 +8,7 @@
 
 #include "lofting/combined_shape.h"
 #include "lofting/managed_mesh.h"
+#include "lofting/prepared_piece.h"
 #include "platform/core/ref.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/mesh_collider.h"
@@ -42,6 +43,9 @@ class LoftingGroup {
   std::vector<std::shared_ptr<ManagedMesh>> ResultSegments;
   // What ResultMesh was last combined from (run time only).
   CombinedShape mResultShape;
+  // The pieces as the deformer last prepared them, with what they were prepared from (run
+  // time only): a rebuild that finds its pieces unchanged bends them without reading them.
+  PreparedPieces mPreparedPieces;
 
   // EndPosition - StartPosition, as stored (not clamped).
   float IntervalLength() const { return EndPosition - StartPosition; }

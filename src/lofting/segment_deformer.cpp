@@ -22,6 +22,8 @@ constexpr Vector3 kRight{1, 0, 0};
 // How far from 1 a squared length may be for its vector to count as of unit length: the
 // direction it gives differs from the normalised one by well under a millionth.
 constexpr float kUnitSlack = 1e-6f;
+// The most vertices left over after a run's blocks of eight that are bent one by one.
+constexpr std::size_t kLooseRest = 2;
 // An array of n entries: `old` when nothing else holds it, else a new one. Entries that are
 // not `overwritten` by the caller are zero, as in a new array.
 template <class T>
@@ -61,19 +63,22 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
     const Node& b = nodes_[i + 1 < nodes_.size() ? i + 1 : 0];
     arcs_[i] = SlerpArc(Vector3::Normalize(a.rightP - a.position), Vector3::Normalize(b.rightP - b.position));
   }
-  sources_.reserve(3);
   const Vector3 ups[3] = {kUp, kLeft, kRight};
   for (int u = 0; u < 3; ++u) segmentFrame_[u] = Turn::Look(Vector3::Normalize(loftDirection_), ups[u]);
 }
 
 const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<ManagedMesh>& piece) {
-  for (const Source& s : sources_)
-    if (s.mesh == piece.get()) return s;
+  for (const Used& u : used_)
+    if (u.mesh == piece.get()) return *u.source;
   if (!piece || !piece->vertices) {
     throw MissingReferenceError(GroupName() + " has no working copy of its segment mesh; the repair step makes it");
   }
-  Source& s = sources_.emplace_back();
-  s.mesh = piece.get();
+  if (std::shared_ptr<const Source> kept = group_.mPreparedPieces.Find(*piece, loftDirection_, segmentScale_)) {
+    used_.push_back({piece.get(), kept});
+    return *kept;
+  }
+  auto prepared = std::make_shared<Source>();
+  Source& s = *prepared;
   const Vector3 d = loftDirection_;
   const Bounds& bounds = piece->bounds;
   const Vector3 centre = Vector3::Project(bounds.center, d);
@@ -82,6 +87,12 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
   const float axisLength = ((centre + reach) - axisStart).magnitude();
 
   const std::vector<Vector3>& vertices = *piece->vertices;
+  s.vertices = vertices;
+  if (piece->normals && piece->normals->size() >= vertices.size())
+    s.normals.assign(piece->normals->begin(), piece->normals->begin() + static_cast<std::ptrdiff_t>(vertices.size()));
+  s.bounds = bounds;
+  s.loftDirection = d;
+  s.segmentScale = segmentScale_;
   s.offsets.resize(vertices.size());
   s.section.resize(vertices.size());
   std::unordered_map<std::uint32_t, int> sectionOf;
@@ -125,7 +136,7 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
     r.radius = std::max(r.radius, across);
     known = known && std::isfinite(along) && std::isfinite(across);
   }
-  SpreadBlocks(s);
+  SpreadBlocks(s, *piece);
   if (known) {
     s.startRing = std::make_shared<std::vector<int>>();
     s.endRing = std::make_shared<std::vector<int>>();
@@ -134,6 +145,8 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
       if (s.section[k] == s.endSection) s.endRing->push_back(static_cast<int>(k));
     }
   }
+  group_.mPreparedPieces.Keep(prepared);
+  used_.push_back({piece.get(), prepared});
   return s;
 }
 
@@ -164,11 +177,10 @@ void SegmentDeformer::AddBlock(Source& s, std::size_t first, int count, const Ve
   }
 }
 
-void SegmentDeformer::SpreadBlocks(Source& s) {
+void SegmentDeformer::SpreadBlocks(Source& s, const ManagedMesh& mesh) {
   const std::size_t n = s.section.size();
   // Channels the source lacks for some vertex stop every copy before it is bent: their lanes
   // stay zero.
-  const ManagedMesh& mesh = *s.mesh;
   const Vector3* normals = mesh.normals && mesh.normals->size() >= n ? mesh.normals->data() : nullptr;
   // At most one block of eight per eight vertices and two more per run: no growing while they
   // are added.
@@ -185,11 +197,14 @@ void SegmentDeformer::SpreadBlocks(Source& s) {
       for (; k < end; ++k) s.loose.push_back(static_cast<int>(k));
       continue;
     }
-    // Eights while they fit; the rest (if any) as the last four or eight of the run.
+    // Eights while they fit; the rest (if any) as the last four or eight of the run, but for
+    // a vertex or two, which cost less one by one than a block of four.
     std::size_t first = k;
     for (; first + 8 <= end; first += 8) AddBlock(s, first, 8, normals);
     const std::size_t rest = end - first;
-    if (rest > 4 && end - k >= 8) {
+    if (rest <= kLooseRest && first > k) {
+      for (; first < end; ++first) s.loose.push_back(static_cast<int>(first));
+    } else if (rest > 4 && end - k >= 8) {
       AddBlock(s, end - 8, 8, normals);
     } else if (rest > 0) {
       if (rest > 4) AddBlock(s, first, 4, normals);
@@ -432,8 +447,8 @@ void SegmentDeformer::FramesAt(const Place* places, std::size_t count, Frame* ou
   }
 }
 
-void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals,
-                                 Vector4* outTangents) {
+void SegmentDeformer::BendBlocks(const Source& source, const ManagedMesh& mesh, Vector3* outVertices,
+                                 Vector3* outNormals, Vector4* outTangents) {
   lanes_.resize(frames_.size());
   columns_.resize(frames_.size());
   for (std::size_t f = 0; f < frames_.size(); ++f) {
@@ -442,7 +457,7 @@ void SegmentDeformer::BendBlocks(const Source& source, Vector3* outVertices, Vec
   }
   segment_bend::Blocks blocks;
   // Tangents carried are there for every vertex: a source short of them stops the copy first.
-  if (outTangents && source.mesh->tangents) blocks.tangents = source.mesh->tangents->data();
+  if (outTangents && mesh.tangents) blocks.tangents = mesh.tangents->data();
   blocks.four = source.four.data();
   blocks.fourSpread = source.fourSpread.data();
   blocks.fourCount = source.four.size();
@@ -489,7 +504,7 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   if (j == 0 && group_.mStartPiece) piece = group_.mStartPiece;
   if (j == count - 1 && group_.mEndPiece) piece = group_.mEndPiece;
   const Source& source = Prepare(piece);
-  const ManagedMesh& s = *source.mesh;
+  const ManagedMesh& s = *piece;
   const float baseRoll = rollerCoasterFix_ && flipNext ? 180.0f : 0.0f;
 
   // In two passes of independent steps, so that the processor works on several places at once
@@ -558,7 +573,7 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
   Vector3* outNormals = normals->data();
   Vector4* outTangents = tangents->data();
   const Frame* frames = frames_.data();
-  BendBlocks(source, outVertices, carryNormals ? outNormals : nullptr, carryTangents ? outTangents : nullptr);
+  BendBlocks(source, s, outVertices, carryNormals ? outNormals : nullptr, carryTangents ? outTangents : nullptr);
   const Vector3* offsets = source.offsets.data();
   const int* sections = source.section.data();
   for (const int k : source.loose) {

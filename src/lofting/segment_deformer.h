@@ -3,8 +3,9 @@
 // Each vertex splits into a distance along the loft axis, which picks its place on the curve,
 // and an offset across it, which is scaled, turned from the segment's frame into the curve's,
 // rolled and added to the curve point. Everything that is the same for a whole rebuild (the
-// nodes, the pieces' axis measures and offsets, the parameter table) is read once; within a
-// copy, vertices of one cross-section share the curve frame of their common place.
+// nodes, the parameter table) is read once, and the pieces' axis measures and offsets are kept
+// by the group from one rebuild to the next while the pieces stay as they were; within a copy,
+// vertices of one cross-section share the curve frame of their common place.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "lofting/managed_mesh.h"
 #include "lofting/node_parameter_table.h"
+#include "lofting/prepared_piece.h"
 #include "lofting/seam_weld.h"
 #include "lofting/segment_bend.h"
 #include "platform/math/vector3.h"
@@ -43,24 +45,11 @@ class SegmentDeformer {
     Vector3 position, leftP, rightP;
     float angle;
   };
-  // The per-rebuild view of one source piece.
-  struct Source {
-    const ManagedMesh* mesh = nullptr;
-    std::vector<Vector3> offsets;  // scaled across-axis offset of each vertex
-    std::vector<int> section;      // index into `fractions` of each vertex
-    std::vector<float> fractions;  // the distinct fractions along the segment
-    std::vector<int> lastVertex;   // of each section: the last vertex in it
-    std::vector<SectionReach> reach;
-    std::shared_ptr<std::vector<int>> startRing, endRing;  // the vertices at fraction 0 and 1
-    int startSection = 0, endSection = 0;
-    // Runs of consecutive vertices of one section are bent eight at a time (a channel's floats
-    // of all eight at once, with one frame); the rest of a run as one more block of eight, or
-    // one or two of four, the last of which may overlap the block before it. Vertices in runs
-    // shorter than four are bent one by one.
-    std::vector<segment_bend::Block> four, eight;
-    std::vector<segment_bend::Spread<4>> fourSpread;  // of each block
-    std::vector<segment_bend::Spread<8>> eightSpread;
-    std::vector<int> loose;
+  using Source = PreparedPiece;
+  // A piece this rebuild bends, as prepared.
+  struct Used {
+    const ManagedMesh* mesh;
+    std::shared_ptr<const Source> source;
   };
   // A rotation as its three columns: the images of the axes. Frames are built and applied as
   // these, without quaternions: turning many vectors by one rotation is cheaper so.
@@ -95,8 +84,9 @@ class SegmentDeformer {
     int8_t flip = 0;  // what the place does to the roll state: +1 sets it, -1 clears it
   };
 
+  // The piece as prepared, from the group's prepared pieces when they hold it.
   const Source& Prepare(const std::shared_ptr<ManagedMesh>& piece);
-  static void SpreadBlocks(Source& s);
+  static void SpreadBlocks(Source& s, const ManagedMesh& mesh);
   // `from` carries the node lookup from one place to the next (NodeParameterTable::GetNodeT).
   // Written into `place` where it is kept: a place handed back through the stack and copied
   // would be read in wide pieces right after its narrow stores, which the processor cannot
@@ -106,7 +96,8 @@ class SegmentDeformer {
   // FrameAt of each of `count` places, four side by side.
   void FramesAt(const Place* places, std::size_t count, Frame* out);
   // The source's blocks bent with frames_ into the arrays (a null channel is not carried).
-  void BendBlocks(const Source& source, Vector3* outVertices, Vector3* outNormals, Vector4* outTangents);
+  void BendBlocks(const Source& source, const ManagedMesh& mesh, Vector3* outVertices, Vector3* outNormals,
+                  Vector4* outTangents);
   // Adds a block of `count` vertices from `first` on, with its spread.
   static void AddBlock(Source& s, std::size_t first, int count, const Vector3* normals);
   std::string GroupName() const;
@@ -129,7 +120,7 @@ class SegmentDeformer {
   float rollAngle_ = 0, rollCos_ = 1, rollSin_ = 0;
   NodeParameterTable parameters_;
   std::size_t parameterFrom_ = 0;  // where the last place's node lookup ended
-  std::vector<Source> sources_;
+  std::vector<Used> used_;
   std::vector<Place> places_;
   std::vector<Frame> frames_;
   segment_bend::Lanes laneWidth_;
