@@ -24,8 +24,15 @@ inline __attribute__((always_inline)) Heights HeightsOf(const CopyLayout::Sectio
   // The turn's transpose carries the normal into the segment's space: offset . g is the
   // offset's height.
   const Vector3 g{Vector3::Dot(section.x, normal), Vector3::Dot(section.y, normal), Vector3::Dot(section.z, normal)};
+  // The offset is its part along the (unit) axis plus a part square to it no longer than the
+  // radius, whose height is at most the radius times g's part square to the axis. That part is
+  // taken as the length of g less its part along the axis, not from |g|^2 - alongG^2: where g
+  // lies nearly along the axis, that difference is lost to rounding (for a tilt of 1e-4 it is
+  // 1e-8 against rounding of 1e-7) while the part's height over a wide cross-section is not.
+  // Taken this way its error is a few float steps of |g| (at most 1), well inside the 1e-5 *
+  // size the proof allows for rounding.
   const float alongG = Vector3::Dot(g, axis);
-  const float acrossG = std::sqrt(std::max(0.0f, g.sqrMagnitude() - alongG * alongG));
+  const float acrossG = (g - axis * alongG).magnitude();
   const float centre = Vector3::Dot(section.point - origin, normal);
   const float u = alongG * reach.alongLo, v = alongG * reach.alongHi;
   const float spread = reach.radius * acrossG + moved;
@@ -49,6 +56,8 @@ bool SeamWelder::OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float r
   const Vector3 origin = end.point;
   const Vector3 normal = Vector3::Normalize(end.x * a.axis.x + end.y * a.axis.y + end.z * a.axis.z);
   if (normal == Vector3()) return false;
+  // The reach splits each offset along the axis and square to it: that holds for a unit axis.
+  if (!(std::fabs(a.axis.sqrMagnitude() - 1) < 1e-6f && std::fabs(b.axis.sqrMagnitude() - 1) < 1e-6f)) return false;
   if (a.reach->size() < a.sections.size() || b.reach->size() < b.sections.size()) return false;
   // a was most likely the later copy of the seam before: its lanes are kept from there.
   if (!laidOut_[0].Hold(a)) laidOut_[0].LayOut(a);

@@ -536,6 +536,76 @@ TEST(SeamWeld, TheProofsLanesAreTheSameLaidOutFourOrEightAtATime) {
   EXPECT_GT(compared, 8);
 }
 
+// A copy laid out by hand along z: cross-sections at `zs`, each turned about x by its tilt, with
+// vertices at the offsets (0, y, 0) for each y of `ys`; the first and last cross-sections are
+// its rings. The vertices are built from the layout as the deformer builds them.
+struct HandCopy {
+  ManagedMesh mesh;
+  CopyLayout layout;
+  std::vector<SectionReach> reach;
+  std::vector<int> startRing, endRing;
+  HandCopy(const std::vector<float>& zs, const std::vector<float>& tilts, const std::vector<std::vector<float>>& ys) {
+    std::vector<Vector3> vertices;
+    layout.axis = {0, 0, 1};
+    for (std::size_t s = 0; s < zs.size(); ++s) {
+      CopyLayout::Section section;
+      section.point = {0, 0, zs[s]};
+      section.x = {1, 0, 0};
+      section.y = {0, std::cos(tilts[s]), std::sin(tilts[s])};
+      section.z = {0, -std::sin(tilts[s]), std::cos(tilts[s])};
+      section.size = std::fabs(zs[s]);
+      layout.sections.push_back(section);
+      SectionReach r;
+      for (const float y : ys[s]) {
+        if (s == 0) startRing.push_back(static_cast<int>(vertices.size()));
+        if (s + 1 == zs.size()) endRing.push_back(static_cast<int>(vertices.size()));
+        vertices.push_back(section.point + section.y * y);
+        r.radius = std::max(r.radius, std::fabs(y));
+      }
+      reach.push_back(r);
+    }
+    mesh = Mesh(vertices);
+    layout.reach = &reach;
+    layout.startRing = &startRing;
+    layout.endRing = &endRing;
+    layout.startSection = 0;
+    layout.endSection = static_cast<int>(zs.size()) - 1;
+  }
+};
+
+// A cross-section beside a seam, tilted from the seam's plane by less than a thousandth of a
+// radian, 100 wide: its far vertex comes 0.01 nearer the seam than its point, into the welding
+// distance of the other copy's ring. The proof must see that tilt, however close the turned
+// normal lies to the axis, and leave the seam to the grid.
+TEST(SeamWeld, ACrossSectionBarelyTiltedTowardsTheSeamIsWeldedAsPairwise) {
+  struct Case {
+    const char* name;
+    std::vector<float> zsA, tiltsA, zsB, tiltsB;
+    std::vector<std::vector<float>> ysA, ysB;
+  };
+  const Case cases[] = {
+      {"the earlier copy's cross-section",
+       {-5, -0.015f, 0}, {0, 1e-4f, 0}, {0, 5}, {0, 0}, {{0, 100}, {0, 100}, {0, 50}}, {{0, 100}, {0, 100}}},
+      {"the later copy's cross-section",
+       {-5, 0}, {0, 0}, {0, 0.015f, 5}, {0, -1e-4f, 0}, {{0, 100}, {0, 100}}, {{0, 50}, {0, 100}, {0, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandCopy a(c.zsA, c.tiltsA, c.ysA), b(c.zsB, c.tiltsB, c.ysB);
+    ManagedMesh a2 = Clone(a.mesh), b2 = Clone(b.mesh);
+    const WeldOptions options{true, true, 0.01f};
+    SeamWelder welder;
+    welder.Weld(options, a.mesh, &a.layout, b.mesh, &b.layout);
+    WeldSeamAllPairs(options, a2, b2);
+    // The tilted cross-section's far vertex does meet the other copy.
+    EXPECT_NE(*b2.vertices, *HandCopy(c.zsB, c.tiltsB, c.ysB).mesh.vertices);
+    EXPECT_EQ(*a.mesh.vertices, *a2.vertices);
+    EXPECT_EQ(*b.mesh.vertices, *b2.vertices);
+    EXPECT_EQ(*a.mesh.normals, *a2.normals);
+    EXPECT_EQ(*b.mesh.normals, *b2.normals);
+  }
+}
+
 // A welder keeps the proof's lanes of each seam's later copy for the next seam, where that copy
 // is the earlier one; a layout changed in between (a cross-section moved onto the end ring, a
 // reach grown to it, a reach left without an entry for every cross-section) is proven afresh,
