@@ -25,14 +25,14 @@ inline __attribute__((always_inline)) Heights HeightsOf(const CopyLayout::Sectio
   // offset's height.
   const Vector3 g{Vector3::Dot(section.x, normal), Vector3::Dot(section.y, normal), Vector3::Dot(section.z, normal)};
   // The offset is its part along the (unit) axis plus a part square to it no longer than the
-  // radius, whose height is at most the radius times g's part square to the axis. That part is
-  // taken as the length of g less its part along the axis, not from |g|^2 - alongG^2: where g
-  // lies nearly along the axis, that difference is lost to rounding (for a tilt of 1e-4 it is
-  // 1e-8 against rounding of 1e-7) while the part's height over a wide cross-section is not.
-  // Taken this way its error is a few float steps of |g| (at most 1), well inside the 1e-5 *
-  // size the proof allows for rounding.
+  // radius, whose height is at most the radius times g's part square to the axis: the length of
+  // g x axis. Not from |g|^2 - alongG^2: where g lies nearly along the axis, that difference is
+  // lost to rounding (for a tilt of 1e-4 it is 1e-8 against rounding of 1e-7) while the part's
+  // height over a wide cross-section is not. Each coordinate of the cross product is off by a
+  // few float steps of |g| (at most 1) at most, well inside the 1e-5 * size the proof allows
+  // for rounding; and it does not wait for alongG.
   const float alongG = Vector3::Dot(g, axis);
-  const float acrossG = (g - axis * alongG).magnitude();
+  const float acrossG = Vector3::Cross(g, axis).magnitude();
   const float centre = Vector3::Dot(section.point - origin, normal);
   const float u = alongG * reach.alongLo, v = alongG * reach.alongHi;
   const float spread = reach.radius * acrossG + moved;

@@ -163,10 +163,10 @@ inline __attribute__((always_inline)) void SpanLanes(const SectionLanes& lanes, 
     const F gy = row(L::kYX) * normal.x + row(L::kYY) * normal.y + row(L::kYZ) * normal.z;
     const F gz = row(L::kZX) * normal.x + row(L::kZY) * normal.y + row(L::kZZ) * normal.z;
     const F alongG = gx * axis.x + gy * axis.y + gz * axis.z;
-    // g's part square to the axis, as HeightsOf takes it (not from |g|^2 - alongG^2, which
-    // rounding loses where g lies nearly along the axis).
-    const F ax = gx - alongG * axis.x, ay = gy - alongG * axis.y, az = gz - alongG * axis.z;
-    F acrossG = ax * ax + ay * ay + az * az;
+    // g's part square to the axis, the length of g x axis as HeightsOf takes it (not from
+    // |g|^2 - alongG^2, which rounding loses where g lies nearly along the axis).
+    const F cx = gy * axis.z - gz * axis.y, cy = gz * axis.x - gx * axis.z, cz = gx * axis.y - gy * axis.x;
+    F acrossG = cx * cx + cy * cy + cz * cz;
     Wide<W>::Sqrt(acrossG);
     const F u = alongG * row(L::kAlongLo), v = alongG * row(L::kAlongHi);
     const F spread = row(L::kRadius) * acrossG + moved;
