@@ -9,6 +9,7 @@
 #include "lofting/combined_shape.h"
 #include "lofting/managed_mesh.h"
 #include "lofting/prepared_piece.h"
+#include "lofting/segment_deformer.h"
 #include "platform/core/ref.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/mesh_collider.h"
@@ -46,6 +47,8 @@ class LoftingGroup {
   // The pieces as the deformer last prepared them, with what they were prepared from (run
   // time only): a rebuild that finds its pieces unchanged bends them without reading them.
   PreparedPieces mPreparedPieces;
+  // The deformer's working arrays between rebuilds (run time only).
+  SegmentDeformer::Kept mDeformerKept;
 
   // EndPosition - StartPosition, as stored (not clamped).
   float IntervalLength() const { return EndPosition - StartPosition; }

@@ -105,7 +105,7 @@ ManagedMesh ManagedMesh::Combine(const std::vector<std::shared_ptr<ManagedMesh>>
 }
 
 void ManagedMesh::CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& segments, Mesh::Arrays& out,
-                              bool shapeKept) {
+                              bool shapeKept, Mesh::BoundsScan* bounds) {
   CheckCombinable(segments);
   std::size_t vertexTotal = 0, triangleTotal = 0, uvTotal = 0, normalTotal = 0, tangentTotal = 0;
   for (const auto& s : segments) {
@@ -129,6 +129,7 @@ void ManagedMesh::CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& s
   for (const auto& segment : segments) {
     const int vertexOffset = static_cast<int>(vertexAt);
     vertexAt = Append(*segment->vertices, out.vertices, vertexAt);
+    if (bounds) bounds->Take(out.vertices.data(), vertexAt);
     normalAt = Append(*segment->normals, out.normals, normalAt);
     tangentAt = Append(*segment->tangents, out.tangents, tangentAt);
     if (shapeKept) continue;

@@ -50,8 +50,9 @@ class ManagedMesh {
   // again. The segments are checked (as CheckCombinable does) before `out` is touched. With
   // `shapeKept`, out's triangles and texture coordinates already are what combining these
   // segments gives (CombinedShape knows when) and are left alone.
+  // With `bounds`, out's vertices are scanned into it as they are copied.
   static void CombineInto(const std::vector<std::shared_ptr<ManagedMesh>>& segments, Mesh::Arrays& out,
-                          bool shapeKept = false);
+                          bool shapeKept = false, Mesh::BoundsScan* bounds = nullptr);
   // The errors Combine raises for these segments, if any, without combining them.
   static void CheckCombinable(const std::vector<std::shared_ptr<ManagedMesh>>& segments);
 };

@@ -48,6 +48,20 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
       loop_(spline.Loop),
       parameters_(spline),
       laneWidth_(lanes) {
+  // The arrays of the group's last deformer, emptied: their storage is what is kept. Its
+  // layouts are marked as not built, since they point into pieces that may be gone.
+  Kept& kept = group.mDeformerKept;
+  nodes_ = std::move(kept.nodes);
+  arcs_ = std::move(kept.arcs);
+  used_ = std::move(kept.used);
+  places_ = std::move(kept.places);
+  frames_ = std::move(kept.frames);
+  columns_ = std::move(kept.columns);
+  lanes_ = std::move(kept.lanes);
+  layouts_ = std::move(kept.layouts);
+  nodes_.clear();
+  used_.clear();
+  for (CopyLayout& layout : layouts_) layout.reach = nullptr;
   nodes_.reserve(spline.Nodes.size());
   for (std::size_t i = 0; i < spline.Nodes.size(); ++i) {
     const SplineNode* node = spline.Nodes[i].Get();
@@ -65,6 +79,19 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
   }
   const Vector3 ups[3] = {kUp, kLeft, kRight};
   for (int u = 0; u < 3; ++u) segmentFrame_[u] = Turn::Look(Vector3::Normalize(loftDirection_), ups[u]);
+}
+
+SegmentDeformer::~SegmentDeformer() {
+  Kept& kept = group_.mDeformerKept;
+  used_.clear();  // the pieces stay with the group's prepared pieces, not here
+  kept.nodes = std::move(nodes_);
+  kept.arcs = std::move(arcs_);
+  kept.used = std::move(used_);
+  kept.places = std::move(places_);
+  kept.frames = std::move(frames_);
+  kept.columns = std::move(columns_);
+  kept.lanes = std::move(lanes_);
+  kept.layouts = std::move(layouts_);
 }
 
 const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<ManagedMesh>& piece) {

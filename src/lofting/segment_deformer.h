@@ -31,6 +31,14 @@ class SegmentDeformer {
   // otherwise); every kernel gives the same copies to the bit.
   SegmentDeformer(const SplineFormer& spline, LoftingGroup& group, float copyLength,
                   segment_bend::Lanes lanes = segment_bend::Widest());
+  // Hands its working arrays back to the group (Kept).
+  ~SegmentDeformer();
+  SegmentDeformer(const SegmentDeformer&) = delete;
+  SegmentDeformer& operator=(const SegmentDeformer&) = delete;
+
+  // The working arrays of a group's deformer, kept by the group from one rebuild to the next
+  // so that a rebuild of the same size allocates none of them. A copied group starts without.
+  class Kept;
 
   // Builds copy j (0 .. ActiveSegmentsNumber - 1, in increasing order) into entry j of the
   // group's ResultSegments. `flipNext` is the spline's roll state, read at the start of the
@@ -127,6 +135,26 @@ class SegmentDeformer {
   std::vector<segment_bend::Frame> columns_;  // frames_ as the bend reads them
   std::vector<segment_bend::FrameLanes> lanes_;
   std::vector<CopyLayout> layouts_;
+};
+
+class SegmentDeformer::Kept {
+ public:
+  Kept() = default;
+  Kept(const Kept&) {}
+  Kept& operator=(const Kept&) { return *this; }
+  Kept(Kept&&) = default;
+  Kept& operator=(Kept&&) = default;
+
+ private:
+  friend class SegmentDeformer;
+  std::vector<Node> nodes;
+  std::vector<SlerpArc> arcs;
+  std::vector<Used> used;
+  std::vector<Place> places;
+  std::vector<Frame> frames;
+  std::vector<segment_bend::Frame> columns;
+  std::vector<segment_bend::FrameLanes> lanes;
+  std::vector<CopyLayout> layouts;
 };
 
 }  // namespace tarmac

@@ -90,8 +90,9 @@ void SplineFormer::CombineSegments(const std::shared_ptr<Mesh>& mesh,
   // The mesh's own arrays are refilled: a road rebuilt to the same size writes into the
   // storage of the last rebuild instead of new memory, and nothing is copied twice.
   Mesh::Arrays arrays = mesh->TakeArrays();
-  ManagedMesh::CombineInto(resultSegments, arrays, shapeKept);
-  mesh->RefillArrays(std::move(arrays), shapeKept);
+  Mesh::BoundsScan bounds;
+  ManagedMesh::CombineInto(resultSegments, arrays, shapeKept, &bounds);
+  mesh->RefillArrays(std::move(arrays), shapeKept, bounds);
   if (shape) shape->Remember(mesh, resultSegments);
 }
 

@@ -6,6 +6,7 @@
 
 #include "lofting/lofting_fixture.h"
 #include "lofting/node_parameter_table.h"
+#include "lofting/segment_deformer.h"
 #include "spline/curvewise_vector3_extensions.h"
 
 namespace tarmac {
@@ -91,6 +92,21 @@ TEST(SegmentDeformation, ASegmentWithoutLengthAlongTheAxisSitsAtTheStart) {
     EXPECT_TRUE(Near((*road.copy(j).vertices)[0], start + Vector3{-1, 0, 0})) << j;
     EXPECT_TRUE(Near((*road.copy(j).vertices)[2], start + Vector3{0, 1, 0})) << j;
   }
+}
+
+// A deformer starts from the arrays the group's last one kept: the layouts of copies it has not
+// built (yet) are not handed out, even where the last rebuild had more copies.
+TEST(SegmentDeformation, LayoutsOfALastRebuildAreNotHandedOut) {
+  Engine engine;
+  Road road(engine, kStraight, test::Strip(3), 4);
+  road.Rebuild();
+  LoftingGroup& group = road.group();
+  const float length = group.IntervalLength() / 2;
+  bool flip = false;
+  SegmentDeformer deformer(*road.spline, group, length);
+  deformer.BuildCopy(0, flip);
+  EXPECT_NE(deformer.LayoutOf(0), nullptr);
+  for (int j = 1; j < 4; ++j) EXPECT_EQ(deformer.LayoutOf(j), nullptr) << j;
 }
 
 TEST(SegmentDeformation, TangentsAreTurnedAndLoseTheirFourthComponent) {

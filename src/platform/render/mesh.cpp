@@ -93,9 +93,15 @@ Mesh::Arrays Mesh::TakeArrays() {
 }
 
 void Mesh::RefillArrays(Arrays arrays, bool trianglesAsTaken) {
+  BoundsScan scan;
+  scan.Take(arrays.vertices.data(), arrays.vertices.size());
+  RefillArrays(std::move(arrays), trianglesAsTaken, scan);
+}
+
+void Mesh::RefillArrays(Arrays arrays, bool trianglesAsTaken, const BoundsScan& bounds) {
   // In the order of the setters, so that bad triangles leave the mesh as SetTriangles would.
   vertices_ = std::move(arrays.vertices);
-  RecalculateBounds();
+  bounds_ = bounds.Result(vertices_.data(), vertices_.size());
   ++version_;
   if (!trianglesAsTaken || vertices_.size() != takenVertexCount_) CheckTriangles(arrays.triangles);
   triangles_ = std::move(arrays.triangles);
@@ -105,38 +111,57 @@ void Mesh::RefillArrays(Arrays arrays, bool trianglesAsTaken) {
 }
 
 void Mesh::RecalculateBounds() {
-  if (vertices_.empty()) {
-    bounds_ = {};
-    return;
-  }
-  // What Vector3::Min and Max give (a NaN is passed over; a component that is NaN everywhere
-  // stays NaN), without a library call per component: meshes rebuilt every frame are large.
-  // Four vertices at a time as three vectors of four floats, each lane keeping the extremes of
-  // its component; the lanes of a component are folded after.
-  static_assert(sizeof(Vector3) == 3 * sizeof(float));
-  using Lanes = lanes::F4;
+  BoundsScan scan;
+  scan.Take(vertices_.data(), vertices_.size());
+  bounds_ = scan.Result(vertices_.data(), vertices_.size());
+}
+
+// What Vector3::Min and Max give (a NaN is passed over; a component that is NaN everywhere
+// stays NaN), without a library call per component: meshes rebuilt every frame are large.
+// Four vertices at a time as three vectors of four floats, each lane keeping the extremes of
+// its component; the lanes of a component are folded after. Which lane a float goes to
+// depends only on its place in the whole array, so taking the array in pieces changes nothing.
+static_assert(sizeof(Vector3) == 3 * sizeof(float));
+
+Mesh::BoundsScan::BoundsScan() {
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  const Lanes inf = {kInf, kInf, kInf, kInf};
-  Lanes lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
-  const float* p = reinterpret_cast<const float*>(vertices_.data());
-  const std::size_t floats = 3 * vertices_.size();
-  std::size_t k = 0;
+  for (std::size_t l = 0; l < kLanes; ++l) lo_[l] = kInf, hi_[l] = -kInf;
+}
+
+void Mesh::BoundsScan::Take(const Vector3* vertices, std::size_t count) {
+  using Lanes = lanes::F4;
+  Lanes lo[3], hi[3];
+  std::memcpy(lo, lo_, sizeof lo);
+  std::memcpy(hi, hi_, sizeof hi);
+  const float* p = reinterpret_cast<const float*>(vertices);
+  const std::size_t floats = 3 * count;
+  std::size_t k = taken_;
   const auto take = [&](std::size_t at, Lanes& low, Lanes& high) {
     Lanes f;
     std::memcpy(&f, p + at, sizeof f);
     low = f < low ? f : low;
     high = f > high ? f : high;
   };
-  for (; k + 12 <= floats; k += 12) take(k, lo[0], hi[0]), take(k + 4, lo[1], hi[1]), take(k + 8, lo[2], hi[2]);
-  float lanes[2][12];
-  std::memcpy(lanes[0], lo, sizeof lo);
-  std::memcpy(lanes[1], hi, sizeof hi);
-  for (std::size_t l = 0; k < floats; ++k, ++l) {
+  for (; k + kLanes <= floats; k += kLanes) take(k, lo[0], hi[0]), take(k + 4, lo[1], hi[1]), take(k + 8, lo[2], hi[2]);
+  taken_ = k;
+  std::memcpy(lo_, lo, sizeof lo);
+  std::memcpy(hi_, hi, sizeof hi);
+}
+
+Bounds Mesh::BoundsScan::Result(const Vector3* vertices, std::size_t count) const {
+  if (count == 0) return {};
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float* p = reinterpret_cast<const float*>(vertices);
+  const std::size_t floats = 3 * count;
+  float lanes[2][kLanes];
+  std::memcpy(lanes[0], lo_, sizeof lo_);
+  std::memcpy(lanes[1], hi_, sizeof hi_);
+  for (std::size_t k = taken_, l = 0; k < floats; ++k, ++l) {
     lanes[0][l] = p[k] < lanes[0][l] ? p[k] : lanes[0][l];
     lanes[1][l] = p[k] > lanes[1][l] ? p[k] : lanes[1][l];
   }
   Vector3 min{kInf, kInf, kInf}, max{-kInf, -kInf, -kInf};
-  for (std::size_t l = 0; l < 12; ++l) {
+  for (std::size_t l = 0; l < kLanes; ++l) {
     const int d = static_cast<int>(l % 3);
     min[d] = lanes[0][l] < min[d] ? lanes[0][l] : min[d];
     max[d] = lanes[1][l] > max[d] ? lanes[1][l] : max[d];
@@ -144,7 +169,9 @@ void Mesh::RecalculateBounds() {
   for (int d = 0; d < 3; ++d) {
     if (min[d] == kInf && max[d] == -kInf) min[d] = max[d] = std::numeric_limits<float>::quiet_NaN();
   }
-  bounds_.SetMinMax(min, max);
+  Bounds bounds;
+  bounds.SetMinMax(min, max);
+  return bounds;
 }
 
 void Mesh::RecalculateNormals() {

@@ -52,6 +52,25 @@ class Mesh : public Asset {
   // over: with as many vertices as then they were already checked, and are not checked again.
   void RefillArrays(Arrays arrays, bool trianglesAsTaken);
 
+  // The bounds RecalculateBounds gives, worked out while the vertices are written: a caller
+  // that fills the vertex array piece by piece takes each piece while it is still in cache.
+  class BoundsScan {
+   public:
+    BoundsScan();
+    // Takes the array's vertices up to `count` (those before were taken already); the last few
+    // may be left for Result.
+    void Take(const Vector3* vertices, std::size_t count);
+    // The bounds of the whole array, of `count` vertices, all but those left taken.
+    Bounds Result(const Vector3* vertices, std::size_t count) const;
+
+   private:
+    static constexpr std::size_t kLanes = 12;  // four vertices' floats
+    float lo_[kLanes], hi_[kLanes];
+    std::size_t taken_ = 0;  // floats taken
+  };
+  // RefillArrays with the bounds scanned over the refilled vertices, which are not read again.
+  void RefillArrays(Arrays arrays, bool trianglesAsTaken, const BoundsScan& bounds);
+
   void RecalculateBounds();
   // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
   void RecalculateNormals();

@@ -1,7 +1,9 @@
 // Meshes: the built-in primitives, bounds and normals, change tracking, and OBJ files.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -109,6 +111,36 @@ TEST(Mesh, BoundsFindEveryExtremeAndPassOverNaN) {
       EXPECT_EQ(m.bounds().min().y, -3.0f);
       EXPECT_EQ(m.bounds().max().y, count > 1 ? 0.0f : -3.0f);
       EXPECT_TRUE(std::isnan(m.bounds().center.z));
+    }
+}
+
+// Bounds scanned while the vertices are written, in pieces split anywhere, are the bounds the
+// setter works out to the bit: with NaNs passed over and -0 and +0, whose sign depends on
+// which of them each lane saw first.
+TEST(Mesh, BoundsScannedInPiecesAreTheSettersBounds) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<Vector3> v;
+  for (int k = 0; k < 11; ++k)
+    v.push_back({k % 3 == 0 ? -0.0f : 0.0f, k % 4 == 1 ? nan : (k % 2 == 0 ? 0.0f : -0.0f), k == 6 ? 2.0f : -0.0f});
+  const auto bits = [](const Bounds& b) {
+    std::vector<std::uint32_t> out;
+    for (const Vector3 p : {b.center, b.extents})
+      for (int d = 0; d < 3; ++d) out.push_back(std::bit_cast<std::uint32_t>(p[d]));
+    return out;
+  };
+  for (std::size_t first = 0; first <= v.size(); ++first)
+    for (std::size_t second = first; second <= v.size(); ++second) {
+      SCOPED_TRACE("pieces end at " + std::to_string(first) + " and " + std::to_string(second));
+      Mesh set, refilled;
+      set.SetVertices(v);
+      Mesh::BoundsScan scan;
+      scan.Take(v.data(), first);
+      scan.Take(v.data(), second);
+      scan.Take(v.data(), v.size());
+      Mesh::Arrays arrays;
+      arrays.vertices = v;
+      refilled.RefillArrays(std::move(arrays), false, scan);
+      EXPECT_EQ(bits(refilled.bounds()), bits(set.bounds()));
     }
 }
 
