@@ -448,6 +448,35 @@ TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
   }
 }
 
+// Random roads of sorted rings (`rounds` of them, of 1 to `maxCopies` copies), each copy built
+// by the deformer and handed to `visit` with its layout; returns how many copies were visited.
+template <class Visit>
+int ForEachBuiltCopy(std::mt19937& rng, int rounds, int maxCopies, Visit visit) {
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int visited = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Vector3> nodes;
+    for (int i = n(2, 5); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
+    Engine engine;
+    Road road(engine, nodes, SortedRings(rng, n(1, 20), f(1, 3), false, false, false), n(1, maxCopies));
+    LoftingGroup& g = road.group();
+    road.Rebuild();
+    bool flip = false;
+    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
+    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) {
+      deformer.BuildCopy(j, flip);
+      CopyLayout* layout = deformer.LayoutOf(j);
+      EXPECT_NE(layout, nullptr);
+      if (!layout) continue;
+      visit(*layout, *g.ResultSegments[static_cast<std::size_t>(j)]);
+      ++visited;
+    }
+  }
+  return visited;
+}
+
 // The proof's heights of a copy's cross-sections, four and eight at a time, over planes of
 // every slant, with cross-sections skipped or not: the same lows, highs and sizes to the bit, and
 // between them the heights of the copy's own vertices.
@@ -456,42 +485,26 @@ TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
   std::mt19937 rng(3);
   auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  int compared = 0;
-  for (int round = 0; round < 12; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    std::vector<Vector3> nodes;
-    for (int i = n(2, 5); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
-    Engine engine;
-    Road road(engine, nodes, SortedRings(rng, n(1, 20), f(1, 3), false, false, false), n(1, 6));
-    LoftingGroup& g = road.group();
-    road.Rebuild();
-    bool flip = false;
-    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
-    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) {
-      deformer.BuildCopy(j, flip);
-      CopyLayout* layout = deformer.LayoutOf(j);
-      ASSERT_NE(layout, nullptr);
-      layout->moved = f(0, 0.1f);
-      const Vector3 origin{f(-30, 30), f(-6, 6), f(-30, 30)};
-      const Vector3 normal = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)});
-      const int skip = n(-1, static_cast<int>(layout->sections.size()));
-      const seam_weld_detail::Span four = seam_weld_detail::SpanOfFourWide(*layout, skip, origin, normal);
-      const seam_weld_detail::Span eight = seam_weld_detail::SpanOfEightWide(*layout, skip, origin, normal);
-      EXPECT_EQ(four.lo, eight.lo);
-      EXPECT_EQ(four.hi, eight.hi);
-      EXPECT_EQ(four.size, eight.size);
-      EXPECT_TRUE(std::isfinite(four.check) && std::isfinite(eight.check));
-      // With nothing skipped, every vertex of the copy lies between the span's heights.
-      const seam_weld_detail::Span all = seam_weld_detail::SpanOf(*layout, -1, origin, normal);
-      const float slack = 1e-5f * all.size;
-      for (const Vector3& v : *g.ResultSegments[static_cast<std::size_t>(j)]->vertices) {
-        const float height = Vector3::Dot(v - origin, normal);
-        EXPECT_GE(height, all.lo - slack);
-        EXPECT_LE(height, all.hi + slack);
-      }
-      ++compared;
+  const int compared = ForEachBuiltCopy(rng, 12, 6, [&](CopyLayout& layout, const ManagedMesh& copy) {
+    layout.moved = f(0, 0.1f);
+    const Vector3 origin{f(-30, 30), f(-6, 6), f(-30, 30)};
+    const Vector3 normal = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)});
+    const int skip = n(-1, static_cast<int>(layout.sections.size()));
+    const seam_weld_detail::Span four = seam_weld_detail::SpanOfFourWide(layout, skip, origin, normal);
+    const seam_weld_detail::Span eight = seam_weld_detail::SpanOfEightWide(layout, skip, origin, normal);
+    EXPECT_EQ(four.lo, eight.lo);
+    EXPECT_EQ(four.hi, eight.hi);
+    EXPECT_EQ(four.size, eight.size);
+    EXPECT_TRUE(std::isfinite(four.check) && std::isfinite(eight.check));
+    // With nothing skipped, every vertex of the copy lies between the span's heights.
+    const seam_weld_detail::Span all = seam_weld_detail::SpanOf(layout, -1, origin, normal);
+    const float slack = 1e-5f * all.size;
+    for (const Vector3& v : *copy.vertices) {
+      const float height = Vector3::Dot(v - origin, normal);
+      EXPECT_GE(height, all.lo - slack);
+      EXPECT_LE(height, all.hi + slack);
     }
-  }
+  });
   EXPECT_GT(compared, 20);
 }
 
@@ -500,39 +513,21 @@ TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
 TEST(SeamWeld, TheProofsLanesAreTheSameLaidOutFourOrEightAtATime) {
   if (!lanes::HasEightLanes()) GTEST_SKIP() << "no eight-wide lanes on this processor";
   std::mt19937 rng(7);
-  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-  auto n = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  int compared = 0;
-  for (int round = 0; round < 8; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    std::vector<Vector3> nodes;
-    for (int i = n(2, 5); i > 0; --i) nodes.push_back({f(-30, 30), f(-6, 6), f(-30, 30)});
-    Engine engine;
-    Road road(engine, nodes, SortedRings(rng, n(1, 20), f(1, 3), false, false, false), n(1, 4));
-    LoftingGroup& g = road.group();
-    road.Rebuild();
-    bool flip = false;
-    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber));
-    for (int j = 0; j < g.ActiveSegmentsNumber; ++j) {
-      deformer.BuildCopy(j, flip);
-      const CopyLayout* layout = deformer.LayoutOf(j);
-      ASSERT_NE(layout, nullptr);
-      SectionLanes four, eight;
-      four.LayOut(*layout, false);
-      eight.LayOut(*layout, true);
-      ASSERT_EQ(four.blocks.size(), eight.blocks.size());
-      for (int s = 0; s < four.count; ++s) {
-        const auto& a = four.blocks[static_cast<std::size_t>(s / SectionLanes::kWidth)];
-        const auto& b = eight.blocks[static_cast<std::size_t>(s / SectionLanes::kWidth)];
-        for (int r = 0; r < SectionLanes::kRows; ++r) {
-          const float x = a.row[r][s % SectionLanes::kWidth], y = b.row[r][s % SectionLanes::kWidth];
-          EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "cross-section " << s << " row " << r;
-        }
+  const int compared = ForEachBuiltCopy(rng, 8, 4, [&](const CopyLayout& layout, const ManagedMesh&) {
+    SectionLanes four, eight;
+    four.LayOut(layout, false);
+    eight.LayOut(layout, true);
+    ASSERT_EQ(four.blocks.size(), eight.blocks.size());
+    for (int s = 0; s < four.count; ++s) {
+      const auto& a = four.blocks[static_cast<std::size_t>(s / SectionLanes::kWidth)];
+      const auto& b = eight.blocks[static_cast<std::size_t>(s / SectionLanes::kWidth)];
+      for (int r = 0; r < SectionLanes::kRows; ++r) {
+        const float x = a.row[r][s % SectionLanes::kWidth], y = b.row[r][s % SectionLanes::kWidth];
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "cross-section " << s << " row " << r;
       }
-      EXPECT_TRUE(four.Hold(*layout) && eight.Hold(*layout));
-      ++compared;
     }
-  }
+    EXPECT_TRUE(four.Hold(layout) && eight.Hold(layout));
+  });
   EXPECT_GT(compared, 8);
 }
 
