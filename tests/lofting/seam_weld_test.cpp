@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "lofting/lofting_fixture.h"
@@ -301,6 +302,23 @@ TEST(SeamWeld, TheGridWeldIsThePairwiseWeldOnRandomRoads) {
   EXPECT_GT(matched, 100);
 }
 
+// A straight road of three copies of `segment` along z, left unwelded by its rebuild, and a
+// deformer that built the copies again, for their layouts.
+struct ThreeCopies {
+  explicit ThreeCopies(std::shared_ptr<tarmac::Mesh> segment)
+      : road(engine, {{0, 0, 0}, {0, 0, 6}}, std::move(segment), 3) {
+    LoftingGroup& g = road.group();
+    g.Weld = g.SmoothNormals = false;
+    road.Rebuild();
+    bool flip = false;
+    deformer.emplace(*road.spline, g, g.IntervalLength() / 3);
+    for (int j = 0; j < 3; ++j) deformer->BuildCopy(j, flip);
+  }
+  Engine engine;
+  Road road;
+  std::optional<SegmentDeformer> deformer;
+};
+
 // A segment of `sections` cross-sections whose ends are rings running across the road, each
 // either way in vertex order, their vertices unevenly spaced and a shade above or below, their
 // normals of every length now and then. With `alike`, the last ring is the first one's
@@ -426,14 +444,9 @@ TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
     segment->SetTangents(std::vector<Vector4>(vertices.size(), Vector4{1, 0, 0, 1}));
     segment->SetUV(std::vector<Vector2>(vertices.size()));
     segment->SetTriangles({0, 1, 2});
-    Engine engine;
-    Road road(engine, {{0, 0, 0}, {0, 0, 6}}, segment, 3);
-    LoftingGroup& g = road.group();
-    g.Weld = g.SmoothNormals = false;
-    road.Rebuild();
-    bool flip = false;
-    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / 3);
-    for (int j = 0; j < 3; ++j) deformer.BuildCopy(j, flip);
+    ThreeCopies three(segment);
+    Road& road = three.road;
+    SegmentDeformer& deformer = *three.deformer;
     ManagedMesh a = Clone(road.copy(0)), b = Clone(road.copy(1));
     ManagedMesh a2 = Clone(a), b2 = Clone(b);
     SeamWelder welder;
@@ -620,14 +633,9 @@ TEST(SeamWeld, TheProofsKeptLanesAreOnlyThoseOfTheLayoutAsItIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine engine;
-    Road road(engine, {{0, 0, 0}, {0, 0, 6}}, test::Strip(4, 2, 2), 3);
-    LoftingGroup& g = road.group();
-    g.Weld = g.SmoothNormals = false;
-    road.Rebuild();
-    bool flip = false;
-    SegmentDeformer deformer(*road.spline, g, g.IntervalLength() / 3);
-    for (int j = 0; j < 3; ++j) deformer.BuildCopy(j, flip);
+    ThreeCopies three(test::Strip(4, 2, 2));
+    Road& road = three.road;
+    SegmentDeformer& deformer = *three.deformer;
     std::vector<ManagedMesh> copies;
     for (int j = 0; j < 3; ++j) copies.push_back(Clone(road.copy(j)));
     const WeldOptions options{true, true, 0.01f};
