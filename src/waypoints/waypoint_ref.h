@@ -38,7 +38,9 @@ class WaypointRef {
     return *this;
   }
   WaypointRef& operator=(WaypointRef&& o) noexcept {
-    std::swap(p_, o.p_);
+    // A record is mostly replaced by one of the same waypoints: the pointer then stays as it
+    // is, unwritten, so that nothing read from it afterwards waits for the new record.
+    if (p_ != o.p_) std::swap(p_, o.p_);
     o.Reset();
     return *this;
   }

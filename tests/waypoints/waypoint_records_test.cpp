@@ -137,5 +137,32 @@ TEST(WaypointRecords, AReferenceKeepsItsWaypointAliveUntilTheLastCopyGoes) {
   EXPECT_THROW((void)WaypointRef()->Number, MissingReferenceError);
 }
 
+// A moved reference hands its share over: moved onto a reference to the same waypoint, one of
+// the two shares goes at once; onto another waypoint's, that waypoint's share goes.
+TEST(WaypointRecords, AMovedReferenceKeepsTheCountOfItsWaypoint) {
+  auto same = Numbered(5);
+  std::weak_ptr<Waypoint> watchSame = same;
+  WaypointRef kept(same), moved(same);
+  same.reset();
+  kept = std::move(moved);
+  EXPECT_EQ(moved, nullptr);
+  ASSERT_FALSE(watchSame.expired());
+  EXPECT_EQ(kept->Number, 5);
+  kept = nullptr;
+  EXPECT_TRUE(watchSame.expired());
+
+  auto before = Numbered(6), after = Numbered(7);
+  std::weak_ptr<Waypoint> watchBefore = before, watchAfter = after;
+  WaypointRef target(before), source(after);
+  before.reset();
+  after.reset();
+  target = std::move(source);
+  EXPECT_TRUE(watchBefore.expired());
+  EXPECT_EQ(source, nullptr);
+  EXPECT_EQ(target->Number, 7);
+  target = nullptr;
+  EXPECT_TRUE(watchAfter.expired());
+}
+
 }  // namespace
 }  // namespace tarmac
