@@ -257,9 +257,10 @@ PathIntersectionData WaypointsModule::Projected(Vector3 position, const Waypoint
   ProjectedNumbers v;
   const Projection r = Project<hinted>(position, previousClosestWaypoint, previousWaypointPair.Behind.get(),
                                        previousWaypointPair.InFront.get(), v);
-  return PathIntersectionData(WaypointPair(WaypointRef(r.behind), WaypointRef(r.inFront)), WaypointRef(r.closest),
-                              v.ClosestPoint, v.PathDistance, v.DistanceToPath, v.Projection, v.PathDirection,
-                              v.VectorToPath, v.LoopIncrement, v.WrongWay);
+  // The table holds every waypoint a projection names.
+  return PathIntersectionData(WaypointPair(WaypointRef::Another(r.behind), WaypointRef::Another(r.inFront)),
+                              WaypointRef::Another(r.closest), v.ClosestPoint, v.PathDistance, v.DistanceToPath,
+                              v.Projection, v.PathDirection, v.VectorToPath, v.LoopIncrement, v.WrongWay);
 }
 
 PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position, const WaypointRef& previousClosestWaypoint,
@@ -275,10 +276,10 @@ void WaypointsModule::UpdateProjection(Vector3 position, PathIntersectionData& d
   const Projection r = Project<hinted>(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(),
                                        data.Waypoints.InFront.get(), data);
   // The references are replaced only when they change: a moving object mostly stays between
-  // the same two waypoints.
-  if (data.Waypoints.Behind.get() != r.behind) [[unlikely]] data.Waypoints.Behind = WaypointRef(r.behind);
-  if (data.Waypoints.InFront.get() != r.inFront) [[unlikely]] data.Waypoints.InFront = WaypointRef(r.inFront);
-  if (data.ClosestWaypoint.get() != r.closest) [[unlikely]] data.ClosestWaypoint = WaypointRef(r.closest);
+  // the same two waypoints. The table holds every waypoint a projection names.
+  if (data.Waypoints.Behind.get() != r.behind) [[unlikely]] data.Waypoints.Behind = WaypointRef::Another(r.behind);
+  if (data.Waypoints.InFront.get() != r.inFront) [[unlikely]] data.Waypoints.InFront = WaypointRef::Another(r.inFront);
+  if (data.ClosestWaypoint.get() != r.closest) [[unlikely]] data.ClosestWaypoint = WaypointRef::Another(r.closest);
 }
 
 void WaypointsModule::UpdatePathIntersectionData(Vector3 position, PathIntersectionData& data) const {

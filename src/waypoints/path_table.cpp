@@ -39,6 +39,8 @@ void PathTable::Clear() { Fill({}, false); }
 void PathTable::Fill(const std::vector<std::shared_ptr<Waypoint>>& waypoints, bool loop) {
   count_ = static_cast<int>(waypoints.size());
   held_.assign(waypoints.begin(), waypoints.end());
+  heldNext_.clear();
+  for (const auto& w : waypoints) heldNext_.emplace_back(w->Next.Lock());
   std::vector<Entry> entries(waypoints.size() + 3);
   for (int i = 0; i < count_; ++i)
     entries[static_cast<std::size_t>(offset(i))] = EntryOf(*waypoints[static_cast<std::size_t>(i)], i);

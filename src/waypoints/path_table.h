@@ -54,9 +54,10 @@ class PathTable {
  private:
   int count_ = 0;
   std::vector<Neighbourhood> around_;
-  // The table refers to each waypoint it lists, so the pointers in it stay valid and a query
-  // result shares a waypoint by counting one more reference.
+  // The table refers to each waypoint it lists and to each Next it took, so the pointers in it
+  // stay valid and a query result shares any of them with WaypointRef::Another.
   std::vector<WaypointRef> held_;
+  std::vector<WaypointRef> heldNext_;
 };
 
 }  // namespace tarmac

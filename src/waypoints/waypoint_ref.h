@@ -28,6 +28,16 @@ class WaypointRef {
   explicit WaypointRef(Waypoint* w) : p_(w) {
     if (p_ && p_->holders_.count++ == 0) Hold(p_);
   }
+  // One more reference to `w`, which another WaypointRef holds already, or nullptr: only the
+  // count goes up, as for a copy. Without the first reference's call to take a share, a query
+  // that makes its result's references this way keeps its numbers in registers until it
+  // writes the result.
+  static WaypointRef Another(Waypoint* w) noexcept {
+    WaypointRef r;
+    r.p_ = w;
+    if (w) ++w->holders_.count;
+    return r;
+  }
   WaypointRef(const WaypointRef& o) noexcept : p_(o.p_) {
     if (p_) ++p_->holders_.count;
   }

@@ -7,6 +7,7 @@
 #include "platform/core/reflection_json.h"
 #include "waypoints/fixed_point_text.h"
 #include "waypoints/path_fixture.h"
+#include "waypoints/path_table.h"
 
 namespace tarmac {
 namespace {
@@ -162,6 +163,22 @@ TEST(WaypointRecords, AMovedReferenceKeepsTheCountOfItsWaypoint) {
   EXPECT_EQ(target->Number, 7);
   target = nullptr;
   EXPECT_TRUE(watchAfter.expired());
+}
+
+// A query result shares the waypoints its table names by counting one more reference, so the
+// table keeps each of them alive, a Next outside the list included.
+TEST(WaypointRecords, APathTableKeepsTheNextOfEachWaypointAlive) {
+  auto listed = Numbered(0);
+  auto outside = Numbered(9);
+  listed->Next = outside;
+  std::weak_ptr<Waypoint> watch = outside;
+  PathTable table;
+  table.Fill({listed}, false);
+  outside.reset();
+  ASSERT_FALSE(watch.expired());
+  EXPECT_EQ(table.around(0).next[1]->Number, 9);
+  table.Clear();
+  EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace
