@@ -271,8 +271,10 @@ PathIntersectionData WaypointsModule::GetPathIntersectionData(Vector3 position, 
   return Projected<false>(position, hint, previousWaypointPair);
 }
 
+// Inlined into UpdatePathIntersectionData, which then goes from its test of the hint straight
+// into the projection without a call.
 template <bool hinted>
-void WaypointsModule::UpdateProjection(Vector3 position, PathIntersectionData& data) const {
+[[gnu::always_inline]] inline void WaypointsModule::UpdateProjection(Vector3 position, PathIntersectionData& data) const {
   const Projection r = Project<hinted>(position, data.ClosestWaypoint.get(), data.Waypoints.Behind.get(),
                                        data.Waypoints.InFront.get(), data);
   // The references are replaced only when they change: a moving object mostly stays between
