@@ -54,6 +54,8 @@ bool SeamWelder::OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float r
     return false;
   if (a.startSection == a.endSection || b.startSection == b.endSection) return false;
   const auto aEndIndex = static_cast<std::size_t>(a.endSection), bStartIndex = static_cast<std::size_t>(b.startSection);
+  // Rings said to be cross-sections the layouts do not have are not the rings of these copies.
+  if (aEndIndex >= a.sections().size() || bStartIndex >= b.sections().size()) return false;
   const std::span<const SectionReach> aReach = a.reach(), bReach = b.reach();
   const CopyLayout::Section& end = a.sections()[aEndIndex];
   const Vector3 origin = end.point;

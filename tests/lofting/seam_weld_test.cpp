@@ -614,6 +614,33 @@ TEST(SeamWeld, ACrossSectionBarelyTiltedTowardsTheSeamIsWeldedAsPairwise) {
   }
 }
 
+// A layout whose end or start cross-section is not one it has (its index past the last) says
+// nothing the proof can use: the seam goes to the grid, reading nothing past the cross-sections.
+TEST(SeamWeld, RingsOutsideTheCrossSectionsAreWeldedAsPairwise) {
+  struct Case {
+    const char* name;
+    int endA, startB;  // added to the earlier copy's end and the later copy's start
+  };
+  const Case cases[] = {
+      {"the earlier copy's end past its last cross-section", 2, 0},
+      {"the later copy's start past its last cross-section", 0, 3},
+      {"the earlier copy's end before its first", -3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandCopy a({-5, -2, 0}, {0, 0, 0}, {{0, 1}, {0, 1}, {0, 1}}), b({0, 2, 5}, {0, 0, 0}, {{0, 1}, {0, 1}, {0, 1}});
+    a.layout.endSection += c.endA;
+    b.layout.startSection += c.startB;
+    ManagedMesh a2 = Clone(a.mesh), b2 = Clone(b.mesh);
+    const WeldOptions options{true, false, 0.01f};
+    SeamWelder welder;
+    welder.Weld(options, a.mesh, &a.layout, b.mesh, &b.layout);
+    EXPECT_FALSE(welder.lastWeldUsedRings());
+    WeldSeamAllPairs(options, a2, b2);
+    EXPECT_EQ(*b.mesh.vertices, *b2.vertices);
+  }
+}
+
 // A welder keeps the proof's lanes of each seam's later copy for the next seam, where that copy
 // is the earlier one; a layout changed in between (a cross-section moved onto the end ring, a
 // reach grown to it, a reach left without an entry for every cross-section) is proven afresh,
