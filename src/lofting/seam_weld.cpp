@@ -3,6 +3,7 @@
 #include "lofting/seam_weld.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "lofting/seam_weld_detail.h"
+#include "platform/core/errors.h"
 
 namespace tarmac {
 
@@ -57,6 +59,66 @@ void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
         Join(options, a, i, b, k);
     }
   }
+}
+
+CopyLayout::CopyLayout(CopyLayout&& other) noexcept
+    : startRing(other.startRing),
+      endRing(other.endRing),
+      startSection(other.startSection),
+      endSection(other.endSection),
+      moved(other.moved),
+      axis_(other.axis_),
+      sections_(std::move(other.sections_)),
+      reach_(std::move(other.reach_)),
+      laidOut_(other.laidOut_),
+      stamp_(other.stamp_) {
+  other.Clear();
+}
+
+CopyLayout& CopyLayout::operator=(CopyLayout&& other) noexcept {
+  if (this == &other) return *this;
+  startRing = other.startRing, endRing = other.endRing;
+  startSection = other.startSection, endSection = other.endSection;
+  moved = other.moved;
+  axis_ = other.axis_;
+  sections_ = std::move(other.sections_);
+  reach_ = std::move(other.reach_);
+  laidOut_ = other.laidOut_;
+  stamp_ = other.stamp_;
+  other.Clear();
+  return *this;
+}
+
+std::uint64_t CopyLayout::NewStamp() {
+  // Shared by all layouts, so that no two writes anywhere share a stamp: lanes kept from a
+  // layout since gone cannot hold for another that took its place.
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void CopyLayout::Restamp() { stamp_ = NewStamp(); }
+
+void CopyLayout::SetSection(std::size_t s, const Section& section) {
+  if (s >= sections().size()) {
+    throw ArgumentOutOfRangeError("cross-section " + std::to_string(s) + " of a copy's layout, which has " +
+                                  std::to_string(sections().size()));
+  }
+  sections_[s] = section;
+  Restamp();
+}
+
+void CopyLayout::SetReach(std::span<const SectionReach> reach) {
+  reach_.assign(reach.begin(), reach.end());
+  reach_.push_back(SectionReach{});
+  Restamp();
+}
+
+void CopyLayout::Clear() {
+  sections_.clear();
+  reach_.clear();
+  laidOut_ = false;
+  startRing = endRing = nullptr;
+  Restamp();
 }
 
 namespace {

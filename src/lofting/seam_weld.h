@@ -24,6 +24,7 @@
 // cross-section's spacing, a road folded back onto itself) it falls back to the grid.
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "lofting/managed_mesh.h"
@@ -46,29 +47,79 @@ struct SectionReach {
 };
 
 // How one built copy lies. The vertices of cross-section s were built as
-// sections[s].point + turn * offset, offset being the source vertex's scaled offset from the axis.
-struct CopyLayout {
+// sections()[s].point + turn * offset, offset being the source vertex's scaled offset from the axis.
+// What the welder's kept lanes are laid out from (the axis, the cross-sections and their reach)
+// is written only through the calls below, each of which gives the layout a new stamp: lanes
+// laid out under one stamp hold for the layout as long as it has that stamp.
+class CopyLayout {
+ public:
   struct Section {
     Vector3 point;
     Vector3 x, y, z;  // the turn's columns
     float size = 0;   // sum of the magnitudes of the terms the point was added from, for rounding
   };
-  Vector3 axis;  // the loft direction, in the segment's own space
-  std::vector<Section> sections;
-  const std::vector<SectionReach>* reach = nullptr;
+
+  CopyLayout() = default;
+  // A copy lies as the original does, under the same stamp; what a layout is moved from is
+  // left not laid out.
+  CopyLayout(const CopyLayout&) = default;
+  CopyLayout& operator=(const CopyLayout&) = default;
+  CopyLayout(CopyLayout&& other) noexcept;
+  CopyLayout& operator=(CopyLayout&& other) noexcept;
+
+  // Lays the copy out afresh: the loft direction, `count` cross-sections (cross-section s is
+  // sectionAt(s)) and how far each one's vertices reach.
+  template <class SectionAt>
+  void Lay(Vector3 axis, std::size_t count, SectionAt sectionAt, std::span<const SectionReach> reach) {
+    axis_ = axis;
+    sections_.resize(count + 1);
+    for (std::size_t s = 0; s < count; ++s) sections_[s] = sectionAt(s);
+    sections_[count] = Section{};
+    laidOut_ = true;
+    SetReach(reach);  // and the new stamp
+  }
+  void Lay(Vector3 axis, std::span<const Section> sections, std::span<const SectionReach> reach) {
+    Lay(axis, sections.size(), [&](std::size_t s) { return sections[s]; }, reach);
+  }
+  // Cross-section s (below sections().size()) changed, or the reach.
+  void SetSection(std::size_t s, const Section& section);
+  void SetReach(std::span<const SectionReach> reach);
+  // Not laid out: no cross-sections, no reach.
+  void Clear();
+
+  bool laidOut() const { return laidOut_; }
+  Vector3 axis() const { return axis_; }
+  std::span<const Section> sections() const {
+    return {sections_.data(), sections_.empty() ? 0 : sections_.size() - 1};
+  }
+  std::span<const SectionReach> reach() const { return {reach_.data(), reach_.empty() ? 0 : reach_.size() - 1}; }
+  // Different for every write above, in every layout; never 0.
+  std::uint64_t stamp() const { return stamp_; }
+
   const std::vector<int>* startRing = nullptr;  // increasing vertex indices of the first section
   const std::vector<int>* endRing = nullptr;    // and of the last
   int startSection = 0, endSection = 0;
   // How far welds have moved any of its vertices since it was built (infinity: not known).
   float moved = 0;
+
+ private:
+  void Restamp();
+
+  Vector3 axis_;  // the loft direction, in the segment's own space
+  // Each with one spare entry (zeros) past its last, so that the lanes' wide reads of the
+  // last one stay inside.
+  std::vector<Section> sections_;
+  std::vector<SectionReach> reach_;
+  bool laidOut_ = false;
+  std::uint64_t stamp_ = NewStamp();
+  static std::uint64_t NewStamp();
 };
 
 // A copy's cross-sections as the rings-only proof reads them: eight to a block, each of the
 // sixteen numbers it takes of a cross-section (the point, the turn's columns, the reach along
 // the axis and across it, and the size of its terms) in eight lanes, so that the heights take no
 // shuffles. A welder lays out the later copy of each seam and keeps it for the next seam, where
-// that copy is the earlier one: the cross-sections it was laid out from are kept beside it and
-// compared with the layout's, so it is used only for a layout that has not changed since.
+// that copy is the earlier one, as long as the layout keeps the stamp it was laid out under.
 struct SectionLanes {
   static constexpr int kWidth = 8;
   enum Row { kPointX, kPointY, kPointZ, kXX, kXY, kXZ, kYX, kYY, kYZ, kZX, kZY, kZZ, kAlongLo, kAlongHi, kRadius, kSize,
@@ -79,11 +130,12 @@ struct SectionLanes {
   std::vector<Block> blocks;  // in the last one's lanes, those past the last cross-section repeat it
   int count = 0;
   Vector3 axis;
-  std::vector<CopyLayout::Section> sections;
-  std::vector<SectionReach> reach;
+  std::uint64_t stamp = 0;  // of the layout laid out (no layout has 0)
 
   // Whether these lanes are `layout`'s cross-sections as they are now.
-  bool Hold(const CopyLayout& layout) const;
+  bool Hold(const CopyLayout& layout) const {
+    return stamp == layout.stamp() && layout.laidOut() && static_cast<std::size_t>(count) == layout.sections().size();
+  }
   // Lays out `layout`, whose reach has an entry for each of its cross-sections, eight
   // cross-sections at a time (where the processor can) or four: the same lanes either way.
   void LayOut(const CopyLayout& layout, bool eightWide = lanes::HasEightLanes());

@@ -3,6 +3,7 @@
 // vertex but the two rings' can come within the welding distance of the other copy.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "lofting/seam_weld.h"
@@ -49,26 +50,31 @@ float SizeOf(const CopyLayout::Section& section, const SectionReach& reach) {
 }  // namespace
 
 bool SeamWelder::OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float reach) {
-  if (a.sections.empty() || b.sections.empty() || !a.reach || !b.reach || !a.endRing || !b.startRing) return false;
+  if (!a.laidOut() || !b.laidOut() || a.sections().empty() || b.sections().empty() || !a.endRing || !b.startRing)
+    return false;
   if (a.startSection == a.endSection || b.startSection == b.endSection) return false;
   const auto aEndIndex = static_cast<std::size_t>(a.endSection), bStartIndex = static_cast<std::size_t>(b.startSection);
-  const CopyLayout::Section& end = a.sections[aEndIndex];
+  // Rings said to be cross-sections the layouts do not have are not the rings of these copies.
+  if (aEndIndex >= a.sections().size() || bStartIndex >= b.sections().size()) return false;
+  const std::span<const SectionReach> aReach = a.reach(), bReach = b.reach();
+  const CopyLayout::Section& end = a.sections()[aEndIndex];
   const Vector3 origin = end.point;
-  const Vector3 normal = Vector3::Normalize(end.x * a.axis.x + end.y * a.axis.y + end.z * a.axis.z);
+  const Vector3 normal = Vector3::Normalize(end.x * a.axis().x + end.y * a.axis().y + end.z * a.axis().z);
   if (normal == Vector3()) return false;
   // The reach splits each offset along the axis and square to it: that holds for a unit axis.
-  if (!(std::fabs(a.axis.sqrMagnitude() - 1) < 1e-6f && std::fabs(b.axis.sqrMagnitude() - 1) < 1e-6f)) return false;
-  if (a.reach->size() < a.sections.size() || b.reach->size() < b.sections.size()) return false;
+  if (!(std::fabs(a.axis().sqrMagnitude() - 1) < 1e-6f && std::fabs(b.axis().sqrMagnitude() - 1) < 1e-6f)) return false;
+  if (aReach.size() < a.sections().size() || bReach.size() < b.sections().size()) return false;
   // a was most likely the later copy of the seam before: its lanes are kept from there.
   if (!laidOut_[0].Hold(a)) laidOut_[0].LayOut(a);
   laidOut_[1].LayOut(b);
   Span aRest, bRest;
   SpansOf(laidOut_[0], a.endSection, a.moved, laidOut_[1], b.startSection, b.moved, origin, normal, aRest, bRest);
   std::swap(laidOut_[0], laidOut_[1]);
-  const Heights aEnd = HeightsOf(end, (*a.reach)[aEndIndex], a.axis, a.moved, origin, normal);
-  const Heights bStart = HeightsOf(b.sections[bStartIndex], (*b.reach)[bStartIndex], b.axis, b.moved, origin, normal);
-  const float size = std::max({SizeOf(origin) + end.size, aRest.size, bRest.size, SizeOf(end, (*a.reach)[aEndIndex]),
-                               SizeOf(b.sections[bStartIndex], (*b.reach)[bStartIndex])});
+  const CopyLayout::Section& start = b.sections()[bStartIndex];
+  const Heights aEnd = HeightsOf(end, aReach[aEndIndex], a.axis(), a.moved, origin, normal);
+  const Heights bStart = HeightsOf(start, bReach[bStartIndex], b.axis(), b.moved, origin, normal);
+  const float size = std::max({SizeOf(origin) + end.size, aRest.size, bRest.size, SizeOf(end, aReach[aEndIndex]),
+                               SizeOf(start, bReach[bStartIndex])});
   const float check = aRest.check + bRest.check + aEnd.lo + aEnd.hi + bStart.lo + bStart.hi + size;
   if (!std::isfinite(check)) return false;
   const float bAllLo = std::min(bStart.lo, bRest.lo);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -12,6 +13,7 @@
 
 #include "lofting/seam_weld.h"
 #include "lofting/seam_weld_detail.h"
+#include "platform/core/errors.h"
 
 namespace tarmac::seam_weld_detail {
 
@@ -80,12 +82,12 @@ inline __attribute__((always_inline)) float Fold(const typename Wide<W>::F& v, O
 // The copies' cross-sections into the blocks, W at a time (the ones past the last repeat it).
 // Each cross-section is read as four rows of four floats from its start (the point and the
 // turn's columns, then the size and the next cross-section's point), and its reach as one (the
-// next one's first float last): the copies end in one spare of each, so that no read runs past.
+// next one's first float last): a layout ends in one spare of each, so that no read runs past.
 template <int W>
-inline __attribute__((always_inline)) void LayOutLanes(SectionLanes& lanes) {
+inline __attribute__((always_inline)) void LayOutLanes(const CopyLayout& layout, SectionLanes& lanes) {
   using F = typename Wide<W>::F;
-  const float* sections = reinterpret_cast<const float*>(lanes.sections.data());
-  const float* reach = reinterpret_cast<const float*>(lanes.reach.data());
+  const float* sections = reinterpret_cast<const float*>(layout.sections().data());
+  const float* reach = reinterpret_cast<const float*>(layout.reach().data());
   const int count = lanes.count;
   constexpr int kSection = sizeof(CopyLayout::Section) / sizeof(float), kReach = sizeof(SectionReach) / sizeof(float);
   for (int first = 0; first < count; first += W) {
@@ -124,12 +126,14 @@ inline __attribute__((always_inline)) void LayOutLanes(SectionLanes& lanes) {
   }
 }
 
-void LayOutFourWide(SectionLanes& lanes) { LayOutLanes<4>(lanes); }
+void LayOutFourWide(const CopyLayout& layout, SectionLanes& lanes) { LayOutLanes<4>(layout, lanes); }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void LayOutEightWide(SectionLanes& lanes) { LayOutLanes<8>(lanes); }
+__attribute__((target("avx2"))) void LayOutEightWide(const CopyLayout& layout, SectionLanes& lanes) {
+  LayOutLanes<8>(layout, lanes);
+}
 #else
-void LayOutEightWide(SectionLanes& lanes) { LayOutLanes<4>(lanes); }
+void LayOutEightWide(const CopyLayout& layout, SectionLanes& lanes) { LayOutLanes<4>(layout, lanes); }
 #endif
 
 // The heights of a cross-section's vertices over the plane, W cross-sections at a time: the
@@ -262,28 +266,20 @@ Span SpanOf(const CopyLayout& layout, int skip, Vector3 origin, Vector3 normal) 
 
 namespace tarmac {
 
-bool SectionLanes::Hold(const CopyLayout& layout) const {
-  const std::size_t n = static_cast<std::size_t>(count);
-  return layout.reach && layout.sections.size() == n && layout.reach->size() >= n &&
-         std::memcmp(&axis, &layout.axis, sizeof axis) == 0 &&
-         std::memcmp(sections.data(), layout.sections.data(), n * sizeof(CopyLayout::Section)) == 0 &&
-         std::memcmp(reach.data(), layout.reach->data(), n * sizeof(SectionReach)) == 0;
-}
-
 void SectionLanes::LayOut(const CopyLayout& layout, bool eightWide) {
-  count = static_cast<int>(layout.sections.size());
-  axis = layout.axis;
-  // One spare of each at the end for the layout's reads (see LayOutLanes).
-  const auto n = static_cast<std::size_t>(count);
-  sections.resize(n + 1);
-  reach.resize(n + 1);
-  std::memcpy(sections.data(), layout.sections.data(), n * sizeof(CopyLayout::Section));
-  std::memcpy(reach.data(), layout.reach->data(), n * sizeof(SectionReach));
-  blocks.resize((n + kWidth - 1) / kWidth);
+  if (layout.reach().size() < layout.sections().size()) {
+    throw ArgumentOutOfRangeError("laying out a copy's " + std::to_string(layout.sections().size()) +
+                                  " cross-sections in lanes needs a reach for each, not " +
+                                  std::to_string(layout.reach().size()));
+  }
+  count = static_cast<int>(layout.sections().size());
+  axis = layout.axis();
+  stamp = layout.stamp();
+  blocks.resize((static_cast<std::size_t>(count) + kWidth - 1) / kWidth);
   if (eightWide && lanes::HasEightLanes()) {
-    seam_weld_detail::LayOutEightWide(*this);
+    seam_weld_detail::LayOutEightWide(layout, *this);
   } else {
-    seam_weld_detail::LayOutFourWide(*this);
+    seam_weld_detail::LayOutFourWide(layout, *this);
   }
 }
 

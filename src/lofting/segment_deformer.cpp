@@ -61,7 +61,7 @@ SegmentDeformer::SegmentDeformer(const SplineFormer& spline, LoftingGroup& group
   layouts_ = std::move(kept.layouts);
   nodes_.clear();
   used_.clear();
-  for (CopyLayout& layout : layouts_) layout.reach = nullptr;
+  for (CopyLayout& layout : layouts_) layout.Clear();
   nodes_.reserve(spline.Nodes.size());
   for (std::size_t i = 0; i < spline.Nodes.size(); ++i) {
     const SplineNode* node = spline.Nodes[i].Get();
@@ -498,7 +498,7 @@ void SegmentDeformer::BendBlocks(const Source& source, const ManagedMesh& mesh, 
 CopyLayout* SegmentDeformer::LayoutOf(int j) {
   if (j < 0 || static_cast<std::size_t>(j) >= layouts_.size()) return nullptr;
   CopyLayout& layout = layouts_[static_cast<std::size_t>(j)];
-  return layout.reach ? &layout : nullptr;
+  return layout.laidOut() ? &layout : nullptr;
 }
 
 std::string SegmentDeformer::GroupName() const {
@@ -615,22 +615,24 @@ void SegmentDeformer::BuildCopy(int j, bool& flipNext) {
 
   if (layouts_.size() <= static_cast<std::size_t>(j)) layouts_.resize(static_cast<std::size_t>(j) + 1);
   CopyLayout& layout = layouts_[static_cast<std::size_t>(j)];
-  layout.reach = nullptr;
   layout.moved = 0;
   if (source.startRing) {
-    layout.axis = loftDirection_;
-    layout.sections.resize(frames_.size());
-    for (std::size_t f = 0; f < frames_.size(); ++f) {
-      const Frame& frame = frames_[f];
-      layout.sections[f] = {frame.origin + frame.bezier, frame.turn.x, frame.turn.y, frame.turn.z,
-                            std::fabs(frame.origin.x) + std::fabs(frame.origin.y) + std::fabs(frame.origin.z) +
-                                std::fabs(frame.bezier.x) + std::fabs(frame.bezier.y) + std::fabs(frame.bezier.z)};
-    }
-    layout.reach = &source.reach;
+    layout.Lay(
+        loftDirection_, frames_.size(),
+        [&](std::size_t f) {
+          const Frame& frame = frames_[f];
+          return CopyLayout::Section{frame.origin + frame.bezier, frame.turn.x, frame.turn.y, frame.turn.z,
+                                     std::fabs(frame.origin.x) + std::fabs(frame.origin.y) + std::fabs(frame.origin.z) +
+                                         std::fabs(frame.bezier.x) + std::fabs(frame.bezier.y) +
+                                         std::fabs(frame.bezier.z)};
+        },
+        source.reach);
     layout.startRing = source.startRing.get();
     layout.endRing = source.endRing.get();
     layout.startSection = source.startSection;
     layout.endSection = source.endSection;
+  } else {
+    layout.Clear();
   }
   copy.vertices = std::move(vertices);
   copy.triangles = s.triangles;

@@ -502,7 +502,7 @@ TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
     layout.moved = f(0, 0.1f);
     const Vector3 origin{f(-30, 30), f(-6, 6), f(-30, 30)};
     const Vector3 normal = Vector3::Normalize({f(-1, 1), f(-1, 1), f(-1, 1)});
-    const int skip = n(-1, static_cast<int>(layout.sections.size()));
+    const int skip = n(-1, static_cast<int>(layout.sections().size()));
     const seam_weld_detail::Span four = seam_weld_detail::SpanOfFourWide(layout, skip, origin, normal);
     const seam_weld_detail::Span eight = seam_weld_detail::SpanOfEightWide(layout, skip, origin, normal);
     EXPECT_EQ(four.lo, eight.lo);
@@ -554,7 +554,7 @@ struct HandCopy {
   std::vector<int> startRing, endRing;
   HandCopy(const std::vector<float>& zs, const std::vector<float>& tilts, const std::vector<std::vector<float>>& ys) {
     std::vector<Vector3> vertices;
-    layout.axis = {0, 0, 1};
+    std::vector<CopyLayout::Section> sections;
     for (std::size_t s = 0; s < zs.size(); ++s) {
       CopyLayout::Section section;
       section.point = {0, 0, zs[s]};
@@ -562,7 +562,7 @@ struct HandCopy {
       section.y = {0, std::cos(tilts[s]), std::sin(tilts[s])};
       section.z = {0, -std::sin(tilts[s]), std::cos(tilts[s])};
       section.size = std::fabs(zs[s]);
-      layout.sections.push_back(section);
+      sections.push_back(section);
       SectionReach r;
       for (const float y : ys[s]) {
         if (s == 0) startRing.push_back(static_cast<int>(vertices.size()));
@@ -573,7 +573,7 @@ struct HandCopy {
       reach.push_back(r);
     }
     mesh = Mesh(vertices);
-    layout.reach = &reach;
+    layout.Lay({0, 0, 1}, sections, reach);
     layout.startRing = &startRing;
     layout.endRing = &endRing;
     layout.startSection = 0;
@@ -614,6 +614,33 @@ TEST(SeamWeld, ACrossSectionBarelyTiltedTowardsTheSeamIsWeldedAsPairwise) {
   }
 }
 
+// A layout whose end or start cross-section is not one it has (its index past the last) says
+// nothing the proof can use: the seam goes to the grid, reading nothing past the cross-sections.
+TEST(SeamWeld, RingsOutsideTheCrossSectionsAreWeldedAsPairwise) {
+  struct Case {
+    const char* name;
+    int endA, startB;  // added to the earlier copy's end and the later copy's start
+  };
+  const Case cases[] = {
+      {"the earlier copy's end past its last cross-section", 2, 0},
+      {"the later copy's start past its last cross-section", 0, 3},
+      {"the earlier copy's end before its first", -3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandCopy a({-5, -2, 0}, {0, 0, 0}, {{0, 1}, {0, 1}, {0, 1}}), b({0, 2, 5}, {0, 0, 0}, {{0, 1}, {0, 1}, {0, 1}});
+    a.layout.endSection += c.endA;
+    b.layout.startSection += c.startB;
+    ManagedMesh a2 = Clone(a.mesh), b2 = Clone(b.mesh);
+    const WeldOptions options{true, false, 0.01f};
+    SeamWelder welder;
+    welder.Weld(options, a.mesh, &a.layout, b.mesh, &b.layout);
+    EXPECT_FALSE(welder.lastWeldUsedRings());
+    WeldSeamAllPairs(options, a2, b2);
+    EXPECT_EQ(*b.mesh.vertices, *b2.vertices);
+  }
+}
+
 // A welder keeps the proof's lanes of each seam's later copy for the next seam, where that copy
 // is the earlier one; a layout changed in between (a cross-section moved onto the end ring, a
 // reach grown to it, a reach left without an entry for every cross-section) is proven afresh,
@@ -621,15 +648,29 @@ TEST(SeamWeld, ACrossSectionBarelyTiltedTowardsTheSeamIsWeldedAsPairwise) {
 TEST(SeamWeld, TheProofsKeptLanesAreOnlyThoseOfTheLayoutAsItIs) {
   struct Case {
     const char* name;
-    std::function<void(CopyLayout&, std::vector<SectionReach>&)> change;
+    std::function<void(CopyLayout&)> change;
     bool rings;
   };
+  // The reach as it is, changed by `change`.
+  auto reachChanged = [](const CopyLayout& l, auto change) {
+    std::vector<SectionReach> r(l.reach().begin(), l.reach().end());
+    change(r);
+    return r;
+  };
   const Case cases[] = {
-      {"unchanged", [](CopyLayout&, std::vector<SectionReach>&) {}, true},
+      {"unchanged", [](CopyLayout&) {}, true},
       {"a cross-section moved onto the end ring",
-       [](CopyLayout& l, std::vector<SectionReach>&) { l.sections[2].point = l.sections[l.endSection].point; }, false},
-      {"a reach grown to the end ring", [](CopyLayout&, std::vector<SectionReach>& r) { r[2].alongHi += 2; }, false},
-      {"a reach short of the cross-sections", [](CopyLayout&, std::vector<SectionReach>& r) { r.pop_back(); }, false},
+       [](CopyLayout& l) {
+         CopyLayout::Section moved = l.sections()[2];
+         moved.point = l.sections()[static_cast<std::size_t>(l.endSection)].point;
+         l.SetSection(2, moved);
+       },
+       false},
+      {"a reach grown to the end ring",
+       [&](CopyLayout& l) { l.SetReach(reachChanged(l, [](std::vector<SectionReach>& r) { r[2].alongHi += 2; })); },
+       false},
+      {"a reach short of the cross-sections",
+       [&](CopyLayout& l) { l.SetReach(reachChanged(l, [](std::vector<SectionReach>& r) { r.pop_back(); })); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -643,10 +684,8 @@ TEST(SeamWeld, TheProofsKeptLanesAreOnlyThoseOfTheLayoutAsItIs) {
     welder.Weld(options, copies[0], deformer.LayoutOf(0), copies[1], deformer.LayoutOf(1));
     ASSERT_TRUE(welder.lastWeldUsedRings());
     CopyLayout& middle = *deformer.LayoutOf(1);
-    ASSERT_EQ(middle.sections.size(), 5u);
-    std::vector<SectionReach> reach = *middle.reach;
-    middle.reach = &reach;
-    c.change(middle, reach);
+    ASSERT_EQ(middle.sections().size(), 5u);
+    c.change(middle);
     welder.Weld(options, copies[1], &middle, copies[2], deformer.LayoutOf(2));
     EXPECT_EQ(welder.lastWeldUsedRings(), c.rings);
   }
