@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -22,10 +21,23 @@ using namespace seam_weld_detail;
 
 namespace {
 
-// Up to four neighbouring vectors from `v` (`count` of them) as lanes; the lanes past them
-// repeat the first.
-inline __attribute__((always_inline)) VectorLanes LoadSome(const Vector3* v, std::size_t count) {
+// Up to four neighbouring vectors from `v` (`count` of them) as lanes. Where fewer than four
+// are left and the run has four before its end (`back`), the last four are read and turned so
+// that the first `count` lanes are those wanted; the lanes past them hold vectors before them.
+// Else the lanes past them repeat the first.
+inline __attribute__((always_inline)) VectorLanes LoadSome(const Vector3* v, std::size_t count, bool back) {
   if (count >= 4) return LoadRun(v);
+  if (back) {
+    const VectorLanes r = LoadRun(v + count - 4);
+    if (count == 1)
+      return {__builtin_shufflevector(r.x, r.x, 3, 0, 1, 2), __builtin_shufflevector(r.y, r.y, 3, 0, 1, 2),
+              __builtin_shufflevector(r.z, r.z, 3, 0, 1, 2)};
+    if (count == 2)
+      return {__builtin_shufflevector(r.x, r.x, 2, 3, 0, 1), __builtin_shufflevector(r.y, r.y, 2, 3, 0, 1),
+              __builtin_shufflevector(r.z, r.z, 2, 3, 0, 1)};
+    return {__builtin_shufflevector(r.x, r.x, 1, 2, 3, 0), __builtin_shufflevector(r.y, r.y, 1, 2, 3, 0),
+            __builtin_shufflevector(r.z, r.z, 1, 2, 3, 0)};
+  }
   Vector3 some[4];
   for (std::size_t j = 0; j < 4; ++j) some[j] = v[j < count ? j : 0];
   return LoadRun(some);
@@ -95,9 +107,8 @@ const Lanes& Along(const VectorLanes& v, int axis) { return axis == 0 ? v.x : ax
 // WeldDiagonal's steps, built twice: as they are, and with the processor's wider instruction set
 // where it has it (its four-wide steps take fewer instructions; nothing rounds differently).
 template <bool kEight>
-inline __attribute__((always_inline)) bool DiagonalWeld(std::vector<float>& places_, const Vector3* va, Vector3* vb,
-                                                        std::size_t n, float r2, bool weld, Vector3* na, Vector3* nb,
-                                                        float& moved2) {
+inline __attribute__((always_inline)) bool DiagonalWeld(const Vector3* va, Vector3* vb, std::size_t n, float r2,
+                                                        bool weld, Vector3* na, Vector3* nb, float& moved2) {
   // The axis along which the earlier ring runs furthest from its first vertex to its last, and
   // which way (s): its vertices must be finite and never fall back along s * that coordinate.
   const Vector3 first = va[0], last = va[n - 1];
@@ -106,38 +117,50 @@ inline __attribute__((always_inline)) bool DiagonalWeld(std::vector<float>& plac
   const float firstAlong = axis == 0 ? first.x : axis == 1 ? first.y : first.z;
   const float lastAlong = axis == 0 ? last.x : axis == 1 ? last.y : last.z;
   const float s = lastAlong >= firstAlong ? 1.0f : -1.0f;
-  // The earlier ring's places along s * the axis, between a place at -infinity and one at
-  // +infinity: the ring's ends have nothing beyond them.
   const std::size_t blocks = (n + 3) / 4;
   if (blocks > 64) return false;  // the hits below are kept for up to 256 places
-  places_.resize(4 * blocks + 2);
-  float* places = places_.data() + 1;
-  places[-1] = -INFINITY;
-  const Lanes infinity = {INFINITY, INFINITY, INFINITY, INFINITY};
-  const Masks laneIndex = {0, 1, 2, 3};
-  Masks ok = {-1, -1, -1, -1};
-  VectorLanes rows[64];  // the earlier ring in lanes, read once for both passes below
-  for (std::size_t c = 0; c < blocks; ++c) {
-    const VectorLanes& p = rows[c] = LoadSome(va + 4 * c, n - 4 * c);
-    const Lanes place = Along(p, axis) * s;
-    std::memcpy(places + 4 * c, &place, sizeof place);
-    ok &= (Abs(p.x) < infinity) & (Abs(p.y) < infinity) & (Abs(p.z) < infinity);
+  // The normals are read only after the test below; fetched now, they arrive meanwhile.
+  if (na) {
+    for (std::size_t f = 0; f < 3 * n; f += 16) {
+      __builtin_prefetch(&na->x + f);
+      __builtin_prefetch(&nb->x + f);
+    }
+    __builtin_prefetch(&na->x + 3 * n - 1);
+    __builtin_prefetch(&nb->x + 3 * n - 1);
   }
-  for (std::size_t k = n; k < 4 * blocks + 1; ++k) places[k] = INFINITY;
-  if (LaneBits(ok) != 15) return false;
 
   // Each place's test, lane by lane. Rounding keeps order and negation is exact, so with the
   // places in order, a - c rounded exceeds `apart` for every row past one where it does; and a
   // coordinate difference beyond `apart` squares to at least r2, as does the distance's sum.
   const float apart = std::sqrt(r2) * 1.001f;
   const Lanes apartLanes = {apart, apart, apart, apart}, limit = {r2, r2, r2, r2}, zero = {0, 0, 0, 0};
+  const Lanes infinity = {INFINITY, INFINITY, INFINITY, INFINITY};
+  const Masks laneIndex = {0, 1, 2, 3};
   const Masks moves = weld ? Masks{-1, -1, -1, -1} : Masks{0, 0, 0, 0};
+  Masks ok = {-1, -1, -1, -1};
   unsigned hitBits[64];  // four places a block
   Lanes farthest = zero;
+  // The earlier ring's places along s * the axis, a block ahead, kept in lanes: the places past
+  // its last vertex stand at +infinity and the one before its first at -infinity (the ring's
+  // ends have nothing beyond them).
+  VectorLanes p = LoadSome(va, n, false);
+  const auto placesOf = [&](const VectorLanes& row, std::size_t k) {
+    const Lanes place = Along(row, axis) * s;
+    return laneIndex + static_cast<int>(k) < static_cast<int>(n) ? place : infinity;
+  };
+  Lanes previous = -infinity, here = placesOf(p, 0);
   for (std::size_t c = 0; c < blocks; ++c) {
     const std::size_t k = 4 * c;
-    const VectorLanes &p = rows[c], q = LoadSome(vb + k, n - k);
-    const Lanes before = Load(places + k - 1), here = Load(places + k), after = Load(places + k + 1);
+    VectorLanes following = p;
+    Lanes next = infinity;
+    if (c + 1 < blocks) {
+      following = LoadSome(va + k + 4, n - k - 4, true);
+      next = placesOf(following, k + 4);
+    }
+    ok &= (Abs(p.x) < infinity) & (Abs(p.y) < infinity) & (Abs(p.z) < infinity);
+    const VectorLanes q = LoadSome(vb + k, n - k, n >= 4);
+    const Lanes before = __builtin_shufflevector(previous, here, 3, 4, 5, 6);
+    const Lanes after = __builtin_shufflevector(here, next, 1, 2, 3, 4);
     const Lanes place = Along(q, axis) * s;
     const Lanes dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
     const Lanes d2 = dz * dz + (dy * dy + dx * dx);
@@ -148,6 +171,9 @@ inline __attribute__((always_inline)) bool DiagonalWeld(std::vector<float>& plac
                    (~(hit & moves) | (after - here > apartLanes)));
     farthest = hit & (d2 > farthest) ? d2 : farthest;
     hitBits[c] = LaneBits(hit);
+    previous = here;
+    here = next;
+    p = following;
   }
   if (LaneBits(ok) != 15) return false;
 
@@ -200,10 +226,9 @@ inline __attribute__((always_inline)) bool DiagonalWeld(std::vector<float>& plac
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) bool DiagonalWeldEightWide(std::vector<float>& places, const Vector3* va, Vector3* vb,
-                                                           std::size_t n, float r2, bool weld, Vector3* na,
-                                                           Vector3* nb, float& moved2) {
-  return DiagonalWeld<true>(places, va, vb, n, r2, weld, na, nb, moved2);
+__attribute__((target("avx2"))) bool DiagonalWeldEightWide(const Vector3* va, Vector3* vb, std::size_t n, float r2,
+                                                           bool weld, Vector3* na, Vector3* nb, float& moved2) {
+  return DiagonalWeld<true>(va, vb, n, r2, weld, na, nb, moved2);
 }
 #endif
 
@@ -212,9 +237,9 @@ __attribute__((target("avx2"))) bool DiagonalWeldEightWide(std::vector<float>& p
 bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, float r2, bool weld, Vector3* na,
                               Vector3* nb, float& moved2) {
 #if defined(__x86_64__)
-  if (lanes::HasEightLanes()) return DiagonalWeldEightWide(places_, va, vb, n, r2, weld, na, nb, moved2);
+  if (lanes::HasEightLanes()) return DiagonalWeldEightWide(va, vb, n, r2, weld, na, nb, moved2);
 #endif
-  return DiagonalWeld<false>(places_, va, vb, n, r2, weld, na, nb, moved2);
+  return DiagonalWeld<false>(va, vb, n, r2, weld, na, nb, moved2);
 }
 
 }  // namespace tarmac
