@@ -461,6 +461,47 @@ TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
   }
 }
 
+// Two copies of a straight road whose end rings are `across` vertices 0.1 apart, each vertex
+// of the later copy's first ring near its counterpart or 0.03 from it, as `meets` says of its
+// place: the rings of one size are matched place by place, in runs whose last one is short for
+// most sizes, and welded and blended as pairwise.
+TEST(SeamWeld, RingsMatchedPlaceByPlaceAreWeldedAsPairwiseForEverySize) {
+  const std::function<bool(int)> patterns[] = {[](int) { return true; }, [](int k) { return k % 3 != 1; }};
+  for (int across = 1; across <= 27; ++across) {
+    for (const auto& meets : patterns) {
+      for (const bool weld : {true, false}) {
+        SCOPED_TRACE("across " + std::to_string(across) + (weld ? ", welded" : ", blended only"));
+        std::vector<Vector3> vertices, normals;
+        for (int k = 0; k < across; ++k) vertices.push_back({0.1f * static_cast<float>(k), 0, 0});
+        for (int k = 0; k < across; ++k)
+          vertices.push_back({0.1f * static_cast<float>(k) + (meets(k) ? 0.004f : 0.03f), 0, 2});
+        for (std::size_t k = 0; k < vertices.size(); ++k) {
+          const float t = static_cast<float>(k);
+          normals.push_back(Vector3::Normalize({0.07f * t - 1, 1, 0.03f * t}) * (1 + 0.01f * t));
+        }
+        auto segment = std::make_shared<tarmac::Mesh>();
+        segment->SetVertices(vertices);
+        segment->SetNormals(normals);
+        segment->SetTangents(std::vector<Vector4>(vertices.size(), Vector4{1, 0, 0, 1}));
+        segment->SetUV(std::vector<Vector2>(vertices.size()));
+        segment->SetTriangles({0, 1, 2 % static_cast<int>(vertices.size())});
+        ThreeCopies three(segment);
+        ManagedMesh a = Clone(three.road.copy(0)), b = Clone(three.road.copy(1));
+        ManagedMesh a2 = Clone(a), b2 = Clone(b);
+        SeamWelder welder;
+        const WeldOptions options{weld, true, 0.01f};
+        welder.Weld(options, a, three.deformer->LayoutOf(0), b, three.deformer->LayoutOf(1));
+        EXPECT_TRUE(welder.lastWeldUsedRings());
+        WeldSeamAllPairs(options, a2, b2);
+        EXPECT_EQ(*b.vertices, *b2.vertices);
+        EXPECT_EQ(*a.normals, *a2.normals);
+        EXPECT_EQ(*b.normals, *b2.normals);
+        EXPECT_NE(*b.normals, *three.road.copy(1).normals);
+      }
+    }
+  }
+}
+
 // Random roads of sorted rings (`rounds` of them, of 1 to `maxCopies` copies), each copy built
 // by the deformer and handed to `visit` with its layout; returns how many copies were visited.
 template <class Visit>
