@@ -155,6 +155,10 @@ void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
 
 class SeamWelder {
  public:
+  // A welder matches rings place by place eight at a time where the processor can, or four
+  // (which tests ask for to hold both to the pairwise weld on any processor).
+  explicit SeamWelder(bool eightWide = lanes::HasEightLanes()) : eightWide_(eightWide && lanes::HasEightLanes()) {}
+
   // Same result as WeldSeamAllPairs, including a and b being one container (a looped road of
   // one copy), and the same errors at the same point: MissingReferenceError for unset vertex
   // arrays, ArgumentOutOfRangeError when a matched vertex has no normal to blend.
@@ -230,12 +234,12 @@ class SeamWelder {
   std::vector<Vector3> sweepRows_;   // a's last ring, for the sweep
   std::vector<float> sweepPlaces_;   // and its place along the sweep's axis
   std::vector<unsigned char> rowMet_;
-  std::vector<float> places_;  // a's last ring along the diagonal weld's axis
   std::vector<int> pairFrom_, pairTo_;
   std::vector<Vector3> before_;  // b's vertices before a grid weld
   // The proof's lanes of the last seam's later copy, and of this seam's other copy.
   SectionLanes laidOut_[2];
   bool usedRings_ = false;
+  bool eightWide_;
 };
 
 }  // namespace tarmac

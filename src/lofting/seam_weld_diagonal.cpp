@@ -332,7 +332,7 @@ __attribute__((target("avx2"))) bool DiagonalWeldEightWide(const Vector3* va, Ve
 bool SeamWelder::WeldDiagonal(const Vector3* va, Vector3* vb, std::size_t n, float r2, bool weld, Vector3* na,
                               Vector3* nb, float& moved2) {
 #if defined(__x86_64__)
-  if (lanes::HasEightLanes()) return DiagonalWeldEightWide(va, vb, n, r2, weld, na, nb, moved2);
+  if (eightWide_) return DiagonalWeldEightWide(va, vb, n, r2, weld, na, nb, moved2);
 #endif
   return DiagonalWeld<false>(va, vb, n, r2, weld, na, nb, moved2);
 }

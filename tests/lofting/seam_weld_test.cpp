@@ -464,7 +464,7 @@ TEST(SeamWeld, TheRingWeldFollowsMovesOntoNeighbouringRows) {
 // Two copies of a straight road whose end rings are `across` vertices 0.1 apart, each vertex
 // of the later copy's first ring near its counterpart or 0.03 from it, as `meets` says of its
 // place: the rings of one size are matched place by place, in runs whose last one is short for
-// most sizes, and welded and blended as pairwise.
+// most sizes, and welded and blended as pairwise, eight places at a time and four.
 TEST(SeamWeld, RingsMatchedPlaceByPlaceAreWeldedAsPairwiseForEverySize) {
   const std::function<bool(int)> patterns[] = {[](int) { return true; }, [](int k) { return k % 3 != 1; }};
   for (int across = 1; across <= 27; ++across) {
@@ -486,17 +486,20 @@ TEST(SeamWeld, RingsMatchedPlaceByPlaceAreWeldedAsPairwiseForEverySize) {
         segment->SetUV(std::vector<Vector2>(vertices.size()));
         segment->SetTriangles({0, 1, 2 % static_cast<int>(vertices.size())});
         ThreeCopies three(segment);
-        ManagedMesh a = Clone(three.road.copy(0)), b = Clone(three.road.copy(1));
-        ManagedMesh a2 = Clone(a), b2 = Clone(b);
-        SeamWelder welder;
         const WeldOptions options{weld, true, 0.01f};
-        welder.Weld(options, a, three.deformer->LayoutOf(0), b, three.deformer->LayoutOf(1));
-        EXPECT_TRUE(welder.lastWeldUsedRings());
+        ManagedMesh a2 = Clone(three.road.copy(0)), b2 = Clone(three.road.copy(1));
         WeldSeamAllPairs(options, a2, b2);
-        EXPECT_EQ(*b.vertices, *b2.vertices);
-        EXPECT_EQ(*a.normals, *a2.normals);
-        EXPECT_EQ(*b.normals, *b2.normals);
-        EXPECT_NE(*b.normals, *three.road.copy(1).normals);
+        for (const bool eightWide : {true, false}) {
+          SCOPED_TRACE(eightWide ? "eight at a time where the processor can" : "four at a time");
+          ManagedMesh a = Clone(three.road.copy(0)), b = Clone(three.road.copy(1));
+          SeamWelder welder(eightWide);
+          welder.Weld(options, a, three.deformer->LayoutOf(0), b, three.deformer->LayoutOf(1));
+          EXPECT_TRUE(welder.lastWeldUsedRings());
+          EXPECT_EQ(*b.vertices, *b2.vertices);
+          EXPECT_EQ(*a.normals, *a2.normals);
+          EXPECT_EQ(*b.normals, *b2.normals);
+          EXPECT_NE(*b.normals, *three.road.copy(1).normals);
+        }
       }
     }
   }
