@@ -117,9 +117,12 @@ using Masks8 = lanes::I8;
 
 // What the rings-only proof needs of one copy's cross-sections other than `skip`, as heights
 // over the plane through `origin` square to `normal` (a unit vector): their lowest and highest
-// heights, the biggest size, and a sum that is a finite number only if all heights are.
+// heights, the biggest size, and a sum that is a finite number only if all heights are; and
+// `skip`'s own lowest and highest heights and size, where it is one of the cross-sections (else
+// not numbers), each the same to the bit as the others'.
 struct Span {
   float lo = INFINITY, hi = -INFINITY, size = 0, check = 0;
+  float skipLo = NAN, skipHi = NAN, skipSize = NAN;
 };
 // The span of a copy laid out in lanes, whose vertices have moved up to `moved` since it was
 // built; eight cross-sections at a time where the processor has eight-wide lanes

@@ -15,37 +15,13 @@ using namespace seam_weld_detail;
 
 namespace {
 
-// The heights of a cross-section's vertices over the plane through `origin` square to `normal`
-// (a unit vector): the point's own height, and the offsets' turned reach along the normal.
+// The lowest and highest heights of a cross-section's vertices over the plane through the end
+// ring's point square to its normal.
 struct Heights {
   float lo, hi;
 };
-inline __attribute__((always_inline)) Heights HeightsOf(const CopyLayout::Section& section, const SectionReach& reach,
-                                                        Vector3 axis, float moved, Vector3 origin, Vector3 normal) {
-  // The turn's transpose carries the normal into the segment's space: offset . g is the
-  // offset's height.
-  const Vector3 g{Vector3::Dot(section.x, normal), Vector3::Dot(section.y, normal), Vector3::Dot(section.z, normal)};
-  // The offset is its part along the (unit) axis plus a part square to it no longer than the
-  // radius, whose height is at most the radius times g's part square to the axis: the length of
-  // g x axis. Not from |g|^2 - alongG^2: where g lies nearly along the axis, that difference is
-  // lost to rounding (for a tilt of 1e-4 it is 1e-8 against rounding of 1e-7) while the part's
-  // height over a wide cross-section is not. Each coordinate of the cross product is off by a
-  // few float steps of |g| (at most 1) at most, well inside the 1e-5 * size the proof allows
-  // for rounding; and it does not wait for alongG.
-  const float alongG = Vector3::Dot(g, axis);
-  const float acrossG = Vector3::Cross(g, axis).magnitude();
-  const float centre = Vector3::Dot(section.point - origin, normal);
-  const float u = alongG * reach.alongLo, v = alongG * reach.alongHi;
-  const float spread = reach.radius * acrossG + moved;
-  return {centre + std::min(u, v) - spread, centre + std::max(u, v) + spread};
-}
 
 float SizeOf(Vector3 v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
-
-// Every vertex and height of a cross-section is a sum of terms no bigger than this.
-float SizeOf(const CopyLayout::Section& section, const SectionReach& reach) {
-  return section.size + reach.radius + std::fabs(reach.alongLo) + std::fabs(reach.alongHi);
-}
 
 }  // namespace
 
@@ -70,11 +46,10 @@ bool SeamWelder::OnlyRingsMeet(const CopyLayout& a, const CopyLayout& b, float r
   Span aRest, bRest;
   SpansOf(laidOut_[0], a.endSection, a.moved, laidOut_[1], b.startSection, b.moved, origin, normal, aRest, bRest);
   std::swap(laidOut_[0], laidOut_[1]);
-  const CopyLayout::Section& start = b.sections()[bStartIndex];
-  const Heights aEnd = HeightsOf(end, aReach[aEndIndex], a.axis(), a.moved, origin, normal);
-  const Heights bStart = HeightsOf(start, bReach[bStartIndex], b.axis(), b.moved, origin, normal);
-  const float size = std::max({SizeOf(origin) + end.size, aRest.size, bRest.size, SizeOf(end, aReach[aEndIndex]),
-                               SizeOf(start, bReach[bStartIndex])});
+  // The rings' own heights and sizes came with the spans, the same steps in their lanes.
+  const Heights aEnd = {aRest.skipLo, aRest.skipHi};
+  const Heights bStart = {bRest.skipLo, bRest.skipHi};
+  const float size = std::max({SizeOf(origin) + end.size, aRest.size, bRest.size, aRest.skipSize, bRest.skipSize});
   const float check = aRest.check + bRest.check + aEnd.lo + aEnd.hi + bStart.lo + bStart.hi + size;
   if (!std::isfinite(check)) return false;
   const float bAllLo = std::min(bStart.lo, bRest.lo);

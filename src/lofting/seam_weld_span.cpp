@@ -148,6 +148,8 @@ inline __attribute__((always_inline)) void SpanLanes(const SectionLanes& lanes, 
   const Vector3 axis = lanes.axis;
   const SectionLanes::Block* blocks = lanes.blocks.data();
   F zero = {}, lo = zero + INFINITY, hi = zero - INFINITY, size = zero, check = zero;
+  // The skipped cross-section's heights and size, in its lane (skip % W) of these.
+  F skipLo = zero, skipHi = zero, skipSize = zero;
   I laneIndex;
   for (int j = 0; j < W; ++j) laneIndex[j] = j;
   for (int first = 0; first < count; first += W) {
@@ -167,8 +169,13 @@ inline __attribute__((always_inline)) void SpanLanes(const SectionLanes& lanes, 
     const F gy = row(L::kYX) * normal.x + row(L::kYY) * normal.y + row(L::kYZ) * normal.z;
     const F gz = row(L::kZX) * normal.x + row(L::kZY) * normal.y + row(L::kZZ) * normal.z;
     const F alongG = gx * axis.x + gy * axis.y + gz * axis.z;
-    // g's part square to the axis, the length of g x axis as HeightsOf takes it (not from
-    // |g|^2 - alongG^2, which rounding loses where g lies nearly along the axis).
+    // The offset is its part along the (unit) axis plus a part square to it no longer than the
+    // radius, whose height is at most the radius times g's part square to the axis: the length
+    // of g x axis. Not from |g|^2 - alongG^2: where g lies nearly along the axis, that difference
+    // is lost to rounding (for a tilt of 1e-4 it is 1e-8 against rounding of 1e-7) while the
+    // part's height over a wide cross-section is not. Each coordinate of the cross product is off
+    // by a few float steps of |g| (at most 1) at most, well inside the 1e-5 * size the proof
+    // allows for rounding.
     const F cx = gy * axis.z - gz * axis.y, cy = gz * axis.x - gx * axis.z, cz = gx * axis.y - gy * axis.x;
     F acrossG = cx * cx + cy * cy + cz * cz;
     Wide<W>::Sqrt(acrossG);
@@ -177,6 +184,10 @@ inline __attribute__((always_inline)) void SpanLanes(const SectionLanes& lanes, 
     const F hLo = centre + (v < u ? v : u) - spread;
     const F hHi = centre + (u < v ? v : u) + spread;
     const F sectionAll = row(L::kSize);
+    const I skipped = laneIndex + first == skip;
+    skipLo = skipped ? hLo : skipLo;
+    skipHi = skipped ? hHi : skipHi;
+    skipSize = skipped ? sectionAll : skipSize;
     check += used ? hLo + hHi : zero;
     lo = used & (hLo < lo) ? hLo : lo;
     hi = used & (hHi > hi) ? hHi : hi;
@@ -188,6 +199,11 @@ inline __attribute__((always_inline)) void SpanLanes(const SectionLanes& lanes, 
   span.hi = Fold<W>(hi, [](Lanes x, Lanes y) { return y > x ? y : x; });
   span.size = Fold<W>(size, [](Lanes x, Lanes y) { return y > x ? y : x; });
   span.check = Fold<W>(check, [](Lanes x, Lanes y) { return x + y; });
+  if (skip >= 0 && skip < count) {
+    span.skipLo = skipLo[skip % W];
+    span.skipHi = skipHi[skip % W];
+    span.skipSize = skipSize[skip % W];
+  }
 }
 
 // Both copies' spans in one go, so that the processor works on the two at once.

@@ -535,8 +535,8 @@ int ForEachBuiltCopy(std::mt19937& rng, int rounds, int maxCopies, Visit visit) 
 }
 
 // The proof's heights of a copy's cross-sections, four and eight at a time, over planes of
-// every slant, with cross-sections skipped or not: the same lows, highs and sizes to the bit, and
-// between them the heights of the copy's own vertices.
+// every slant, with cross-sections skipped or not: the same lows, highs and sizes to the bit, the
+// skipped one's among them, and between them the heights of the copy's own vertices.
 TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
   if (!lanes::HasEightLanes()) GTEST_SKIP() << "no eight-wide lanes on this processor";
   std::mt19937 rng(3);
@@ -555,6 +555,16 @@ TEST(SeamWeld, TheProofsHeightsAreTheSameFourOrEightAtATime) {
     EXPECT_TRUE(std::isfinite(four.check) && std::isfinite(eight.check));
     // With nothing skipped, every vertex of the copy lies between the span's heights.
     const seam_weld_detail::Span all = seam_weld_detail::SpanOf(layout, -1, origin, normal);
+    // The skipped cross-section's own heights and size (which the proof takes for the rings')
+    // are the ones its lane gives when nothing is skipped.
+    if (skip >= 0 && skip < static_cast<int>(layout.sections().size())) {
+      EXPECT_EQ(four.skipLo, eight.skipLo);
+      EXPECT_EQ(four.skipHi, eight.skipHi);
+      EXPECT_EQ(four.skipSize, eight.skipSize);
+      EXPECT_EQ(all.lo, std::min(eight.lo, eight.skipLo));
+      EXPECT_EQ(all.hi, std::max(eight.hi, eight.skipHi));
+      EXPECT_EQ(all.size, std::max(eight.size, eight.skipSize));
+    }
     const float slack = 1e-5f * all.size;
     for (const Vector3& v : *copy.vertices) {
       const float height = Vector3::Dot(v - origin, normal);
