@@ -38,6 +38,9 @@ void PathTable::Clear() { Fill({}, false); }
 
 void PathTable::Fill(const std::vector<std::shared_ptr<Waypoint>>& waypoints, bool loop) {
   count_ = static_cast<int>(waypoints.size());
+  hintable_ = count_ >= 2 ? count_ : 0;
+  first_ = count_ > 0 ? waypoints[0].get() : nullptr;
+  second_ = count_ > 1 ? waypoints[1].get() : nullptr;
   held_.assign(waypoints.begin(), waypoints.end());
   heldNext_.clear();
   for (const auto& w : waypoints) heldNext_.emplace_back(w->Next.Lock());

@@ -41,8 +41,12 @@ class PathTable {
   void Clear();
 
   int count() const { return count_; }
-  // Waypoint i of the list, 0 <= i < count().
-  Waypoint* waypoint(int i) const { return held_[static_cast<std::size_t>(i)].get(); }
+  // How many of the waypoints a hinted query may start from: all of them, or none on a path of
+  // fewer than two, which has no segment and goes to the plain rule to be refused.
+  int hintable() const { return hintable_; }
+  // The first two waypoints of the list, where a lap starts, or nullptr.
+  const Waypoint* first() const { return first_; }
+  const Waypoint* second() const { return second_; }
   // Waypoint i's neighbourhood, 0 <= i < count().
   const Neighbourhood& around(int i) const { return around_[static_cast<std::size_t>(i)]; }
 
@@ -53,6 +57,9 @@ class PathTable {
 
  private:
   int count_ = 0;
+  int hintable_ = 0;
+  const Waypoint* first_ = nullptr;
+  const Waypoint* second_ = nullptr;
   std::vector<Neighbourhood> around_;
   // The table refers to each waypoint it lists and to each Next it took, so the pointers in it
   // stay valid and a query result shares any of them with WaypointRef::Another.
