@@ -238,15 +238,9 @@ template <bool hinted, class Numbers>
     out.VectorToPath = start - position;
   }
 
-  const Waypoint* first = t.first();
-  const Waypoint* second = t.second();
-  int loopIncrement = 0;
-  if (r.inFront == second && previousInFront == first) {
-    loopIncrement = 1;
-  } else if (r.inFront == first && previousInFront == second) {
-    loopIncrement = -1;
-  }
-  out.LoopIncrement = loopIncrement;
+  // +1 from the first waypoint onto the segment to the second, -1 back from the second onto the
+  // segment to the first.
+  out.LoopIncrement = previousInFront == a.lapFrom[lane] ? a.lap[lane] : 0;
   out.WrongWay = previousBehind && previousBehind == r.inFront;
   return r;
 }
