@@ -163,7 +163,7 @@ std::shared_ptr<Waypoint> WaypointsModule::GetClosestWaypoint(Vector3 position, 
 
 bool WaypointsModule::HintIsListed(const Waypoint* previousClosestWaypoint) const {
   return previousClosestWaypoint && static_cast<unsigned>(previousClosestWaypoint->Number) <
-                                        static_cast<unsigned>(_table.count());
+                                        static_cast<unsigned>(_table.hintable());
 }
 
 // Inlined into the queries, so that the numbers go straight where they belong. The closest
@@ -198,12 +198,12 @@ template <bool hinted, class Numbers>
     closest = previousClosestWaypoint ? ClosestWaypointIndex(t, _loop, position, n - 1, n + 1)
                                       : ClosestWaypointIndex(t, _loop, position, 0, count - 1);
     if (closest < 0) RefuseFarPosition(position);
+    // A path of one waypoint has no segment; the query fails as the plain rule's look at
+    // waypoint 1 would. A hinted query never meets one (PathTable::hintable).
+    if (count < 2) [[unlikely]] CheckIndex(1, count, "waypoint");
     around = &t.around(closest);
     f = Measure(*around, px, py, pz);
   }
-  // A path of one waypoint has no segment; the query fails as the plain rule's look at
-  // waypoint 1 would.
-  if (count < 2) [[unlikely]] CheckIndex(1, count, "waypoint");
 
   // The candidates: the closest waypoint itself, then the segments leaving the waypoints
   // before, at and after it, which its neighbourhood holds in that order (on an open path,
@@ -238,15 +238,9 @@ template <bool hinted, class Numbers>
     out.VectorToPath = start - position;
   }
 
-  const Waypoint* first = t.waypoint(0);
-  const Waypoint* second = t.waypoint(1);
-  int loopIncrement = 0;
-  if (r.inFront == second && previousInFront == first) {
-    loopIncrement = 1;
-  } else if (r.inFront == first && previousInFront == second) {
-    loopIncrement = -1;
-  }
-  out.LoopIncrement = loopIncrement;
+  // +1 from the first waypoint onto the segment to the second, -1 back from the second onto the
+  // segment to the first.
+  out.LoopIncrement = previousInFront == a.lapFrom[lane] ? a.lap[lane] : 0;
   out.WrongWay = previousBehind && previousBehind == r.inFront;
   return r;
 }

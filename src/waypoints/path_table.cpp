@@ -38,6 +38,9 @@ void PathTable::Clear() { Fill({}, false); }
 
 void PathTable::Fill(const std::vector<std::shared_ptr<Waypoint>>& waypoints, bool loop) {
   count_ = static_cast<int>(waypoints.size());
+  hintable_ = count_ >= 2 ? count_ : 0;
+  const Waypoint* first = count_ > 0 ? waypoints[0].get() : nullptr;
+  const Waypoint* second = count_ > 1 ? waypoints[1].get() : nullptr;
   held_.assign(waypoints.begin(), waypoints.end());
   heldNext_.clear();
   for (const auto& w : waypoints) heldNext_.emplace_back(w->Next.Lock());
@@ -80,6 +83,15 @@ void PathTable::Fill(const std::vector<std::shared_ptr<Waypoint>>& waypoints, bo
       n.index[lane] = e.index;
       n.waypoint[lane] = e.waypoint;
       n.next[lane] = e.next;
+      n.lap[lane] = 0;
+      n.lapFrom[lane] = nullptr;
+      if (e.next && e.next == second) {
+        n.lap[lane] = 1;
+        n.lapFrom[lane] = first;
+      } else if (e.next && e.next == first) {
+        n.lap[lane] = -1;
+        n.lapFrom[lane] = second;
+      }
     }
   }
 }

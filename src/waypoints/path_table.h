@@ -17,7 +17,7 @@ namespace tarmac {
 // Lane k of waypoint i's neighbourhood is the entry of waypoint i - 1 + k. On a closed path the
 // entries wrap round; on an open one, entries past the ends name no waypoint: their position is
 // not a number, which no distance test passes, and they have no segment.
-struct Neighbourhood {
+struct alignas(64) Neighbourhood {
   lanes::F4 x, y, z;  // Position
   // The segment to Next: Next.Position - Position and its squared length, as a query would
   // compute them; zero without a Next.
@@ -32,6 +32,11 @@ struct Neighbourhood {
   lanes::I4 index;     // the waypoint's index in the list, or -1
   Waypoint* waypoint[4];  // the waypoint itself, or nullptr
   Waypoint* next[4];      // its Next, or nullptr
+  // The start-line count of a result whose segment is lane k's: +1 where the segment leads to
+  // the list's second waypoint and -1 where to its first, when the previous result's InFront
+  // was lapFrom[k] (the first, or the second); else 0.
+  int lap[4];
+  const Waypoint* lapFrom[4];
 };
 
 class PathTable {
@@ -41,8 +46,9 @@ class PathTable {
   void Clear();
 
   int count() const { return count_; }
-  // Waypoint i of the list, 0 <= i < count().
-  Waypoint* waypoint(int i) const { return held_[static_cast<std::size_t>(i)].get(); }
+  // How many of the waypoints a hinted query may start from: all of them, or none on a path of
+  // fewer than two, which has no segment and goes to the plain rule to be refused.
+  int hintable() const { return hintable_; }
   // Waypoint i's neighbourhood, 0 <= i < count().
   const Neighbourhood& around(int i) const { return around_[static_cast<std::size_t>(i)]; }
 
@@ -53,6 +59,7 @@ class PathTable {
 
  private:
   int count_ = 0;
+  int hintable_ = 0;
   std::vector<Neighbourhood> around_;
   // The table refers to each waypoint it lists and to each Next it took, so the pointers in it
   // stay valid and a query result shares any of them with WaypointRef::Another.
