@@ -61,19 +61,7 @@ void WeldSeamAllPairs(const WeldOptions& options, ManagedMesh& a, ManagedMesh& b
   }
 }
 
-CopyLayout::CopyLayout(CopyLayout&& other) noexcept
-    : startRing(other.startRing),
-      endRing(other.endRing),
-      startSection(other.startSection),
-      endSection(other.endSection),
-      moved(other.moved),
-      axis_(other.axis_),
-      sections_(std::move(other.sections_)),
-      reach_(std::move(other.reach_)),
-      laidOut_(other.laidOut_),
-      stamp_(other.stamp_) {
-  other.Clear();
-}
+CopyLayout::CopyLayout(CopyLayout&& other) noexcept { *this = std::move(other); }
 
 CopyLayout& CopyLayout::operator=(CopyLayout&& other) noexcept {
   if (this == &other) return *this;

@@ -4,6 +4,7 @@
 // while it exists, but it counts itself in the waypoint with a plain number: sharing it costs an
 // addition, where sharing a std::shared_ptr costs two atomic operations. References to one
 // waypoint are therefore made and dropped on one thread, as all game objects are.
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ class WaypointRef {
   // that makes its result's references this way keeps its numbers in registers until it
   // writes the result.
   static WaypointRef Another(Waypoint* w) noexcept {
+    assert(!w || w->holders_.count > 0);  // else the first reference must take a share
     WaypointRef r;
     r.p_ = w;
     if (w) ++w->holders_.count;
