@@ -104,10 +104,10 @@ CarFigures MeasureCar(const std::string& templatePath) {
   return f;
 }
 
-int RunCarsTable(const std::vector<std::string>& carTemplatePaths, std::ostream& out) {
+int RunCarsTable(const std::vector<std::string>& carTemplatePaths, std::ostream& out, std::ostream& err) {
   std::vector<std::string> paths = carTemplatePaths.empty() ? DefaultCars() : carTemplatePaths;
   if (paths.empty()) {
-    out << "tarmac cars: no car templates found\n";
+    err << "tarmac: no car templates found\n";
     return 1;
   }
   out << Pad("car", 16) << Pad("0-100 km/h", 12, true) << Pad("top speed", 14, true) << Pad("100-0 km/h", 13, true)
@@ -118,7 +118,7 @@ int RunCarsTable(const std::vector<std::string>& carTemplatePaths, std::ostream&
     try {
       f = MeasureCar(path);
     } catch (const std::exception& e) {
-      out << "error: " << e.what() << "\n";
+      err << "tarmac: " << e.what() << "\n";
       status = 1;
       continue;
     }

@@ -10,8 +10,9 @@
 namespace tarmac::app {
 
 // With no paths, every car template in the content's cars folder. Returns 0 when every car
-// was driven, 1 when one could not be read (the error names the file and what was wrong).
-int RunCarsTable(const std::vector<std::string>& carTemplatePaths, std::ostream& out);
+// was driven, 1 when one could not be read: its line goes to `err` as "tarmac: FILE: what was
+// wrong", as every command's errors do, and the table goes on with the next car.
+int RunCarsTable(const std::vector<std::string>& carTemplatePaths, std::ostream& out, std::ostream& err);
 
 // Places a copy of a car template at a position. Throws std::runtime_error (SceneLoadError)
 // naming the file, the object and the field when the file cannot be used; nothing is left in

@@ -35,7 +35,7 @@ int Main(int argc, char** argv) {
   try {
     if (command == "run") return RunHeadless(ParseRunOptions(args, true), argv[0]);
     if (command == "demo") return RunDemo(argv[0]);
-    if (command == "cars") return RunCarsTable(args, std::cout);
+    if (command == "cars") return RunCarsTable(args, std::cout, std::cerr);
     if (command == "road") return RunRoadExport(args);
     if (command == "play") return PlayInWindow(ParseRunOptions(args, false), argv[0]);
   } catch (const UsageError& e) {

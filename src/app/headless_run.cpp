@@ -2,13 +2,13 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 
 #include "app/autopilot.h"
 #include "app/game_setup.h"
 #include "app/input_script.h"
 #include "app/world_dump.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/core/file_output.h"
 #include "platform/scene/scene_manager.h"
 
 namespace tarmac::app {
@@ -47,11 +47,13 @@ int RunHeadless(const RunOptions& options, const std::string& executable) {
     return Refuse(e.what());
   }
 
-  std::ofstream dump;
-  if (!options.dumpFile.empty()) {
-    dump.open(options.dumpFile, std::ios::trunc);
-    if (!dump) return Refuse("cannot write the dump file " + options.dumpFile);
-  }
+  // The dump is written beside its name and takes it once the run has ended, so a dump that
+  // could not be written to its last byte never stands under that name. A run stopped by an
+  // error keeps the frames it ran.
+  OutputFile dump;
+  std::string dumpError;
+  if (!options.dumpFile.empty() && !dump.Open(options.dumpFile, &dumpError)) return Refuse(dumpError);
+  auto commitDump = [&]() { return options.dumpFile.empty() || dump.Commit(&dumpError); };
   WorldDump dumper(engine);
 
   for (long frame = 0; frame < options.frames; ++frame) {
@@ -63,14 +65,15 @@ int RunHeadless(const RunOptions& options, const std::string& executable) {
         Autopilot::CloseFullScreenAd(engine);
       });
     } catch (const std::exception& e) {
+      if (!commitDump()) return Refuse(dumpError);
       return Refuse(e.what());
     }
-    if (dump.is_open() && options.WantsDump(frame)) dump << dumper.Line(frame, frameTime) << '\n';
+    if (!options.dumpFile.empty() && options.WantsDump(frame) &&
+        !dump.Write(dumper.Line(frame, frameTime) + '\n', &dumpError)) {
+      return Refuse(dumpError);
+    }
   }
-  if (dump.is_open()) {
-    dump.flush();
-    if (!dump) return Refuse("writing the dump file " + options.dumpFile + " failed");
-  }
+  if (!commitDump()) return Refuse(dumpError);
   if (!options.screenshotFile.empty()) {
     std::string error;
     if (!TakeScreenshot(engine, options, &error)) return Refuse(error);

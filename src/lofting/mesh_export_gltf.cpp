@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 
 #include "lofting/mesh_export_formats.h"
+#include "platform/core/file_output.h"
 #include "platform/render/mesh.h"
 
 namespace tarmac {
@@ -119,12 +121,16 @@ bool WriteGltfFile(const Mesh& mesh, const std::string& path, std::string& error
   model.scenes.push_back(scene);
   model.defaultScene = 0;
 
+  // The library's own file writer neither checks its writes nor closes the file with a check, so
+  // a full disk would pass for a written file: it writes into memory, and the file is written
+  // (and every byte of it checked) through the platform's writer.
   tinygltf::TinyGLTF writer;
-  if (!writer.WriteGltfSceneToFile(&model, path, true, true, true, false)) {
-    error = "cannot write " + path;
+  std::ostringstream text;
+  if (!writer.WriteGltfSceneToStream(&model, text, true, false)) {
+    error = "cannot write " + path + ": the glTF model could not be serialised";
     return false;
   }
-  return true;
+  return WriteWholeFile(path, text.str(), &error);
 }
 
 }  // namespace tarmac

@@ -1,9 +1,10 @@
 // Wavefront OBJ: one position, texture coordinate and normal line per vertex, so that reading
 // the file back gives the same vertices in the same order.
 #include <charconv>
-#include <fstream>
+#include <sstream>
 
 #include "lofting/mesh_export_formats.h"
+#include "platform/core/file_output.h"
 #include "platform/render/mesh.h"
 
 namespace tarmac {
@@ -11,7 +12,7 @@ namespace tarmac {
 namespace {
 
 // The shortest text that reads back as the same float.
-void Put(std::ofstream& out, float value) {
+void Put(std::ostream& out, float value) {
   char text[32];
   auto end = std::to_chars(text, text + sizeof text, value).ptr;
   out << ' ';
@@ -21,11 +22,7 @@ void Put(std::ofstream& out, float value) {
 }  // namespace
 
 bool WriteObjFile(const Mesh& mesh, const std::string& path, std::string& error) {
-  std::ofstream out(path, std::ios::trunc);
-  if (!out) {
-    error = "cannot write " + path;
-    return false;
-  }
+  std::ostringstream out;
   const std::vector<Vector3>& vertices = mesh.vertices();
   const bool withUv = mesh.uv().size() == vertices.size();
   const bool withNormals = mesh.normals().size() == vertices.size();
@@ -66,12 +63,7 @@ bool WriteObjFile(const Mesh& mesh, const std::string& path, std::string& error)
     }
     out << '\n';
   }
-  out.flush();
-  if (!out) {
-    error = "writing " + path + " failed";
-    return false;
-  }
-  return true;
+  return WriteWholeFile(path, out.str(), &error);
 }
 
 }  // namespace tarmac

@@ -2,6 +2,8 @@
 
 #include <stb_image_write.h>
 
+#include "platform/core/file_output.h"
+
 namespace tarmac {
 
 Rgba8 Picture::At(int x, int y) const {
@@ -16,8 +18,19 @@ bool WritePng(const Picture& image, const std::string& path, std::string* error)
     if (error) *error = "cannot write '" + path + "': the image is empty";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
-    if (error) *error = "cannot write the PNG file '" + path + "'";
+  // Encoded into memory, then written through the platform's writer, which checks every byte:
+  // the encoder's own file writer does not, so a full device passed for a written screenshot.
+  std::string bytes;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+    if (error) *error = "cannot write the PNG file '" + path + "': the image could not be encoded";
+    return false;
+  }
+  std::string why;
+  if (!WriteWholeFile(path, bytes, &why)) {
+    if (error) *error = why;
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 // The car templates in content/cars and the table of what each car does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -116,9 +117,14 @@ TEST(CarTemplate, BadFilesAreRefusedNamingWhereAndLeaveNothing) {
     }
     EXPECT_TRUE(engine.AllObjects().empty()) << c.text;
   }
-  std::ostringstream out;
-  EXPECT_EQ(RunCarsTable({(dir / "missing.json").string()}, out), 1);
-  EXPECT_NE(out.str().find("missing.json: cannot be read"), std::string::npos) << out.str();
+  // The error is a line of its own on the error stream, in the form of every command's errors;
+  // the table on the output stream holds only its header.
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCarsTable({(dir / "missing.json").string()}, out, err), 1);
+  EXPECT_EQ(err.str().rfind("tarmac: ", 0), 0u) << err.str();
+  EXPECT_NE(err.str().find("missing.json: cannot be read"), std::string::npos) << err.str();
+  EXPECT_EQ(std::count(err.str().begin(), err.str().end(), '\n'), 1) << err.str();
+  EXPECT_EQ(out.str().find("missing.json"), std::string::npos) << out.str();
 }
 
 // The garage sells the cars dearest last: each pulls away quicker and runs faster than the one
@@ -144,8 +150,9 @@ TEST(CarsTable, EachCarIsQuickerAndFasterThanTheOneBefore) {
 }
 
 TEST(CarsTable, PrintsOneLinePerCarWithTheGearsItUsed) {
-  std::ostringstream out;
-  EXPECT_EQ(RunCarsTable({kCar}, out), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCarsTable({kCar}, out, err), 0);
+  EXPECT_EQ(err.str(), "");
   std::string table = out.str();
   EXPECT_EQ(table.rfind("car", 0), 0u) << table;
   EXPECT_NE(table.find("Car 0"), std::string::npos) << table;
