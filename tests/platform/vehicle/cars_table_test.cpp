@@ -121,9 +121,10 @@ TEST(CarTemplate, BadFilesAreRefusedNamingWhereAndLeaveNothing) {
   // the table on the output stream holds only its header.
   std::ostringstream out, err;
   EXPECT_EQ(RunCarsTable({(dir / "missing.json").string()}, out, err), 1);
-  EXPECT_EQ(err.str().rfind("tarmac: ", 0), 0u) << err.str();
-  EXPECT_NE(err.str().find("missing.json: cannot be read"), std::string::npos) << err.str();
-  EXPECT_EQ(std::count(err.str().begin(), err.str().end(), '\n'), 1) << err.str();
+  const std::string said = err.str();
+  EXPECT_EQ(said.rfind("tarmac: ", 0), 0u) << said;
+  EXPECT_NE(said.find("missing.json: cannot be read"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(out.str().find("missing.json"), std::string::npos) << out.str();
 }
 
