@@ -12,11 +12,13 @@
 #include "app/road_export.h"
 #include "app/run_options.h"
 #include "app/windowed_play.h"
+#include "platform/render/graphics_context.h"
 
 namespace tarmac::app {
 
-int Main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+int RunCommand(const std::string& executable, std::vector<std::string> args) {
   std::string command = args.empty() ? "play" : args.front();
   if (!args.empty()) args.erase(args.begin());
   // "tarmac --help", "tarmac help [COMMAND]" and "tarmac COMMAND ... --help".
@@ -33,17 +35,27 @@ int Main(int argc, char** argv) {
     return 0;
   }
   try {
-    if (command == "run") return RunHeadless(ParseRunOptions(args, true), argv[0]);
-    if (command == "demo") return RunDemo(argv[0]);
+    if (command == "run") return RunHeadless(ParseRunOptions(args, true), executable);
+    if (command == "demo") return RunDemo(executable);
     if (command == "cars") return RunCarsTable(args, std::cout, std::cerr);
     if (command == "road") return RunRoadExport(args);
-    if (command == "play") return PlayInWindow(ParseRunOptions(args, false), argv[0]);
+    if (command == "play") return PlayInWindow(ParseRunOptions(args, false), executable);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "tarmac: %s\n", e.what());
     return 2;
   }
   std::fprintf(stderr, "tarmac: unknown command '%s'\n%s", command.c_str(), CommandHelp("").c_str());
   return 2;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  const int status = RunCommand(argv[0], std::vector<std::string>(argv + 1, argv + argc));
+  // Every window and offscreen context is gone by now; the GL driver's worker threads are ended
+  // here, before the exit, where a sanitizer build's leak checker would have to stop them all.
+  GraphicsContext::StopVideo();
+  return status;
 }
 
 }  // namespace tarmac::app

@@ -21,8 +21,10 @@ namespace {
 
 // SDL's video and the GL driver stay loaded for the rest of the process once started: drivers
 // unloaded and loaded again per context are slow, and unloading strands what they keep.
+bool videoHeld = false;
+
 bool HoldVideo(bool forDisplay, std::string* error) {
-  static bool held = false;
+  bool& held = videoHeld;
   if (held) return true;
   // Drawing offscreen needs no display, and probing for one makes display libraries print their
   // own complaints (a missing XDG_RUNTIME_DIR) into a run that is fine. SDL_VIDEODRIVER, when
@@ -94,6 +96,13 @@ std::unique_ptr<GraphicsContext> GraphicsContext::CreateOffscreen(std::string* e
 }
 
 bool GraphicsContext::StartVideo(std::string* error) { return HoldVideo(true, error); }
+
+void GraphicsContext::StopVideo() {
+  if (!videoHeld) return;
+  SDL_GL_UnloadLibrary();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoHeld = false;
+}
 
 std::unique_ptr<GraphicsContext> GraphicsContext::CreateForWindow(void* sdlWindow, std::string* error) {
   std::unique_ptr<GraphicsContext> c(new GraphicsContext);

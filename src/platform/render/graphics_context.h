@@ -21,6 +21,10 @@ class GraphicsContext {
   // Starts SDL's video (falling back to the offscreen driver without a display) and loads the
   // GL driver; false with `error` set when neither works. Windows call it before opening.
   static bool StartVideo(std::string* error);
+  // Unloads the GL driver and stops SDL's video, once no context is left: the driver's worker
+  // threads end here rather than being cut off at the process's exit, where the leak checker of
+  // a sanitizer build would have to stop them all first. Does nothing when video was not started.
+  static void StopVideo();
   // Sets the GL attributes of a GLES 3.0 context with depth; call before creating the window.
   static void RequestAttributes();
 
