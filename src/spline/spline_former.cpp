@@ -90,6 +90,7 @@ void SplineFormer::Describe(TypeInfo<SplineFormer>& t) {
       .Field("LoftDirection", &SplineFormer::LoftDirection)
       .Field("SegmentScale", &SplineFormer::SegmentScale)
       .Field("LoftingGroups", &SplineFormer::LoftingGroups)
+      .AtMost(kMaxLoftingGroups)
       .Field("Loop", &SplineFormer::Loop)
       .Field("Nodes", &SplineFormer::Nodes)
       .AtMost(kMaxNodes)

@@ -25,6 +25,10 @@ class SplineFormer : public Behaviour {
   // The most nodes a spline takes. Laying nodes out costs the square of their number (40 000
   // take seconds), and no road needs anywhere near this many; files asking for more are refused.
   static constexpr int kMaxNodes = 2000;
+  // The most lofting groups a spline takes. Each group keeps its own result mesh and working
+  // arrays along the whole road (about a third of a megabyte on a level's road), and a road has
+  // a handful (asphalt, kerbs, embankment, rails); files asking for more are refused.
+  static constexpr int kMaxLoftingGroups = 64;
 
   // Handle rule at the two open ends of a spline that is not looped.
   enum class EndTangentsModes { Clamp = 0, Balanced = 1 };

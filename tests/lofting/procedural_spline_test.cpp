@@ -130,8 +130,9 @@ TEST(Randomizer, SwingsTheLoftAngleAndRebuildsEveryFrame) {
   EXPECT_GT(std::fabs(mesh.vertices()[1].y), 0.1f);
 }
 
-// Laying nodes out costs the square of their number: a file asking for more nodes than a
-// spline takes is refused when it loads, naming the object and the field.
+// Laying nodes out costs the square of their number, and each lofting group keeps its own arrays:
+// a file asking for more nodes or groups than a spline takes is refused when it loads, naming
+// the object and the field.
 TEST(ProceduralSpline, NodeCountsAboveTheMostASplineTakesAreRefusedAtLoad) {
   struct Case {
     const char* what;
@@ -143,12 +144,19 @@ TEST(ProceduralSpline, NodeCountsAboveTheMostASplineTakesAreRefusedAtLoad) {
     for (int i = 1; i <= SplineFormer::kMaxNodes; ++i) list += ", null";
     return list;
   }() + "]";
+  const std::string tooManyGroups = "[" + [] {
+    std::string list = "{}";
+    for (int i = 1; i <= SplineFormer::kMaxLoftingGroups; ++i) list += ", {}";
+    return list;
+  }() + "]";
   const Case cases[] = {
       {"a million nodes", R"({ "type": "SplineFormer" }, { "type": "ProceduralSpline", "_nodesNumber": 1000000 })",
        ": object 'Road': field 'ProceduralSpline._nodesNumber': 1000000 is more than the 2000 this field takes"},
       {"the most", R"({ "type": "SplineFormer" }, { "type": "ProceduralSpline", "_nodesNumber": 2000 })", ""},
       {"a node list too long", R"({ "type": "SplineFormer", "Nodes": )" + tooManyNodes + " }",
        ": object 'Road': field 'SplineFormer.Nodes': a list of 2001 is more than the 2000 this field takes"},
+      {"too many lofting groups", R"({ "type": "SplineFormer", "LoftingGroups": )" + tooManyGroups + " }",
+       ": object 'Road': field 'SplineFormer.LoftingGroups': a list of 65 is more than the 64 this field takes"},
   };
   for (const Case& c : cases) {
     Engine engine;

@@ -21,6 +21,17 @@ PhysicsWorld::PhysicsWorld(Physics& p)
   world.setGravity(ToBullet(p.gravity));
   // Static objects keep their bounds until moved; the world moves them through SyncStatic.
   world.setForceUpdateAllAabbs(false);
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&staticPairs);
+}
+
+bool StaticPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  // Bullet's own group and mask test, which a filter callback replaces.
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
+    return false;
+  }
+  const auto* first = static_cast<const btCollisionObject*>(a->m_clientObject);
+  const auto* second = static_cast<const btCollisionObject*>(b->m_clientObject);
+  return !(first && second && first->isStaticObject() && second->isStaticObject());
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -20,6 +20,13 @@ class Rigidbody;
 class Engine;
 struct BodyEntry;
 
+// Two static objects never meet (neither moves, and Bullet gives them no contacts), so their
+// pair is kept out of the broadphase's pair cache: otherwise n overlapping static colliders make
+// n^2/2 pairs that every step walks and sorts.
+struct StaticPairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 // A built Bullet shape, with the vertex and index arrays a triangle mesh shape refers to.
 struct BuiltShape {
   std::unique_ptr<btCollisionShape> shape;
@@ -98,6 +105,7 @@ struct PhysicsWorld {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
+  StaticPairFilter staticPairs;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;
 
