@@ -1,6 +1,11 @@
 #include "platform/render/graphics_context.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/render/gl.h"
 
@@ -22,6 +27,24 @@ namespace {
 // SDL's video and the GL driver stay loaded for the rest of the process once started: drivers
 // unloaded and loaded again per context are slow, and unloading strands what they keep.
 bool videoHeld = false;
+
+// Marks every library loaded now as never to be unmapped. Stopping video ends the GL driver's
+// displays, contexts and worker threads, which is what is wanted at the exit; unmapping its code
+// as well would gain nothing there, and the driver's own globals, still pointing at what it keeps
+// for the process, would vanish, so a leak checker would report those blocks as lost.
+void KeepLoadedLibrariesMapped() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  for (const std::string& name : names) {
+    // RTLD_NOLOAD only finds the library already loaded; the handle's reference is kept.
+    if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) (void)handle;
+  }
+}
 
 bool HoldVideo(bool forDisplay, std::string* error) {
   bool& held = videoHeld;
@@ -99,6 +122,7 @@ bool GraphicsContext::StartVideo(std::string* error) { return HoldVideo(true, er
 
 void GraphicsContext::StopVideo() {
   if (!videoHeld) return;
+  KeepLoadedLibrariesMapped();
   SDL_GL_UnloadLibrary();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   videoHeld = false;
