@@ -106,8 +106,11 @@ TEST(KartRaceRunTest, TheAutopilotDrivesThePlayersKartFromTheCountdownToTheEndPa
   EXPECT_TRUE(Active(counting, "Canvas/Countdown"));
   for (const nlohmann::json& place : places) {
     const std::string name = place["KartTransform"];
-    const nlohmann::json& from = testing::FindObject(start, name)->at("position");
-    const nlohmann::json& at = testing::FindObject(counting, name)->at("position");
+    const nlohmann::json* atStart = testing::FindObject(start, name);
+    const nlohmann::json* atCount = testing::FindObject(counting, name);
+    ASSERT_TRUE(atStart && atCount) << name;
+    const nlohmann::json& from = atStart->at("position");
+    const nlohmann::json& at = atCount->at("position");
     EXPECT_NEAR(at[0].get<float>(), from[0].get<float>(), 0.1f) << name << " left the grid before GO";
     EXPECT_NEAR(at[2].get<float>(), from[2].get<float>(), 0.1f) << name << " left the grid before GO";
     EXPECT_FALSE(Fields(racing, name, "KartScript")["held"].get<bool>()) << name << " still held after GO";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 #include "karts/kart_fixture.h"
 #include "karts/waypoint_map.h"
@@ -25,7 +26,8 @@ class RaceScene : public KartScene {
  public:
   explicit RaceScene(int raceLaps)
       : KartScene({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}}, 4, true) {
-    for (auto [name, x] : {std::pair{"A", 2.0f}, {"B", 5.0f}, {"C", 8.0f}}) {
+    const std::pair<const char*, float> grid[] = {{"A", 2.0f}, {"B", 5.0f}, {"C", 8.0f}};
+    for (auto [name, x] : grid) {
       KartScript* kart = AddKart(name, {x, 0, 0}, name == std::string("A") ? Control::Player : Control::Bot, 90);
       kart->held = true;
       karts.push_back(kart);

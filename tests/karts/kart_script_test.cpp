@@ -341,7 +341,7 @@ TEST_P(StuckKart, GoesBackToItsWaypointAtRestFacingAlongTheRoadAfterThreeSeconds
   ASSERT_NE(frame, 0) << "still at " << kart->transform().position().x;
   EXPECT_GE(frame, static_cast<int>(KartScript::kStuckSeconds / test::kStep));
   EXPECT_LE(frame, 200);
-  EXPECT_TRUE(test::Near(kart->transform().position(), scene.W(2) + Vector3(0, KartScript::kSetDownHeight, 0), 1e-4f));
+  EXPECT_TRUE(test::Near(kart->transform().position(), scene.W(2) + Vector3{0, KartScript::kSetDownHeight, 0}, 1e-4f));
   EXPECT_TRUE(test::Near(kart->transform().forward(), {1, 0, 0}, 1e-4f)) << "facing along the road";
   EXPECT_TRUE(test::Near(kart->transform().up(), {0, 1, 0}, 1e-4f)) << "upright";
   EXPECT_EQ(kart->GetComponent<Rigidbody>()->velocity, Vector3::zero());
