@@ -6,6 +6,7 @@
 #include "driving/steering_wheel.h"
 #include "platform/ads/offline_ad_network.h"
 #include "driving/vehicle_camera.h"
+#include "karts/kart_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
@@ -109,6 +110,7 @@ float Autopilot::SpeedLimitAhead(const std::vector<std::shared_ptr<Waypoint>>& w
 }
 
 void Autopilot::Update() {
+  if (auto* kart = GetComponent<KartScript>()) return KartUpdate(*kart);
   auto* camera = GetComponent<VehicleCamera>();
   if (!camera) throw MissingReferenceError("Autopilot on '" + gameObject().Path() + "' needs a VehicleCamera beside it");
   if (engine().input.GetKeyDown(toggleKey)) engaged = !engaged;

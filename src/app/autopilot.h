@@ -14,6 +14,7 @@
 
 namespace tarmac {
 
+class KartScript;
 class SplineFormer;
 class VehicleCamera;
 
@@ -56,6 +57,10 @@ class Autopilot : public Behaviour {
   void Release(VehicleCamera& camera);
   bool OverRoad(Vector3 position);
   float SpeedLimitAhead(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float from, float speed) const;
+  // The kart race (kart_autopilot.cpp): beside a KartScript it drives that kart through the
+  // on-screen axes its buttons hold.
+  void KartUpdate(KartScript& kart);
+  void DriveKart(KartScript& kart);
 
   PathIntersectionData lastQuery_;
   bool driving_ = false;

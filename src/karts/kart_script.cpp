@@ -1,5 +1,6 @@
 #include "karts/kart_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -76,6 +77,35 @@ void KartScript::PutBackAbove(const Waypoint& waypoint, bool stop) {
   }
 }
 
+bool KartScript::MeansToMove() const {
+  if (controlType == ControlType::Bot) return true;
+  return std::fabs(_accelerateAxis) > 0.1f || transform().up().y < 0;
+}
+
+void KartScript::ReturnTo(const Waypoint& waypoint) {
+  const Vector3 at = waypoint.Position + Vector3{0, kSetDownHeight, 0};
+  const std::shared_ptr<Waypoint> next = NextOrFirst(waypoint);
+  Vector3 along = next ? next->Position - waypoint.Position : Vector3::zero();
+  along.y = 0;
+  if (along.sqrMagnitude() < 1e-6f && waypoint.Previous) {
+    along = waypoint.Position - waypoint.Previous->Position;  // the last waypoint of an open road
+    along.y = 0;
+  }
+  const Quaternion facing = along.sqrMagnitude() < 1e-6f ? Quaternion::identity() : Quaternion::LookRotation(along);
+  transform().SetPosition(at);
+  transform().SetRotation(facing);
+  if (Rigidbody* body = body_.Get()) {
+    body->SetPosition(at);
+    body->SetRotation(facing);
+    body->SetVelocity(Vector3::zero());
+    body->SetAngularVelocity(Vector3::zero());
+  }
+  _accelerateAxis = _turnAxis = 0;
+  _stuckTime = 0;
+  stuckAnchor_ = at;
+  if (controlType == ControlType::Bot) _nextNode = next;
+}
+
 void KartScript::FixedUpdate() {
   const float dt = engine().time.fixedDeltaTime;
   Rigidbody* body = body_.Get();
@@ -102,11 +132,35 @@ void KartScript::FixedUpdate() {
     return;
   }
 
-  if (controlType == ControlType::Player) {
+  if (held) {
+    _accelerateAxis = _turnAxis = 0;
+    // A kart held after its race brakes to a stop where it is, rather than rolling on.
+    const Vector3 v = Velocity();
+    const Vector3 flat{v.x, 0, v.z};
+    const float speed = flat.magnitude();
+    if (body && speed > 0) body->AddForce(flat * (-std::min(speed, kHeldBraking * dt) / speed), ForceMode::VelocityChange);
+  } else if (controlType == ControlType::Player) {
     _accelerateAxis = engine().input.GetAxis("Vertical");
     _turnAxis = engine().input.GetAxis("Horizontal");
   } else {
     BotRule(dt);
+  }
+
+  // Stuck: it means to move but stays within kStuckRadius of one spot. Measured by the way it
+  // gets, not by its speed: a kart pinned in a crowd or against a wall rattles to and fro.
+  const Vector3 at = transform().position();
+  if (held || !MeansToMove() || (at - stuckAnchor_).magnitude() > kStuckRadius) {
+    stuckAnchor_ = at;
+    _stuckTime = 0;
+  } else {
+    _stuckTime += dt;
+  }
+  if (_stuckTime >= kStuckSeconds) {
+    // A bot goes back to the waypoint it last reached, so it drives that stretch again; the
+    // player's kart has no chase state and goes to the waypoint nearest to it.
+    const std::shared_ptr<Waypoint>& back = _currentNode ? _currentNode : _closestNode;
+    ReturnTo(*back);
+    return;
   }
 
   if (body && Velocity().magnitude() < _maxSpeed) {
@@ -153,6 +207,7 @@ void KartScript::BotRule(float dt) {
 
 void KartScript::Describe(TypeInfo<KartScript>& t) {
   t.Field("controlType", &KartScript::controlType)
+      .Field("held", &KartScript::held)
       .Field("_maxSpeed", &KartScript::_maxSpeed)
       .RuntimeField("_splineFormer", &KartScript::_splineFormer)
       .RuntimeField("_closestNode", &KartScript::_closestNode, kByText)
@@ -160,7 +215,10 @@ void KartScript::Describe(TypeInfo<KartScript>& t) {
       .RuntimeField("_turnAxis", &KartScript::_turnAxis)
       .RuntimeField("_nextNode", &KartScript::_nextNode, kByText)
       .RuntimeField("_currentNode", &KartScript::_currentNode, kByText)
-      .RuntimeField("_random", &KartScript::_random);
+      .RuntimeField("_random", &KartScript::_random)
+      .RuntimeField("_stuckTime", &KartScript::_stuckTime)
+      .Handler("Release", &KartScript::Release)
+      .Handler("Hold", &KartScript::Hold);
 }
 
 EnumDescription DescribeEnum(KartScript::ControlType*) { return {{{"Player", 0}, {"Bot", 1}}}; }

@@ -66,24 +66,49 @@ void WaypointMap::Start() {
   placeIndices_.reserve(_places.size());
 }
 
-void WaypointMap::Rank() {
-  placeIndices_.clear();
-  for (std::size_t i = 0; i < _places.size(); ++i) placeIndices_.push_back(static_cast<int>(i));
-  std::stable_sort(placeIndices_.begin(), placeIndices_.end(), [&](int a, int b) {
-    const KartPlace& pa = _places[static_cast<std::size_t>(a)];
-    const KartPlace& pb = _places[static_cast<std::size_t>(b)];
+void WaypointMap::Rank(const std::vector<KartPlace>& places, std::vector<int>& order) {
+  order.clear();
+  for (std::size_t i = 0; i < places.size(); ++i) order.push_back(static_cast<int>(i));
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const KartPlace& pa = places[static_cast<std::size_t>(a)];
+    const KartPlace& pb = places[static_cast<std::size_t>(b)];
     if (pa.Laps != pb.Laps) return pa.Laps < pb.Laps;
     return pa.Data.PathDistance < pb.Data.PathDistance;
   });
   // Reversing the ascending order puts, among equals, the place listed later first.
-  std::reverse(placeIndices_.begin(), placeIndices_.end());
+  std::reverse(order.begin(), order.end());
+}
+
+std::vector<const KartPlace*> WaypointMap::Standings() const {
+  std::vector<int> order;
+  Rank(_places, order);
+  std::vector<const KartPlace*> standings;
+  standings.reserve(order.size());
+  for (int i : order) standings.push_back(&_places[static_cast<std::size_t>(i)]);
+  return standings;
+}
+
+const KartPlace* WaypointMap::PlayerPlace() const {
+  const GameObject* player = _player.Get();
+  if (!player) return nullptr;
+  for (const KartPlace& place : _places)
+    if (place.KartTransform.Get() == player) return &place;
+  return nullptr;
 }
 
 void WaypointMap::WriteStandings(int laps) {
   TextMesh* text = _text.Get();
   if (!text) throw MissingReferenceError("WaypointMap on '" + gameObject().Path() + "': _text is not set");
-  standings_.assign("Lap: ");
-  standings_ += std::to_string(laps);
+  if (_raceLaps > 0) {
+    // The lap being driven: the first before the line is crossed, the last once it is done.
+    standings_.assign("Lap ");
+    standings_ += std::to_string(std::clamp(laps + 1, 1, _raceLaps));
+    standings_ += '/';
+    standings_ += std::to_string(_raceLaps);
+  } else {
+    standings_.assign("Lap: ");
+    standings_ += std::to_string(laps);
+  }
   standings_ += '\n';
   for (std::size_t i = 0; i < placeIndices_.size(); ++i) {
     if (i > 0) standings_ += '\n';
@@ -97,7 +122,7 @@ void WaypointMap::WriteStandings(int laps) {
 
 void WaypointMap::Update() {
   if (_places.empty()) return;
-  Rank();
+  Rank(_places, placeIndices_);
   const int leader = placeIndices_.front();
   const WaypointsModule* module = ModuleOf(_splineFormer);
   const GameObject* player = _player.Get();
@@ -125,7 +150,8 @@ void WaypointMap::Describe(TypeInfo<WaypointMap>& t) {
       .RuntimeField("_lineRenderer", &WaypointMap::_lineRenderer)
       .Field("_places", &WaypointMap::_places)
       .Field("_text", &WaypointMap::_text)
-      .Field("_player", &WaypointMap::_player);
+      .Field("_player", &WaypointMap::_player)
+      .Field("_raceLaps", &WaypointMap::_raceLaps);
 }
 TARMAC_REGISTER(WaypointMap)
 

@@ -4,7 +4,8 @@
 // karts (most laps, then farthest along the road; ties to the one listed later) and shows the
 // result as a map drawn in this object's local plane (world x to map x, world z to map y: the
 // road as a closed line, a coloured dot per kart, the leader's larger) and as a text block with
-// the player's lap count and the order of the karts.
+// the player's lap count and the order of the karts. With a race length (`_raceLaps`) the count
+// reads as the lap being driven of the race's laps, "Lap 2/3".
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ class WaypointMap : public Behaviour {
   static Vector3 ProjectPoint(Vector3 point) { return {point.x, point.z, 0}; }
 
   std::vector<KartPlace>& Places() { return _places; }
+  const std::vector<KartPlace>& Places() const { return _places; }
+  // The race's length in laps; 0 for a race without end.
+  int RaceLaps() const { return _raceLaps; }
+  // The player's place, or none when the player has no record.
+  const KartPlace* PlayerPlace() const;
+  // The places in race order from the records as they stand now: most laps first, then
+  // farthest along the road, ties to the place listed later.
+  std::vector<const KartPlace*> Standings() const;
 
   void Awake() override;
   void Start() override;
@@ -37,8 +46,8 @@ class WaypointMap : public Behaviour {
   static constexpr float kDotScale = 3;
 
  private:
-  // Orders placeIndices_ as the ranking from the records as they stand.
-  void Rank();
+  // Indices into _places in race order.
+  static void Rank(const std::vector<KartPlace>& places, std::vector<int>& order);
   void WriteStandings(int laps);
 
   std::shared_ptr<Material> _lineMaterial;
@@ -48,6 +57,7 @@ class WaypointMap : public Behaviour {
   std::vector<KartPlace> _places;
   Ref<TextMesh> _text;
   Ref<GameObject> _player;
+  int _raceLaps = 0;
 
   std::vector<int> placeIndices_;
   std::string standings_;

@@ -1,5 +1,5 @@
 // The standings board and mini-map: the ranking from the previous frame's records and its ties,
-// the standings text, the leader's dot, dots placed at the karts' projections, the road line,
+// the standings text and its lap of a race of set length, the leader's dot, dots placed at the karts' projections, the road line,
 // dot names, a player with no record, and a road without waypoints.
 #include "karts/waypoint_map.h"
 
@@ -85,6 +85,37 @@ INSTANTIATE_TEST_SUITE_P(
     Records, Ranking,
     ::testing::Values(RankCase{"LapsFirstThenDistance", {2, 2, 3}, {10, 40, 5}, "Lap: 2\n1:C\n2:B\n3:A"},
                       RankCase{"EqualRecordsPutTheLaterPlaceFirst", {1, 1, 0}, {7, 7, 30}, "Lap: 1\n1:B\n2:A\n3:C"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LapLineCase {
+  const char* name;
+  int raceLaps;
+  int laps;
+  const char* line;
+};
+void PrintTo(const LapLineCase& c, std::ostream* os) { *os << c.name; }
+
+class LapLine : public ::testing::TestWithParam<LapLineCase> {};
+
+TEST_P(LapLine, ReadsTheLapBeingDrivenOfTheRacesLaps) {
+  const LapLineCase& c = GetParam();
+  MapScene scene(Square(), 4, true);
+  scene.Kart("A", {1, 0, 0});
+  WaypointMap* map = scene.Map({"A"}, "A");
+  scene.Set(*map, "_raceLaps", c.raceLaps);
+  scene.Frames(1);
+  map->Places()[0].Laps = c.laps;
+  scene.Frames(1);
+  EXPECT_EQ(scene.text->text, std::string(c.line) + "\n1:A");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laps, LapLine,
+    ::testing::Values(LapLineCase{"BeforeTheFirstCrossing", 3, 0, "Lap 1/3"},
+                      LapLineCase{"OnTheLastLap", 3, 2, "Lap 3/3"},
+                      LapLineCase{"DoneStaysOnTheLast", 3, 3, "Lap 3/3"},
+                      LapLineCase{"BackwardsOverTheLineIsStillTheFirst", 3, -1, "Lap 1/3"},
+                      LapLineCase{"ARaceWithoutEndCountsTheLaps", 0, 2, "Lap: 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaypointMapTest, AKartThatTakesTheLeadGrowsOneFrameLater) {

@@ -4,7 +4,9 @@
 A closed road named "Road", lofted from a spline of fourteen nodes with sweeping bends, an S
 through the infield and a rise over the back of the circuit; one player kart at the back of the
 grid and five computer karts, each in its own colour; a standings board and a mini-map drawn by a
-second camera over the picture; on-screen steering and pedals; a button home.
+second camera over the picture; on-screen steering and pedals; a button home. The karts wait on
+the grid through a 3-2-1-GO countdown; when the player's kart has driven the last of LAPS laps an
+end panel shows the standings, with buttons to race again and to go home.
 
 The karts line up just past the start line, so a lap counts only once the whole road has been
 driven. Run from anywhere: python3 tools/scenes/kart_race.py
@@ -27,6 +29,7 @@ NODES = [
     (-46, 0.8, 14), (-50, 0.2, -6), (-40, 0.0, -26), (-20, 0.0, -34),
 ]
 MAP_LAYER = 8
+LAPS = 3
 MAIN_MASK = -1 & ~(1 << MAP_LAYER)
 
 KARTS = [
@@ -78,10 +81,11 @@ def kart(name, color, bot, pos, yaw):
              {"type": "BoxCollider", "center": [0, 0.32, 0], "size": [1.3, 0.5, 2.2]},
              {"type": "AudioSource", "clip": "@synth/engine", "loop": True, "playOnAwake": True,
               "volume": 0.12 if bot else 0.3, "pitch": 0},
-             {"type": "KartScript", "controlType": "Bot" if bot else "Player"},
+             {"type": "KartScript", "controlType": "Bot" if bot else "Player", "held": True},
          ],
          "children": parts}
     if not bot:
+        o["components"].append({"type": "Autopilot", "road": "Road"})
         parts.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 3.4, -7.2], "rotation": [15, 0, 0],
                       "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 400,
                                       "cullingMask": MAIN_MASK, "backgroundColor": [0.55, 0.75, 0.95, 1]}]})
@@ -185,7 +189,8 @@ def hud():
              {"type": "LineRenderer", "startWidth": 0.12, "endWidth": 0.12},
              {"type": "WaypointMap", "_lineMaterial": {"color": [0.85, 0.88, 0.92, 1], "lit": False},
               "_dotsMaterial": {"color": [1, 1, 1, 1], "lit": False}, "_splineFormer": "Road",
-              "_places": places, "_text": "Standings", "_player": "Player"}]},
+              "_places": places, "_text": "Standings", "_player": "Player",
+              "_raceLaps": LAPS}]},
         shape("Standings Panel", "@quad", (-half_w + 3.4, cam_pos[1] + half_h - 3.3, depth + 0.3), (6.0, 5.8, 1),
               (0.05, 0.07, 0.1, 1), layer=MAP_LAYER, lit=False),
         {"name": "Standings", "layer": MAP_LAYER, "position": [round(-half_w + 0.9, 3), round(cam_pos[1] + half_h - 0.85, 3), depth],
@@ -226,8 +231,40 @@ def canvas():
         axis_button("Right", ">", (0, 0), (245, 85), "Horizontal", 1),
         axis_button("Brake", "Brake", (1, 0), (-245, 85), "Vertical", -1),
         axis_button("Gas", "Gas", (1, 0), (-95, 85), "Vertical", 1),
+        ui_parts.obj("Countdown", [ui_parts.rect(pos=(0, 110), size=(260, 260)),
+                                   ui_parts.image([0.02, 0.03, 0.06, 0.62], "circle.png", catches=False),
+                                   ui_parts.text("3", 124, ui_parts.ACCENT)]),
+        end_panel(),
         loading,
     ]}
+
+
+def end_panel():
+    """Over the race once the player is done: the player's place, the standings, and the ways on."""
+    loader = "Loader"
+    return ui_parts.shade("EndPanel", [
+        ui_parts.panel("Card", (560, 540), [
+            ui_parts.text_box("Title", "Race over", 44, anchor="top", pos=(0, -55), box=(480, 60)),
+            ui_parts.text_box("Result", "", 32, anchor="top", pos=(0, -110), box=(480, 48), color=ui_parts.ACCENT),
+            # Six lines of 28: the box's top edge 150 below the card's.
+            ui_parts.text_box("Standings", "", 28, anchor="top", pos=(0, -265), box=(260, 230),
+                              align="UpperLeft"),
+            ui_parts.button("Again", "Race again", [ui_parts.call(loader, "Load_Levels.Restart")],
+                            anchor="bottom", pos=(-130, 80), size=(230, 80), color=ui_parts.GREEN, font=30),
+            ui_parts.button("Home", "Home", [ui_parts.call(loader, "Load_Levels.Home")],
+                            anchor="bottom", pos=(130, 80), size=(230, 80), font=30),
+        ]),
+    ], active=False)
+
+
+def race():
+    """The start and the end: the countdown begins before the first frame and lets the karts go."""
+    return {"name": "Race", "components": [
+        {"type": "KartRace", "map": "Map", "endPanel": "Canvas/EndPanel",
+         "resultText": "Canvas/EndPanel/Card/Result", "standingsText": "Canvas/EndPanel/Card/Standings",
+         "onStart": [ui_parts.call("Race", "Race_Countdown.Begin")]},
+        {"type": "Race_Countdown", "countdownText": "Canvas/Countdown",
+         "onGo": [ui_parts.call("Race", "KartRace.Go")]}]}
 
 
 def main():
@@ -237,6 +274,7 @@ def main():
     objects += grid()
     objects += hud()
     objects.append(canvas())
+    objects.append(race())
     objects.append({"name": "Loader", "components": [{"type": "Load_Levels", "loadingScreen": "Canvas/LoadingPanel",
                                                       "loadingBar": "Canvas/LoadingPanel/Bar"}]})
     json_out.emit(OUT, {"objects": objects})
