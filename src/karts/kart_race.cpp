@@ -35,6 +35,8 @@ void KartRace::Finish() {
     if (standings[i] == player) playerPlace = static_cast<int>(i) + 1;
   if (Text* text = resultText.Get()) text->text = "You finished " + Ordinal(playerPlace);
   if (Text* text = standingsText.Get()) text->text = StandingsLines(standings);
+  for (const Ref<GameObject>& hidden : hideAtFinish)
+    if (GameObject* g = hidden.Get()) g->SetActive(false);
   if (GameObject* panel = endPanel.Get()) panel->SetActive(true);
 }
 
@@ -64,6 +66,7 @@ void KartRace::Describe(TypeInfo<KartRace>& t) {
       .Field("endPanel", &KartRace::endPanel)
       .Field("resultText", &KartRace::resultText)
       .Field("standingsText", &KartRace::standingsText)
+      .Field("hideAtFinish", &KartRace::hideAtFinish)
       .Field("onStart", &KartRace::onStart)
       .RuntimeField("started", &KartRace::started)
       .RuntimeField("finished", &KartRace::finished)

@@ -23,6 +23,9 @@ class KartRace : public Behaviour {
   Ref<GameObject> endPanel;      // shown when the race is over
   Ref<Text> resultText;          // "You finished 2nd"
   Ref<Text> standingsText;       // one line per kart, in race order
+  // Hidden when the race is over: the live standings board would go on ranking the karts still
+  // racing past the player's stopped kart, beside the final standings of the end panel.
+  std::vector<Ref<GameObject>> hideAtFinish;
   std::vector<UiBinding> onStart;
 
   bool started = false;

@@ -32,7 +32,8 @@ class RaceScene : public KartScene {
       kart->held = true;
       karts.push_back(kart);
     }
-    engine.CreateGameObject("Standings")->AddComponent<TextMesh>();
+    board = engine.CreateGameObject("Standings");
+    board->AddComponent<TextMesh>();
     map = engine.CreateGameObject("Map")->AddComponent<WaypointMap>();
     json places = json::array();
     for (const char* k : {"A", "B", "C"}) places.push_back({{"KartTransform", k}});
@@ -53,6 +54,7 @@ class RaceScene : public KartScene {
     Set(*race, "endPanel", "End");
     Set(*race, "resultText", "End/Result");
     Set(*race, "standingsText", "End/Lines");
+    Set(*race, "hideAtFinish", json::array({"Standings"}));
   }
   void Laps(int a, int b, int c) {
     map->Places()[0].Laps = a;
@@ -62,6 +64,7 @@ class RaceScene : public KartScene {
   bool PanelUp() { return race->endPanel->activeSelf(); }
 
   std::vector<KartScript*> karts;
+  GameObject* board = nullptr;  // the live standings text
   WaypointMap* map = nullptr;
   KartRace* race = nullptr;
   Text* result = nullptr;
@@ -117,6 +120,7 @@ TEST(KartRaceTest, TheEndPanelKeepsThePlaceAndStandingsOfThePlayersFinish) {
   EXPECT_EQ(scene.standings->text, "1. B\n2. A\n3. C");
   EXPECT_TRUE(player->held) << "the player's kart stops with the race";
   EXPECT_TRUE(scene.PanelUp());
+  EXPECT_FALSE(scene.board->activeSelf()) << "the live board goes with the race";
 
   scene.Laps(3, 3, 4);  // C comes round after the player's finish
   scene.Frames(2);

@@ -262,6 +262,7 @@ def race():
     return {"name": "Race", "components": [
         {"type": "KartRace", "map": "Map", "endPanel": "Canvas/EndPanel",
          "resultText": "Canvas/EndPanel/Card/Result", "standingsText": "Canvas/EndPanel/Card/Standings",
+         "hideAtFinish": ["Standings Panel", "Standings"],
          "onStart": [ui_parts.call("Race", "Race_Countdown.Begin")]},
         {"type": "Race_Countdown", "countdownText": "Canvas/Countdown",
          "onGo": [ui_parts.call("Race", "KartRace.Go")]}]}
