@@ -265,6 +265,31 @@ TEST_F(PrefsRecoveryTest, KeyIndexThatDisagreesWithTheTableIsRebuiltKeepingEvery
   }
 }
 
+// The same damage while the store is open: the listing meets rows that are not there. The store
+// goes on in memory with the rows its table holds, and says so once.
+TEST_F(PrefsRecoveryTest, KeyIndexBrokenWhileTheStoreIsOpenLeavesItInMemoryWithEveryKey) {
+  auto prefs = Open();
+  prefs->SetInt("Total_Coin", 700);
+  prefs->SetInt("Current_Car", 2);
+  prefs->SetString("Controls", "Buttons");
+  ASSERT_EQ(BreakKeyIndex(StorePath(), {"Aaa", "Bbb", "Ccc", "Ddd", "Eee", "Fff", "Ggg", "Hhh"}), "");
+
+  const std::vector<Prefs::Entry> all = {
+      {"Controls", false, 0, "Buttons"}, {"Current_Car", true, 2, ""}, {"Total_Coin", true, 700, ""}};
+  std::vector<Prefs::Entry> listed;
+  ASSERT_NO_THROW(listed = prefs->All());
+  EXPECT_EQ(listed, all);
+  EXPECT_TRUE(prefs->inMemory());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("warning: progress store " + StorePath() + " cannot be read", 0), 0u) << notices[0];
+  prefs->SetInt("Total_Coin", 750);
+  EXPECT_EQ(prefs->GetInt("Total_Coin"), 750);
+  ResetProgress(*prefs);
+  EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"Controls", false, 0, "Buttons"}}));
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(RowsOf(StorePath(), "Total_Coin"), 1) << "the file took a write through the broken index";
+}
+
 struct UsableCase {
   const char* name;
   std::function<std::string(const std::string& scratch)> bytes;

@@ -197,6 +197,8 @@ inline std::string BreakKeyIndex(const std::string& path, const std::vector<std:
         "UPDATE sqlite_master SET rootpage = " + std::to_string(otherIndex) + " WHERE name = 'sqlite_autoindex_prefs_1';"
         "UPDATE sqlite_master SET rootpage = " + std::to_string(prefsIndex) + " WHERE name = 'sqlite_autoindex_shadow_1';"
         "PRAGMA writable_schema = OFF;";
+  // A store already open then reads the schema again, as after any change of it.
+  sql += "PRAGMA schema_version = " + std::to_string(QueryNumber(path, "PRAGMA schema_version") + 1) + ";";
   error = ExecOnFile(path, sql);
   if (!error.empty()) return error;
   const std::string verdict = QueryText(path, "PRAGMA quick_check");
