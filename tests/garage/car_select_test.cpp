@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "garage/garage_fixture.h"
@@ -106,8 +105,14 @@ TEST_F(GarageTest, APurchaseNeedsABalanceThatCoversThePrice) {
 // A price below nothing is a scene's mistake: paying it would raise the balance, up to wrapping
 // it. The purchase fails with the engine's error and changes nothing.
 TEST_F(GarageTest, APurchaseAtANegativePriceFailsAndNeverRaisesTheBalance) {
-  const std::pair<int, int> cases[] = {{1000, -500}, {INT_MAX, -1}, {INT_MAX - 10, INT_MIN}, {0, -1}};
-  for (auto [balance, price] : cases) {
+  struct Case {
+    int balance;
+    int price;
+  };
+  const Case cases[] = {{1000, -500}, {INT_MAX, -1}, {INT_MAX - 10, INT_MIN}, {0, -1}};
+  for (const Case& c : cases) {
+    const int balance = c.balance;
+    const int price = c.price;
     SCOPED_TRACE("balance " + std::to_string(balance) + ", price " + std::to_string(price));
     Open(3, [&](Prefs& p) { p.SetInt(progress::kTotalCoin, balance); });
     Garage().Car_prefabs[1].price = price;
