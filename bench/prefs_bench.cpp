@@ -53,5 +53,17 @@ void BM_PrefsRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsRead)->Unit(benchmark::kMicrosecond);
 
+// Opening checks the whole file, its key index against its table included, before the home
+// screen can read a key: the cost of a start with a store of a player who has everything.
+void BM_PrefsOpen(benchmark::State& state) {
+  BenchStore store;
+  for (int i = 0; i < 50; ++i) store.prefs->SetInt("PrchasedVehicle" + std::to_string(i), 1);
+  for (int i = 0; i < 20; ++i) store.prefs->SetInt("Best_Time" + std::to_string(i), 60000 + i);
+  const std::string path = store.prefs->path();
+  for (auto _ : state) benchmark::DoNotOptimize(Prefs::Open(path));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrefsOpen)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tarmac

@@ -118,6 +118,11 @@ void Car_Select::Buy_Vehicle() {
   CheckIndex(car_index, static_cast<long long>(Car_prefabs.size()), "Car_prefabs");
   Prefs& prefs = engine().prefs();
   const int p = Car_prefabs[static_cast<std::size_t>(car_index)].price;
+  // Paying a negative price would raise the balance, up to wrapping it.
+  if (p < 0) {
+    throw ArgumentOutOfRangeError("Car_prefabs[" + std::to_string(car_index) + "].price is " + std::to_string(p) +
+                                  ": a car cannot cost less than nothing");
+  }
   const int b = prefs.GetInt(progress::kTotalCoin);
   if (b < p) return;  // refused without a word; a balance equal to the price pays
   Buy_Panel->SetActive(false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/progress_keys.h"
+#include "garage/coin_balance.h"
 #include "platform/core/engine.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/text.h"
@@ -26,7 +27,7 @@ void ItemDisplayer::Show() {
 
 void ItemDisplayer::AddItem(int quantity) {
   Prefs& prefs = engine().prefs();
-  _itemQuantity = prefs.GetInt(progress::kTotalCoin) + quantity;
+  _itemQuantity = coins::Credit(prefs.GetInt(progress::kTotalCoin), quantity);
   _itemDisplay->text = std::to_string(_itemQuantity);
   // Committed before the call returns: a coin the counter shows is never lost.
   prefs.SetInt(progress::kTotalCoin, _itemQuantity);

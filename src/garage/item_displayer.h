@@ -1,7 +1,7 @@
 #pragma once
 // ItemDisplayer: the coin counter. It shows the stored balance before its first frame and every
 // frame after, so a change made anywhere shows on the next frame; AddItem credits coins and
-// writes the new balance to the store at once.
+// writes the new balance to the store at once, held at the int's ends (coin_balance.h).
 #include "platform/core/component.h"
 
 namespace tarmac {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/store/prefs.h"
+#include "platform/store/store_test_support.h"
 #include "support/run_tarmac.h"
 
 namespace tarmac {
@@ -214,6 +216,98 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A store whose key index disagrees with its table, which quick_check does not look at, is
+// repaired with one line: the dump lists the progress it held and the run ends normally.
+TEST_F(RunCommandTest, AStoreWithABrokenKeyIndexIsRepairedAndTheDumpListsItsProgress) {
+  const std::string store = dir.Path("data/progress.db");
+  std::filesystem::create_directories(dir.Path("data"));
+  {
+    auto prefs = Prefs::Open(store);
+    prefs->SetInt("Total_Coin", 700);
+    prefs->SetInt("Current_Car", 1);
+    prefs->SetInt("PrchasedVehicle1", 1);
+  }
+  ASSERT_EQ(store_test::BreakKeyIndex(store, {"Aaa", "Bbb", "Ccc", "Ddd", "Eee", "Fff", "Ggg", "Hhh"}), "");
+  std::string dump = dir.Path("d.jsonl");
+  Result r = RunTarmac("run 0 --frames 2 --dump " + dump + Common(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find(store), std::string::npos) << r.err;
+  auto frames = ReadDump(dump);
+  ASSERT_FALSE(frames.empty());
+  json& prefs = frames.back()["prefs"];
+  EXPECT_EQ(prefs["Total_Coin"], 700);
+  EXPECT_EQ(prefs["Current_Car"], 1);
+  EXPECT_EQ(prefs["PrchasedVehicle1"], 1);
+  EXPECT_EQ(store_test::QueryNumber(store, "SELECT count(*) FROM prefs NOT INDEXED WHERE key = 'Total_Coin'"), 1);
+}
+
+// A store file that takes no write: the race still spawns the stored car, script writes go on in
+// memory, one warning names the file, the run ends normally and the file keeps what it had.
+struct StoreTakingNoWrite {
+  const char* name;
+  bool readOnlyFile;  // else another process holds the write lock all through the run
+};
+void PrintTo(const StoreTakingNoWrite& c, std::ostream* os) { *os << c.name; }
+
+class StoreTakingNoWriteTest : public RunCommandTest, public ::testing::WithParamInterface<StoreTakingNoWrite> {};
+
+TEST_P(StoreTakingNoWriteTest, TheRaceHasItsCarAndProgressGoesOnInMemory) {
+  namespace fs = std::filesystem;
+  const StoreTakingNoWrite& c = GetParam();
+  const std::string store = dir.Path("data/progress.db");
+  fs::create_directories(dir.Path("data"));
+  {
+    auto prefs = Prefs::Open(store);
+    prefs->SetInt("Total_Coin", 700);
+    prefs->SetInt("Current_Car", 1);
+  }
+  std::string environment;
+  sqlite3* holder = nullptr;
+  if (c.readOnlyFile) {
+    fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (geteuid() == 0) {
+      // Permissions do not bind root: the game runs as another user, in folders open to it.
+      if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to run as another user";
+      environment = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+      fs::permissions(dir.Path(), fs::perms::all);
+      fs::permissions(dir.Path("data"), fs::perms::all);
+    }
+  } else {
+    sqlite3_open(store.c_str(), &holder);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(holder);
+  }
+  std::string script = dir.Write("s.json", R"([ { "frame": 1, "setPref": { "Total_Coin": 50 } } ])");
+  fs::permissions(script, fs::perms::all);
+  std::string dump = dir.Path("d.jsonl");
+  Result r = RunTarmac("run 2 --frames 3 --input " + script + " --dump " + dump + Common(), dir, environment);
+  if (holder) {
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+  }
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.err.rfind("tarmac: warning: progress store " + store + " ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("progress will not be kept"), std::string::npos) << r.err;
+  auto frames = ReadDump(dump);
+  ASSERT_FALSE(frames.empty());
+  const json& last = frames.back();
+  EXPECT_EQ(last["prefs"]["Total_Coin"], 50);
+  EXPECT_EQ(last["prefs"]["Current_Level_number"], 2);
+  std::vector<std::string> cars;
+  for (const json& o : last["objects"])
+    if (o["tag"] == "Vehicle") cars.push_back(o["path"]);
+  ASSERT_EQ(cars.size(), 1u) << "the race has no car";
+  EXPECT_NE(cars[0].find("Car 1"), std::string::npos) << cars[0] << " is not the stored current car";
+  EXPECT_EQ(store_test::QueryNumber(store, "SELECT int_value FROM prefs WHERE key = 'Total_Coin'"), 700);
+  EXPECT_EQ(store_test::QueryNumber(store, "SELECT count(*) FROM prefs"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoreTakingNoWriteTest,
+                         ::testing::Values(StoreTakingNoWrite{"ReadOnlyFile", true},
+                                           StoreTakingNoWrite{"LockedByAnotherProcess", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
   const char* what;

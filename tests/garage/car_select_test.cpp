@@ -2,6 +2,7 @@
 // select button and the orbit with its touch drags and field-of-view ease.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -82,7 +83,9 @@ struct Purchase {
 };
 
 TEST_F(GarageTest, APurchaseNeedsABalanceThatCoversThePrice) {
-  const Purchase cases[] = {{1000, 3, true, 700}, {200, 3, false, 200}, {300, 3, true, 0}, {0, 0, true, 0}};
+  const Purchase cases[] = {{1000, 3, true, 700},        {200, 3, false, 200},    {300, 3, true, 0},
+                            {0, 0, true, 0},              {INT_MAX, 9, true, INT_MAX - 900},
+                            {INT_MAX, 0, true, INT_MAX},  {INT_MIN, 1, false, INT_MIN}, {-1, 0, false, -1}};
   for (const Purchase& c : cases) {
     SCOPED_TRACE("balance " + std::to_string(c.balance) + ", price " + std::to_string(100 * c.car));
     Open(10, [&](Prefs& p) { p.SetInt(progress::kTotalCoin, c.balance); });
@@ -96,6 +99,29 @@ TEST_F(GarageTest, APurchaseNeedsABalanceThatCoversThePrice) {
     }
     engine().Step(kDt);
     EXPECT_EQ(Garage().Total_Coin->text, std::to_string(c.balanceAfter)) << "the coin text follows at once";
+  }
+}
+
+// A price below nothing is a scene's mistake: paying it would raise the balance, up to wrapping
+// it. The purchase fails with the engine's error and changes nothing.
+TEST_F(GarageTest, APurchaseAtANegativePriceFailsAndNeverRaisesTheBalance) {
+  struct Case {
+    int balance;
+    int price;
+  };
+  const Case cases[] = {{1000, -500}, {INT_MAX, -1}, {INT_MAX - 10, INT_MIN}, {0, -1}};
+  for (const Case& c : cases) {
+    const int balance = c.balance;
+    const int price = c.price;
+    SCOPED_TRACE("balance " + std::to_string(balance) + ", price " + std::to_string(price));
+    Open(3, [&](Prefs& p) { p.SetInt(progress::kTotalCoin, balance); });
+    Garage().Car_prefabs[1].price = price;
+    Garage().Next_Vehicle();
+    EXPECT_THROW(Garage().Buy_Vehicle(), ArgumentOutOfRangeError);
+    EXPECT_EQ(prefs().GetInt(progress::kTotalCoin), balance);
+    EXPECT_EQ(prefs().GetInt(progress::kCurrentCar), 0);
+    EXPECT_EQ(prefs().GetInt(progress::PurchasedVehicleKey(1)), 0);
+    EXPECT_TRUE(BuyPanelShown());
   }
 }
 

@@ -2,6 +2,7 @@
 // pool's reuse and growth, the sound modes, the two spreads and the errors.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -175,6 +176,44 @@ TEST_F(CoinTest, TheCounterShowsABalanceChangedElsewhereOnTheNextFrame) {
   engine().Find("Canvas")->transform().Find("Counter")->gameObject().GetComponent<ItemDisplayer>()->AddItem(6);
   EXPECT_EQ(CounterText(), "1240");
   EXPECT_EQ(Balance(), 1240);
+}
+
+struct CreditCase {
+  int balance;
+  int quantity;
+  int after;
+};
+
+// The balance is held at the ends of what the store's int can hold: a credit never wraps it, and
+// the counter shows and the store keeps the held value.
+TEST_F(CoinTest, ACreditPastEitherEndOfTheBalanceIsHeldAtThatEnd) {
+  const CreditCase cases[] = {
+      {INT_MAX - 500, 500, INT_MAX},     {INT_MAX - 499, 500, INT_MAX}, {INT_MAX - 50, 50, INT_MAX},
+      {INT_MAX - 51, 50, INT_MAX - 1},   {INT_MAX, 50, INT_MAX},        {INT_MAX, INT_MAX, INT_MAX},
+      {INT_MAX, -50, INT_MAX - 50},      {INT_MIN + 10, -50, INT_MIN},  {INT_MIN, INT_MIN, INT_MIN},
+      {-100, 50, -50},
+  };
+  ItemDisplayer& counter = *engine().Find("Canvas")->transform().Find("Counter")->gameObject().GetComponent<ItemDisplayer>();
+  for (const CreditCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.quantity));
+    engine().prefs().SetInt(progress::kTotalCoin, c.balance);
+    counter.AddItem(c.quantity);
+    EXPECT_EQ(Balance(), c.after);
+    EXPECT_EQ(counter._itemQuantity, c.after);
+    EXPECT_EQ(CounterText(), std::to_string(c.after));
+  }
+}
+
+// A race's reward of ten coins, collected with the balance just short of the top.
+TEST_F(CoinTest, ABatchCollectedNearTheTopFillsTheBalanceAndNeverWrapsIt) {
+  engine().prefs().SetInt(progress::kTotalCoin, INT_MAX - 120);
+  Effect().CollectItem(10);
+  std::vector<int> balances{Balance()};
+  Land([&] {
+    if (Balance() != balances.back()) balances.push_back(Balance());
+  });
+  EXPECT_EQ(balances, (std::vector<int>{INT_MAX - 120, INT_MAX - 70, INT_MAX - 20, INT_MAX}));
+  EXPECT_EQ(CounterText(), std::to_string(INT_MAX));
 }
 
 TEST_F(CoinTest, ATemplateWithoutTheAnimationOrACounterlessDestinationStopsTheBatch) {

@@ -91,13 +91,14 @@ def _effects(position, yaw, road_width):
 
 
 def _coin_counter():
-    return element("Coin Counter", rect((1, 1), None, (-150, -TOP_ROW), (240, 64), pivot=(0.5, 1)),
+    # Wide enough for the largest balance, 2147483647, clear of the icon.
+    return element("Coin Counter", rect((1, 1), None, (-155, -TOP_ROW), (290, 64), pivot=(0.5, 1)),
                    image((0.06, 0.07, 0.1, 0.85)),
                    {"type": "ItemDisplayer", "_itemDisplay": PANEL + "/Coin Counter/Amount"}, children=[
                        element("Icon", rect((0, 0.5), None, (36, 0), (48, 48)),
                                {"type": "Image", "color": WHITE, "sprite": "@../textures/coin.png",
                                 "raycastTarget": False}),
-                       label("Amount", "0", 34, rect((0, 0), (1, 1), (30, 0), (-70, 0)), GOLD, "MiddleRight"),
+                       label("Amount", "0", 32, rect((0, 0), (1, 1), (32, 0), (-72, 0)), GOLD, "MiddleRight"),
                    ])
 
 

@@ -137,11 +137,12 @@ def _title():
 
 
 def _ui():
-    coins = ui.panel("Coins", (260, 70), [
+    # Wide enough for the largest balance, 2147483647, clear of the icon.
+    coins = ui.panel("Coins", (280, 70), [
         ui.obj("Icon", [ui.rect("left", (38, 0), (52, 52)),
                         {"type": "Image", "color": ui.WHITE, "sprite": "@../textures/coin.png", "raycastTarget": False}]),
-        ui.text_box("Amount", "0", 36, anchor="right", pos=(-100, 0), box=(170, 60), color=GOLD, align="MiddleRight"),
-    ], anchor="top_right", pos=(-160, -60), color=(0.06, 0.07, 0.1, 0.85))
+        ui.text_box("Amount", "0", 32, anchor="right", pos=(-108, 0), box=(206, 60), color=GOLD, align="MiddleRight"),
+    ], anchor="top_right", pos=(-150, -60), color=(0.06, 0.07, 0.1, 0.85))
     arrow = dict(size=(110, 110), color=ui.STEEL, font=64, sprite="circle.png")
     return ui.canvas("Canvas", [
         _title(),

@@ -5,11 +5,17 @@
 //
 // One Prefs is used from one thread at a time; several Prefs, in one process or in several, may
 // share a file.
+//
+// A store never stops the game. When the file cannot be written or read any more (read-only,
+// held locked by another process past a short wait, a disk error, damage found while running),
+// the store goes on in memory from what it could still read, and says so once: the file is left
+// as it was, and the progress of this run is not kept.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -25,8 +31,16 @@ class Prefs {
   // A file that is not a readable store (corrupt, not a database, or a table of another shape) is
   // renamed to "<path>.corrupt-<YYYYMMDD-HHMMSS>" (local time, "-2", "-3"... appended if that name
   // is taken) and an empty store takes its place, so the game goes on and the old bytes are kept
-  // for whoever wants to look at them. `notice`, if set, then gets one line saying what was moved
-  // where and why.
+  // for whoever wants to look at them. A file whose table is whole but whose key index disagrees
+  // with it is repaired in place instead: the index is rebuilt from the table, keeping the latest
+  // row of a key written twice.
+  //
+  // A file that can be read but not written is opened in memory at once, with its progress.
+  //
+  // `notice`, if set, gets every line the store has to say, one line each: what was moved where
+  // and why, what was repaired, a warning naming the path when the store goes on in memory
+  // ("warning: progress store P ...; progress will not be kept this time"), and a stored value
+  // that a reader cannot take.
   //
   // Throws std::runtime_error naming the path when the store cannot be opened at all (directory
   // cannot be created, file not accessible, locked past the busy timeout), and before touching
@@ -40,11 +54,15 @@ class Prefs {
   // The store file in `dir` (for --data-dir), creating `dir` if missing; throws like DefaultPath.
   static std::string PathInDir(const std::string& dir);
 
-  // 0 when the key is absent or holds a string.
+  // 0 when the key is absent. A stored value that is no int (a string, an integer outside the
+  // int's range, anything else an edit put there) also reads 0, and the first such read of the
+  // key says so in one line naming the key and the store.
   int GetInt(const std::string& key) const;
-  // Replaces whatever the key held. Throws std::runtime_error naming the key if it is not saved.
+  // Replaces whatever the key held. A write that the file does not take moves the store to
+  // memory (above) and is made there; it throws std::runtime_error naming the key only when
+  // even that fails.
   void SetInt(const std::string& key, int value);
-  // "" when the key is absent or holds an integer.
+  // "" when the key is absent; a stored value that is no string reads "" as GetInt's do 0.
   std::string GetString(const std::string& key) const;
   void SetString(const std::string& key, const std::string& value);
 
@@ -55,7 +73,9 @@ class Prefs {
     std::string stringValue;   // when not
     bool operator==(const Entry&) const = default;
   };
-  // Every stored key with its value, in byte order of the keys, for the state dump.
+  // Every stored key with its value, in byte order of the keys, for the state dump. A value of
+  // neither kind (an integer too big for an int, a real, a blob) is listed as its text, so that
+  // the listing shows what is there; Find answers the same.
   std::vector<Entry> All() const;
   // The key with its value and kind, or nothing when it is absent: for readers that must tell a
   // stored 0 from a missing key, or a string from an integer.
@@ -64,6 +84,8 @@ class Prefs {
   void Delete(const std::string& key);
 
   const std::string& path() const { return path_; }
+  // True once the store has gone on in memory (and always for ":memory:").
+  bool inMemory() const { return inMemory_; }
 
   // Changes with every write or removal through any store of this process (never the same
   // number for two states, even of two stores): a reader may keep what it read as long as the
@@ -75,20 +97,38 @@ class Prefs {
   ~Prefs();
 
  private:
-  Prefs(std::string path, sqlite3* db);
-  void PrepareStatements();
+  using Notice = std::function<void(const std::string&)>;
+  Prefs(std::string path, sqlite3* db, Notice notice);
+  void PrepareStatements() const;
+  void FinalizeStatements() const;
+  void Touch() const;
+  // Runs `attempt` (which answers SQLite's code); on a failure moves to memory and tries once more
+  // there. Throws naming `doing` and `key` when it still fails.
+  template <class Attempt>
+  void Run(const char* doing, const std::string& key, Attempt attempt) const;
+  // Leaves the file for a store in memory holding what the file still gives, and warns.
+  bool ContinueInMemory(const std::string& why) const;
+  // Says once per key that a stored value was not taken.
+  void Complain(const std::string& key, const std::string& what, const char* reading) const;
+  std::string DescribeStored(const std::string& key) const;
+  int IntAt(const std::string& key, sqlite3_stmt* statement) const;
+  std::string StringAt(const std::string& key, sqlite3_stmt* statement) const;
 
   std::string path_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* getInt_ = nullptr;
-  sqlite3_stmt* getString_ = nullptr;
-  sqlite3_stmt* setInt_ = nullptr;
-  sqlite3_stmt* setString_ = nullptr;
-  sqlite3_stmt* all_ = nullptr;
-  sqlite3_stmt* getEntry_ = nullptr;
-  sqlite3_stmt* delete_ = nullptr;
-  std::uint64_t revision_;
-  void Touch();
+  Notice notice_;
+  // The connection moves to memory from inside a read, so these change under const methods; one
+  // thread uses a Prefs at a time.
+  mutable sqlite3* db_ = nullptr;
+  mutable bool inMemory_ = false;
+  mutable sqlite3_stmt* getInt_ = nullptr;
+  mutable sqlite3_stmt* getString_ = nullptr;
+  mutable sqlite3_stmt* setInt_ = nullptr;
+  mutable sqlite3_stmt* setString_ = nullptr;
+  mutable sqlite3_stmt* all_ = nullptr;
+  mutable sqlite3_stmt* getEntry_ = nullptr;
+  mutable sqlite3_stmt* delete_ = nullptr;
+  mutable std::uint64_t revision_;
+  mutable std::unordered_set<std::string> complainedAbout_;
 };
 
 }  // namespace tarmac

@@ -16,8 +16,9 @@
 namespace tarmac {
 namespace {
 
-// Long enough for another process's write to finish, short enough not to look like a hang.
-constexpr int kBusyTimeoutMs = 2000;
+// Long enough for another process's write of a few keys to finish, short enough that a store
+// held locked for good costs the game one short pause before it goes on in memory.
+constexpr int kBusyTimeoutMs = 750;
 
 // The file's content rules it out as a store; anything else that fails is not its fault.
 struct NotAStore {
@@ -89,9 +90,69 @@ void CheckShape(sqlite3* db, const std::string& path) {
   if (!mismatch.empty()) throw NotAStore{mismatch};
 }
 
+// A file of other tables has indexes to repair but no rows of ours.
+bool HasPrefsTable(sqlite3* db, const std::string& path) {
+  int rc = SQLITE_OK;
+  StatementPtr statement = Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", rc);
+  if (rc != SQLITE_OK) Fail(db, rc, path, "repair");
+  rc = sqlite3_step(statement.get());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(db, rc, path, "repair");
+  return rc == SQLITE_ROW;
+}
+
+// integrity_check's verdict, "ok" or its problems a line each.
+std::string IntegrityVerdict(sqlite3* db, const std::string& path) {
+  int rc = SQLITE_OK;
+  StatementPtr statement = Prepare(db, "PRAGMA integrity_check", rc);
+  if (rc != SQLITE_OK) Fail(db, rc, path, "integrity_check");
+  StatementUse use(statement.get());
+  std::string verdict;
+  while ((rc = use.Step()) == SQLITE_ROW) verdict += (verdict.empty() ? "" : "\n") + use.ColumnText(0);
+  if (rc != SQLITE_DONE) Fail(db, rc, path, "integrity_check");
+  return verdict;
+}
+
+// quick_check has found the pages sound, but it does not hold the indexes against their
+// tables: an index that misses keys makes lookups miss them and writes add a second row of the
+// key. The table is the truth, so the index is built again from it, keeping the latest row of
+// a key written twice; the repair is kept only when the file then passes the full check.
+// Answers what was repaired, or "" when nothing had to be.
+std::string RepairIndexes(sqlite3* db, const std::string& path) {
+  const std::string verdict = IntegrityVerdict(db, path);
+  if (verdict == "ok") return {};
+  Exec(db, "BEGIN IMMEDIATE", path, "repair");
+  int dropped = 0;
+  std::string after;
+  try {
+    if (HasPrefsTable(db, path)) {
+      Exec(db, kDropStaleRows, path, "repair");
+      dropped = sqlite3_changes(db);
+    }
+    Exec(db, "REINDEX", path, "repair");
+    after = IntegrityVerdict(db, path);
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  if (after != "ok") {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw NotAStore{"integrity_check found " + Summarise(verdict)};
+  }
+  Exec(db, "COMMIT", path, "repair");
+  std::string what = "an index did not match its table (" + Summarise(verdict) + "); rebuilt the indexes from the tables";
+  if (dropped > 0) what += " and dropped " + std::to_string(dropped) + " older row" + (dropped == 1 ? "" : "s") + " of keys written twice";
+  return what;
+}
+
+struct Opened {
+  Connection db;
+  bool readOnly = false;  // the file can be read but not written
+  std::string repaired;   // what the opening repaired, if anything
+};
+
 // A file that fails a check is to be moved aside exactly as it was found, so the checks come
 // before anything that writes, and closing must not fold the write-ahead log into the file.
-Connection Connect(const std::string& path) {
+Opened Connect(const std::string& path) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection db(raw);
@@ -102,6 +163,8 @@ Connection Connect(const std::string& path) {
 
   QuickCheck(db.get(), path);
   CheckShape(db.get(), path);
+  if (sqlite3_db_readonly(db.get(), "main") == 1) return {std::move(db), true, {}};
+  std::string repaired = RepairIndexes(db.get(), path);
 
   Exec(db.get(), "PRAGMA journal_mode = WAL", path, "journal mode");
   // In WAL mode a commit survives the process being killed; only a power cut can take the last
@@ -109,7 +172,7 @@ Connection Connect(const std::string& path) {
   Exec(db.get(), "PRAGMA synchronous = NORMAL", path, "synchronous");
   Exec(db.get(), kCreateTable, path, "create table");
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  return db;
+  return {std::move(db), false, std::move(repaired)};
 }
 
 bool IsFileBacked(const std::string& path) { return !path.empty() && path != ":memory:"; }
@@ -148,27 +211,33 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path, std::function<void(c
     CreateParentDirectory(path);
     CheckIsFileOrAbsent(path);
   }
-  Connection db;
+  Opened opened;
   std::string movedTo;
   std::string reason;
   try {
-    db = Connect(path);
+    opened = Connect(path);
   } catch (const NotAStore& bad) {
     reason = OneLine(bad.reason);
-    db.reset();  // close before renaming, so no handle of ours follows the old file
+    opened.db.reset();  // close before renaming, so no handle of ours follows the old file
     if (!IsFileBacked(path)) throw std::runtime_error("progress store " + path + " is unusable: " + reason);
     movedTo = MoveAside(path);
     try {
-      db = Connect(path);
+      opened = Connect(path);
     } catch (const NotAStore& stillBad) {
       throw std::runtime_error("new progress store " + path + " is unusable: " + stillBad.reason);
     }
   }
-  std::unique_ptr<Prefs> prefs(new Prefs(path, db.release()));
-  prefs->PrepareStatements();
+  std::unique_ptr<Prefs> prefs(new Prefs(path, opened.db.release(), notice));
   if (!movedTo.empty() && notice) {
     notice(OneLine("Progress store " + path + " could not be read (" + reason + "); moved it to " + movedTo +
                    " and started an empty one."));
+  }
+  if (!opened.repaired.empty() && notice) notice(OneLine("Progress store " + path + ": " + opened.repaired + "."));
+  if (opened.readOnly) {
+    // A file that takes no write would fail the first one, perhaps in the middle of a race start.
+    if (!prefs->ContinueInMemory("is read-only")) throw std::runtime_error("cannot open a store in memory for " + path);
+  } else {
+    prefs->PrepareStatements();
   }
   return prefs;
 }

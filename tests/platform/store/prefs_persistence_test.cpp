@@ -4,9 +4,14 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/store/prefs.h"
 #include "store_test_support.h"
@@ -76,6 +81,8 @@ TEST_F(PrefsPersistenceTest, TwoStoresOnOneFileSeeEachOthersWrites) {
   second->SetString("coins", "ten");
   EXPECT_EQ(first->GetString("coins"), "ten");
   EXPECT_EQ(first->GetInt("coins"), 0);
+  ASSERT_EQ(notices.size(), 1u) << "the read of the other kind says so";
+  notices.clear();
 }
 
 // Another process in the middle of a write makes the store wait, not fail.
@@ -100,39 +107,124 @@ TEST_F(PrefsPersistenceTest, WriteWaitsForAnotherProcessHoldingTheLock) {
   EXPECT_EQ(prefs->GetInt("TotalCoins"), 3);
 }
 
-// The process may not grow any file past a small size, as on a full disk. SQLite's own memory
-// index of the log stays below it, so only the big write itself can fail.
-TEST_F(PrefsPersistenceTest, WriteThatCannotBeSavedThrowsNamingTheKeyAndLosesNothingElse) {
-  {
+// What a store that goes on in memory must show: the progress the file held, writes that
+// read back, and one warning naming the file. "" when all is so, else what was not.
+std::string GoesOnInMemory(const std::string& path, const std::function<void(Prefs&)>& write) {
+  std::vector<std::string> lines;
+  std::unique_ptr<Prefs> prefs;
+  try {
+    prefs = Prefs::Open(path, [&](const std::string& line) { lines.push_back(line); });
+    write(*prefs);
+  } catch (const std::exception& e) {
+    return std::string("threw: ") + e.what();
+  }
+  std::string problems;
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) problems += what + "; ";
+  };
+  expect(prefs->inMemory(), "the store stayed on the file");
+  expect(prefs->GetString("LastCar") == "Pickup", "the stored car reads \"" + prefs->GetString("LastCar") + "\"");
+  expect(prefs->GetInt("TotalCoins") == 901, "the balance written reads " + std::to_string(prefs->GetInt("TotalCoins")));
+  prefs->SetInt("Level", 5);
+  expect(prefs->GetInt("Level") == 5, "a later write reads " + std::to_string(prefs->GetInt("Level")));
+  expect(lines.size() == 1, std::to_string(lines.size()) + " lines");
+  for (const std::string& line : lines) {
+    expect(line.rfind("warning: progress store " + path + " ", 0) == 0 && line.find("progress will not be kept") != std::string::npos,
+           "the line was: " + line);
+  }
+  return problems;
+}
+
+void WriteBalance(Prefs& prefs) { prefs.SetInt("TotalCoins", 901); }
+
+// The file keeps what it had before the store went on in memory.
+void ExpectFileAsBefore(const std::string& path) {
+  auto prefs = Prefs::Open(path);
+  EXPECT_EQ(prefs->GetInt("TotalCoins"), 900);
+  EXPECT_EQ(prefs->GetString("LastCar"), "Pickup");
+  EXPECT_EQ(prefs->All().size(), 2u);
+}
+
+class StoreThatTakesNoWriteTest : public PrefsPersistenceTest {
+ protected:
+  void SetUp() override {
+    PrefsPersistenceTest::SetUp();
     auto prefs = Open();
     prefs->SetInt("TotalCoins", 900);
     prefs->SetString("LastCar", "Pickup");
   }
+};
+
+// The process may not grow any file past a small size, as on a full disk. SQLite's own memory
+// index of the log stays below it, so only the big write itself can fail; the game goes on.
+TEST_F(StoreThatTakesNoWriteTest, WriteThatCannotBeSavedGoesOnInMemoryAndTheFileLosesNothing) {
   auto child = RunInChild([&] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 256 * 1024;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
-    auto prefs = Prefs::Open(StorePath());
-    try {
-      prefs->SetString("ReplayGhost", std::string(4 << 20, 'g'));
-    } catch (const std::runtime_error& e) {
-      std::string message = e.what();
-      if (message.find("ReplayGhost") == std::string::npos) return "message lacks the key: " + message;
-      prefs->SetInt("TotalCoins", 901);  // a small write still goes through after the failed one
-      return std::string("threw");
-    }
-    return std::string("the write did not fail");
+    return GoesOnInMemory(StorePath(), [](Prefs& prefs) {
+      prefs.SetString("ReplayGhost", std::string(4 << 20, 'g'));
+      if (prefs.GetString("ReplayGhost").size() != 4u << 20) throw std::runtime_error("the big value is not kept in memory");
+      WriteBalance(prefs);
+    });
   });
   ASSERT_EQ(child.exitCode, 0);
-  EXPECT_EQ(child.output, "threw");
+  EXPECT_EQ(child.output, "");
+  ExpectFileAsBefore(StorePath());
+}
 
-  auto prefs = Open();
-  EXPECT_EQ(prefs->GetInt("TotalCoins"), 901);
-  EXPECT_EQ(prefs->GetString("LastCar"), "Pickup");
-  EXPECT_EQ(prefs->GetString("ReplayGhost"), "");
-  EXPECT_EQ(prefs->All().size(), 2u);
+// The file's permissions refuse writing; the folder would let the game write, so nothing else
+// gives it away. Permissions do not bind root, so as root the store is opened by a child that
+// has become another user.
+TEST_F(StoreThatTakesNoWriteTest, ReadOnlyFileGoesOnInMemoryWithItsProgress) {
+  namespace fs = std::filesystem;
+  fs::permissions(StorePath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir.path(), fs::perms::all);
+  auto child = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return std::string("cannot become another user");
+    return GoesOnInMemory(StorePath(), WriteBalance);
+  });
+  ASSERT_EQ(child.exitCode, 0);
+  EXPECT_EQ(child.output, "");
+  ExpectFileAsBefore(StorePath());
+}
+
+// Another writer that keeps the lock is waited for a moment, then the store goes on in memory.
+TEST_F(StoreThatTakesNoWriteTest, LockHeldByAnotherConnectionOrProcessGoesOnInMemory) {
+  {
+    SCOPED_TRACE("another connection");
+    sqlite3* holder = nullptr;
+    sqlite3_open(StorePath().c_str(), &holder);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(holder);
+    EXPECT_EQ(GoesOnInMemory(StorePath(), WriteBalance), "");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ExpectFileAsBefore(StorePath());
+  }
+  {
+    SCOPED_TRACE("another process");
+    Gate locked;
+    Gate done;
+    Child holder([&] {
+      sqlite3* db = nullptr;
+      sqlite3_open(StorePath().c_str(), &db);
+      if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        locked.Open();
+        return std::string("could not take the lock: ") + sqlite3_errmsg(db);
+      }
+      locked.Open();
+      done.Wait();
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return std::string("held");
+    });
+    locked.Wait();
+    EXPECT_EQ(GoesOnInMemory(StorePath(), WriteBalance), "");
+    done.Open();
+    EXPECT_EQ(holder.Finish().output, "held");
+    ExpectFileAsBefore(StorePath());
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_settings.h"
 #include "platform/store/prefs.h"
 #include "store_test_support.h"
 
@@ -20,6 +21,8 @@ namespace tarmac {
 namespace {
 
 namespace fs = std::filesystem;
+using store_test::BreakKeyIndex;
+using store_test::ExecOnFile;
 using store_test::QueryNumber;
 using store_test::ReadFile;
 using store_test::RunInChild;
@@ -189,6 +192,102 @@ TEST_F(PrefsRecoveryTest, LogOfTheMovedFileGoesWithIt) {
   EXPECT_EQ(ReadFile(dir.File(moved[0]) + "-wal"), log);
   EXPECT_TRUE(prefs->All().empty());
   EXPECT_EQ(notices.size(), 1u);
+}
+
+// The rows of a key as the table holds them, past the index.
+long long RowsOf(const std::string& path, const std::string& key) {
+  return QueryNumber(path, ("SELECT count(*) FROM prefs NOT INDEXED WHERE key = '" + key + "'").c_str());
+}
+
+struct BrokenIndexCase {
+  const char* name;
+  const char* writtenSince;  // SQL run through the broken index before the store opens, if any
+  int balance;               // what "Total_Coin" then holds
+};
+
+// The table is whole but its key index disagrees with it, which quick_check does not look at:
+// the store is repaired where it is, with one line, keeping every key with its latest value; from
+// then on a key has one row, a listing lists each key once and a removal removes.
+TEST_F(PrefsRecoveryTest, KeyIndexThatDisagreesWithTheTableIsRebuiltKeepingEveryKey) {
+  const std::vector<BrokenIndexCase> cases = {
+      {"index over other keys", nullptr, 700},
+      // An earlier run's write went through the broken index and added a second row of the key.
+      {"and a write made through it since",
+       "INSERT INTO prefs (key, int_value, text_value) VALUES ('Total_Coin', 900, NULL)"
+       " ON CONFLICT (key) DO UPDATE SET int_value = excluded.int_value, text_value = NULL",
+       900},
+  };
+  const std::vector<std::string> otherKeys = {"Aaa", "Bbb", "Ccc", "Ddd", "Eee", "Fff", "Ggg", "Hhh"};
+  for (const BrokenIndexCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    const std::string path = caseDir.File("progress.db");
+    {
+      auto prefs = Prefs::Open(path);
+      prefs->SetInt("Total_Coin", 700);
+      prefs->SetInt("Current_Car", 2);
+      prefs->SetInt("PrchasedVehicle2", 1);
+      prefs->SetInt("Music_Volume", 40);
+      prefs->SetString("Controls", "Buttons");
+    }
+    ASSERT_EQ(BreakKeyIndex(path, otherKeys), "");
+    if (c.writtenSince) {
+      ASSERT_EQ(ExecOnFile(path, c.writtenSince), "");
+      ASSERT_EQ(RowsOf(path, "Total_Coin"), 2) << "the broken index should have let a second row in";
+    }
+    notices.clear();
+
+    auto prefs = Open(path);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(path), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("index"), std::string::npos) << notices[0];
+    EXPECT_EQ(notices[0].find('\n'), std::string::npos) << notices[0];
+    const std::vector<Prefs::Entry> all = {{"Controls", false, 0, "Buttons"},
+                                           {"Current_Car", true, 2, ""},
+                                           {"Music_Volume", true, 40, ""},
+                                           {"PrchasedVehicle2", true, 1, ""},
+                                           {"Total_Coin", true, c.balance, ""}};
+    EXPECT_EQ(prefs->All(), all);
+    EXPECT_EQ(prefs->GetInt("Current_Car"), 2);
+    EXPECT_EQ(prefs->GetString("Controls"), "Buttons");
+
+    prefs->SetInt("Total_Coin", 950);
+    EXPECT_EQ(prefs->GetInt("Total_Coin"), 950);
+    EXPECT_EQ(RowsOf(path, "Total_Coin"), 1);
+    ResetProgress(*prefs);
+    EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"Controls", false, 0, "Buttons"}, {"Music_Volume", true, 40, ""}}));
+    for (const std::string& name : caseDir.Names()) EXPECT_FALSE(IsMovedAsideStore(name)) << name;
+
+    prefs.reset();
+    auto reopened = Open(path);
+    EXPECT_EQ(notices.size(), 1u) << "repaired for good, yet: " << notices.back();
+    EXPECT_EQ(reopened->All().size(), 2u);
+  }
+}
+
+// The same damage while the store is open: the listing meets rows that are not there. The store
+// goes on in memory with the rows its table holds, and says so once.
+TEST_F(PrefsRecoveryTest, KeyIndexBrokenWhileTheStoreIsOpenLeavesItInMemoryWithEveryKey) {
+  auto prefs = Open();
+  prefs->SetInt("Total_Coin", 700);
+  prefs->SetInt("Current_Car", 2);
+  prefs->SetString("Controls", "Buttons");
+  ASSERT_EQ(BreakKeyIndex(StorePath(), {"Aaa", "Bbb", "Ccc", "Ddd", "Eee", "Fff", "Ggg", "Hhh"}), "");
+
+  const std::vector<Prefs::Entry> all = {
+      {"Controls", false, 0, "Buttons"}, {"Current_Car", true, 2, ""}, {"Total_Coin", true, 700, ""}};
+  std::vector<Prefs::Entry> listed;
+  ASSERT_NO_THROW(listed = prefs->All());
+  EXPECT_EQ(listed, all);
+  EXPECT_TRUE(prefs->inMemory());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("warning: progress store " + StorePath() + " cannot be read", 0), 0u) << notices[0];
+  prefs->SetInt("Total_Coin", 750);
+  EXPECT_EQ(prefs->GetInt("Total_Coin"), 750);
+  ResetProgress(*prefs);
+  EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"Controls", false, 0, "Buttons"}}));
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(RowsOf(StorePath(), "Total_Coin"), 1) << "the file took a write through the broken index";
 }
 
 struct UsableCase {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -75,6 +76,10 @@ TEST_F(PrefsTest, WritingTheOtherKindReplacesTheValue) {
   prefs->SetString("k", "back");
   EXPECT_EQ(prefs->GetInt("k"), 0);
   EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"k", false, 0, "back"}}));
+  // Each read of the other kind said so, once after each write.
+  ASSERT_EQ(notices.size(), 3u);
+  for (const std::string& line : notices) EXPECT_NE(line.find("\"k\""), std::string::npos) << line;
+  notices.clear();
 }
 
 // Find tells a stored 0 from an absent key and a string from an integer; Delete removes one key
@@ -174,20 +179,59 @@ TEST_F(PrefsTest, AllListsEveryKeyOnceInByteOrder) {
   EXPECT_EQ(prefs->All(), want);
 }
 
-// The file is the player's; an edit by hand may put in a number the game's int cannot hold.
-TEST_F(PrefsTest, IntegerTooBigForAnIntReadsAsTheNearestInt) {
-  prefs->SetInt("TotalCoins", 1);
-  prefs->SetInt("Debt", 1);
-  sqlite3* db = nullptr;
-  sqlite3_open(StorePath().c_str(), &db);
-  sqlite3_exec(db,
-               "UPDATE prefs SET int_value = 10000000000 WHERE key = 'TotalCoins';"
-               "UPDATE prefs SET int_value = -10000000000 WHERE key = 'Debt'",
-               nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  EXPECT_EQ(prefs->GetInt("TotalCoins"), INT_MAX);
-  EXPECT_EQ(prefs->GetInt("Debt"), INT_MIN);
-  EXPECT_EQ(prefs->All(), (std::vector<Prefs::Entry>{{"Debt", true, INT_MIN, ""}, {"TotalCoins", true, INT_MAX, ""}}));
+struct StoredValueCase {
+  const char* name;
+  const char* value;  // an SQL expression put into the key's row by an edit past the store
+  bool asText;        // put into text_value, else into int_value
+  bool readAsInt;     // read with GetInt, else with GetString
+  std::optional<std::string> listed;  // how All() lists it: the text of the value
+  const char* said;   // what the one line must quote
+};
+
+// The file is the player's; an edit by hand may put in a number the game's int cannot hold or a
+// value of another kind. A reader gets its default, and the first read of the key says so in
+// one line naming the key and the store; the next read says nothing more, and a write of the
+// key puts things right.
+TEST_F(PrefsTest, StoredValueAReaderCannotTakeReadsAsTheDefaultWithOneLine) {
+  const std::vector<StoredValueCase> cases = {
+      {"largest 64-bit integer", "9223372036854775807", false, true, "9223372036854775807", "9223372036854775807"},
+      {"smallest 64-bit integer", "-9223372036854775808", false, true, "-9223372036854775808", "-9223372036854775808"},
+      {"one past the largest int", "2147483648", false, true, "2147483648", "2147483648"},
+      {"one below the smallest int", "-2147483649", false, true, "-2147483649", "-2147483649"},
+      {"text read as an integer", "'plenty'", true, true, "plenty", "plenty"},
+      {"real number", "1.5", false, true, "1.5", "1.5"},
+      {"blob", "x'00ff'", false, true, std::string("\0\xff", 2), "blob"},
+      {"integer read as text", "7", false, false, std::nullopt, "7"},
+  };
+  for (const StoredValueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = Open(dir.File(std::string("case-") + std::to_string(&c - cases.data()) + ".db"));
+    store->SetInt("Total_Coin", 1);
+    const std::string column = c.asText ? "int_value = NULL, text_value = " : "text_value = NULL, int_value = ";
+    ASSERT_EQ(store_test::ExecOnFile(store->path(), "UPDATE prefs SET " + column + c.value + " WHERE key = 'Total_Coin'"), "");
+
+    for (int read = 0; read < 2; ++read) {
+      if (c.readAsInt) {
+        EXPECT_EQ(store->GetInt("Total_Coin"), 0);
+      } else {
+        EXPECT_EQ(store->GetString("Total_Coin"), "");
+      }
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("\"Total_Coin\""), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(store->path()), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(c.said), std::string::npos) << notices[0];
+    if (c.listed) {
+      ASSERT_EQ(store->All().size(), 1u);
+      EXPECT_FALSE(store->All()[0].isInt) << "listed as an int it could not be";
+      EXPECT_EQ(store->All()[0].stringValue, *c.listed);
+    }
+
+    store->SetInt("Total_Coin", 50);
+    EXPECT_EQ(store->GetInt("Total_Coin"), 50);
+    EXPECT_EQ(notices.size(), 1u);
+    notices.clear();
+  }
 }
 
 TEST_F(PrefsTest, MemoryStoresAreSeparateAndLeaveNoFile) {

@@ -149,6 +149,62 @@ inline long long QueryNumber(const std::string& path, const char* sql) {
   return answer;
 }
 
+// Runs `sql` on the file with SQLite itself, past the store; "" when it went through, else the error.
+inline std::string ExecOnFile(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string error;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) error = sqlite3_errmsg(db);
+  char* message = nullptr;
+  if (error.empty() && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message ? message : "failed";
+  }
+  sqlite3_free(message);
+  sqlite3_close(db);
+  return error;
+}
+
+// Answers the first column of a one-text query on the file, or the error.
+inline std::string QueryText(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string answer;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(statement, 0);
+    answer = text ? reinterpret_cast<const char*>(text) : "";
+  } else {
+    answer = std::string("error: ") + sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return answer;
+}
+
+// Makes the key index of the store at `path` disagree with its table, as a damaged file can
+// while every page stays sound, so that quick_check still passes: the index's pages are swapped
+// with those of an index over `otherKeys`. Lookups by key then miss the stored keys, writes add
+// a second row of a key, and with more other keys than stored rows a listing in key order meets
+// rows that are not there. "" when done, else what failed.
+inline std::string BreakKeyIndex(const std::string& path, const std::vector<std::string>& otherKeys) {
+  std::string sql = "CREATE TABLE shadow (key TEXT PRIMARY KEY NOT NULL);";
+  for (const std::string& key : otherKeys) sql += "INSERT INTO shadow VALUES ('" + key + "');";
+  std::string error = ExecOnFile(path, sql);
+  if (!error.empty()) return error;
+  const long long prefsIndex = QueryNumber(path, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'");
+  const long long otherIndex = QueryNumber(path, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_shadow_1'");
+  if (prefsIndex <= 0 || otherIndex <= 0) return "the store has no key index to break";
+  sql = "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET rootpage = " + std::to_string(otherIndex) + " WHERE name = 'sqlite_autoindex_prefs_1';"
+        "UPDATE sqlite_master SET rootpage = " + std::to_string(prefsIndex) + " WHERE name = 'sqlite_autoindex_shadow_1';"
+        "PRAGMA writable_schema = OFF;";
+  // A store already open then reads the schema again, as after any change of it.
+  sql += "PRAGMA schema_version = " + std::to_string(QueryNumber(path, "PRAGMA schema_version") + 1) + ";";
+  error = ExecOnFile(path, sql);
+  if (!error.empty()) return error;
+  const std::string verdict = QueryText(path, "PRAGMA quick_check");
+  return verdict == "ok" ? "" : "quick_check no longer passes: " + verdict;
+}
+
 // A fresh directory and a store opener that records every notice; a healthy store must give none.
 class StoreTest : public ::testing::Test {
  protected:
