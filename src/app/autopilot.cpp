@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driving/keyboard_driving.h"
 #include "driving/steering_wheel.h"
 #include "platform/ads/offline_ad_network.h"
 #include "driving/vehicle_camera.h"
@@ -18,9 +19,11 @@
 namespace tarmac {
 
 bool Autopilot::engaged = false;
+bool Autopilot::novice = false;
 
 void Autopilot::Describe(TypeInfo<Autopilot>& t) {
   t.Static("engaged", &Autopilot::engaged)
+      .Static("novice", &Autopilot::novice)
       .Field("road", &Autopilot::road)
       .Field("lookAheadBase", &Autopilot::lookAheadBase)
       .Field("lookAheadTime", &Autopilot::lookAheadTime)
@@ -120,6 +123,17 @@ void Autopilot::Update() {
   }
   if (!camera->carScript || !camera->target) return;
   if (!road) throw MissingReferenceError("Autopilot on '" + gameObject().Path() + "' has no road");
+  if (novice) {
+    auto* keyboard = GetComponent<KeyboardDriving>();
+    if (!keyboard) {
+      throw MissingReferenceError("Autopilot on '" + gameObject().Path() +
+                                  "' drives as a novice through the KeyboardDriving beside it, and there is none");
+    }
+    driving_ = true;
+    if (camera->Race_info_Panel && camera->Race_info_Panel->activeSelf()) camera->Hide_Race_Info_Panel_okbtn();
+    novice_.Drive(*this, *camera, *keyboard);
+    return;
+  }
   Drive(*camera);
 }
 
@@ -135,6 +149,7 @@ bool Autopilot::OverRoad(Vector3 position) {
 
 void Autopilot::Release(VehicleCamera& camera) {
   driving_ = false;
+  if (novice) novice_.Release(engine());
   SteeringWheel::axis = 0;
   if (!camera.carScript) return;
   camera.CarSteer(0);

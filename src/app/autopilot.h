@@ -5,9 +5,11 @@
 // own state (position, heading, speed). It aims at a point a look-ahead distance further along
 // the road, brakes early enough to take the sharpest bend ahead within its grip, and backs out
 // when the car is stuck or turned round. `engaged` hands the car to it and back (F5 in the
-// window, --autopilot on the command line).
+// window, --autopilot on the command line). With `novice` it drives as a keyboard player
+// would instead (NoviceDriver): on and off keys, a reaction time and no more road than shows.
 #include <memory>
 
+#include "app/novice_driver.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "waypoints/path_intersection_data.h"
@@ -21,6 +23,7 @@ class VehicleCamera;
 class Autopilot : public Behaviour {
  public:
   static bool engaged;
+  static bool novice;  // --autopilot novice
 
   Ref<SplineFormer> road;
   float lookAheadBase = 7;      // m, plus lookAheadTime seconds of travel
@@ -53,6 +56,7 @@ class Autopilot : public Behaviour {
   static void Describe(TypeInfo<Autopilot>& t);
 
  private:
+  friend class NoviceDriver;
   void Drive(VehicleCamera& camera);
   void Release(VehicleCamera& camera);
   bool OverRoad(Vector3 position);
@@ -65,6 +69,7 @@ class Autopilot : public Behaviour {
   PathIntersectionData lastQuery_;
   bool driving_ = false;
   bool reversingLeft_ = false;
+  NoviceDriver novice_;
 };
 
 }  // namespace tarmac

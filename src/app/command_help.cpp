@@ -22,7 +22,9 @@ const char* const kRunOptions =
     "  --debug-shapes     collect (and draw) the debug shapes of the behaviours\n"
     "  --ads MODE         the offline ad network: fill, fail or none (default fill)\n"
     "  --ads-delay S      seconds an ad takes to load or fail (default 1)\n"
-    "  --autopilot        the player's car is driven by the autopilot (the same inputs as a player)\n";
+    "  --autopilot        the player's car is driven by the autopilot (the same inputs as a player)\n"
+    "  --autopilot novice the autopilot drives only with what a keyboard player has: on and off\n"
+    "                     keys, a quarter-second reaction and no more road than shows ahead\n";
 
 const char* const kRoadExport =
     "usage: tarmac road export SCENE --object NAME [--group N] [--format obj|gltf] [--out DIR]\n"

@@ -36,6 +36,7 @@ void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& e
   engine.log.echo = options.echoLog;
   engine.debug.collect = options.debugShapes;
   Autopilot::engaged = options.autopilot;
+  Autopilot::novice = options.autopilotNovice;
   engine.random.Seed(options.seed);
   if (options.fixedDt) engine.time.fixedDeltaTime = static_cast<float>(*options.fixedDt);
   engine.screen = {options.width, options.height};

@@ -101,6 +101,11 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args, bool needsScene
       o.debugShapes = true;
     } else if (a == "--autopilot") {
       o.autopilot = true;
+      // An optional mode word: a scene is a build index or a file, never this word.
+      if (i + 1 < args.size() && args[i + 1] == "novice") {
+        o.autopilotNovice = true;
+        ++i;
+      }
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError("unknown option " + a);
     } else if (!sceneSeen) {

@@ -31,6 +31,7 @@ struct RunOptions {
   bool seedGiven = false;
   bool debugShapes = false;
   bool autopilot = false;  // the player's car is driven by the autopilot from the start
+  bool autopilotNovice = false;  // --autopilot novice: only with what a keyboard player has
   std::string adsMode = "fill";  // the offline ad network: fill, fail or none
   double adsDelay = 1.0;         // seconds an ad takes to load
   bool echoLog = false;  // print log lines as they are written (the demo)

@@ -47,6 +47,11 @@ void SteeringWheel::OnPointerDown(PointerEventData data) {
   if (!data.hasPosition) return;
   backToZeroDegreeRotation->SetEnabled(false);
   GameObject& wheel = *steeringWheel;
+  held_ = true;
+  if (showing_) {
+    showing_ = false;
+    TurnAboutViewAxis(wheel, -rotation);
+  }
   angle = FingerAngle(data);
   zRot = ViewAxisAngle(wheel) + angle * kR2D;
   // The angle the wheel has already: pressing grips the wheel without moving it.
@@ -75,7 +80,21 @@ void SteeringWheel::RotateWheel(PointerEventData data) {
 }
 
 void SteeringWheel::OnDragEnd() {
+  held_ = false;
   if (spinBackToCenter) backToZeroDegreeRotation->SetEnabled(true);
+}
+
+bool SteeringWheel::Resting() const {
+  const SteeringWheelRotateBack* back = backToZeroDegreeRotation.Get();
+  return !held_ && rotation == 0 && !(back && back->enabled());
+}
+
+void SteeringWheel::ShowTurn(float degrees) {
+  if (!Resting()) return;
+  GameObject* wheel = steeringWheel.Get();
+  if (!wheel) return;
+  TurnAboutViewAxis(*wheel, -degrees);
+  showing_ = degrees != 0;
 }
 
 }  // namespace tarmac

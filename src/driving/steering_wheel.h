@@ -34,6 +34,13 @@ class SteeringWheel : public Behaviour {
   void RotateWheel(PointerEventData data);
   void OnDragEnd();
 
+  // Turns the wheel image `degrees` clockwise to show steering that comes from elsewhere (the
+  // keys), but only while no finger holds the wheel and it rests at its centre: rotation and
+  // axis stay the wheel's own. The next press puts the image back to the wheel's own turn
+  // before gripping it, so a drag always starts from the turn that rotation says.
+  void ShowTurn(float degrees);
+  bool Resting() const;
+
   // axis for the current rotation; 0 for a wheel whose maxAngle is 0, which cannot turn (the
   // plain ratio would be 0 / 0).
   float AxisValue() const { return maxAngle == 0 ? 0.0f : returnValue / maxAngle * rotation; }
@@ -43,6 +50,9 @@ class SteeringWheel : public Behaviour {
  private:
   // The finger's angle around the wheel's centre, radians.
   float FingerAngle(const PointerEventData& data) const;
+
+  bool held_ = false;     // a finger is on the wheel: pressed and not yet let go
+  bool showing_ = false;  // the image shows a turn from elsewhere, not the wheel's own
 };
 
 // Sets a UI element's rotation to `degrees` about the view axis (0, 0, 1).

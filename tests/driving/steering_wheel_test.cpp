@@ -229,6 +229,38 @@ TEST_F(SteeringWheelTest, WithoutSpinBackTheReleasedWheelKeepsItsTurn) {
   EXPECT_NEAR(AngleGap(WheelZ(), 270), 0, 1e-3);
 }
 
+// The keys' steering shown on the image changes none of the wheel's own rules: its rotation
+// and axis stay its own, a press grips it at its own turn, and while a finger holds it or it
+// spins back it shows nothing else.
+TEST_F(SteeringWheelTest, ATurnShownFromElsewhereLeavesTheWheelsOwnTurnAlone) {
+  wheel->ShowTurn(90);
+  EXPECT_NEAR(AngleGap(WheelZ(), 270), 0, 1e-3) << "shown a quarter turn clockwise";
+  EXPECT_EQ(wheel->rotation, 0);
+  EXPECT_EQ(SteeringWheel::axis, 0);
+
+  wheel->OnPointerDown(At(0));
+  EXPECT_NEAR(AngleGap(WheelZ(), 0), 0, 1e-3) << "gripped at its own turn";
+  wheel->RotateWheel(At(45));
+  EXPECT_NEAR(wheel->rotation, 45, 1e-3);
+  EXPECT_NEAR(SteeringWheel::axis, 22.5, 1e-3);
+  EXPECT_NEAR(AngleGap(WheelZ(), 315), 0, 1e-3);
+  wheel->ShowTurn(-120);  // held: the finger's turn stays on screen
+  EXPECT_NEAR(AngleGap(WheelZ(), 315), 0, 1e-3);
+
+  wheel->OnDragEnd();
+  engine.Step(0.02);
+  wheel->ShowTurn(-120);  // spinning back
+  EXPECT_NEAR(AngleGap(WheelZ(), -wheel->rotation), 0, 1e-3);
+  for (int f = 0; f < 10; ++f) engine.Step(0.02);
+  ASSERT_FALSE(back->enabled());
+  wheel->ShowTurn(-120);  // at rest again
+  EXPECT_NEAR(AngleGap(WheelZ(), 120), 0, 1e-3);
+  wheel->ShowTurn(0);
+  EXPECT_NEAR(AngleGap(WheelZ(), 0), 0, 1e-3);
+  EXPECT_EQ(wheel->rotation, 0);
+  EXPECT_EQ(SteeringWheel::axis, 0);
+}
+
 TEST_F(SteeringWheelTest, UnsetReferencesEndTheEventWithAMissingReferenceError) {
   wheel->backToZeroDegreeRotation = nullptr;
   EXPECT_THROW(wheel->OnPointerDown(At(0)), MissingReferenceError);

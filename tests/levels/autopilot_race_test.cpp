@@ -2,9 +2,13 @@
 // the finish sequence starts within the level's time limit, no game-over volume is touched and the
 // car never spends more than a second off the road's collider. The slowest car and the fastest
 // one (which meets every bend hardest) each drive every level; tools/checks/cars_on_levels.py
-// drives all ten.
+// drives all ten. The novice, which drives only with what a keyboard player has (on and off
+// keys, a quarter-second reaction, the road it can see), finishes the first three levels through
+// the keyboard's steering alone, the on-screen wheel untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "support/run_tarmac.h"
@@ -19,10 +23,12 @@ struct RaceCase {
   const char* name;
   double timeLimit;  // s of game time: the slowest car's time to the finish and some to spare
   int car = 0;
+  bool novice = false;
 };
 
 void PrintTo(const RaceCase& c, std::ostream* os) {
-  *os << "car " << c.car << " on the level at build index " << c.buildIndex << ", " << c.name;
+  *os << (c.novice ? "the novice in car " : "car ") << c.car << " on the level at build index " << c.buildIndex << ", "
+      << c.name;
 }
 
 // A longer frame than a played one keeps ten races affordable; the physics still steps at its
@@ -49,14 +55,34 @@ TEST_P(AutopilotRaceTest, ReachesTheFinishOnTheRoad) {
     auto chosen = testing::RunTarmac("run 1 --input " + choose + testing::IsolatedRun(dir), dir);
     ASSERT_EQ(chosen.status, 0) << chosen.err;
   }
-  auto r = testing::RunTarmac("run " + std::to_string(c.buildIndex) + " --autopilot --dt " + std::to_string(kFrameTime) +
-                                  " --frames " + std::to_string(frames) + " --dump " + dump + " --dump-frames last" +
-                                  testing::IsolatedRun(dir),
+  // The novice's run is sampled along the way too, to see how it steered.
+  std::string dumpFrames = "last";
+  if (c.novice) {
+    dumpFrames.clear();
+    for (long f = 20; f < frames - 1; f += 20) dumpFrames += std::to_string(f) + ",";
+    dumpFrames += std::to_string(frames - 1);
+  }
+  auto r = testing::RunTarmac("run " + std::to_string(c.buildIndex) + (c.novice ? " --autopilot novice" : " --autopilot") +
+                                  " --dt " + std::to_string(kFrameTime) + " --frames " + std::to_string(frames) + " --dump " +
+                                  dump + " --dump-frames " + dumpFrames + testing::IsolatedRun(dir),
                               dir);
   ASSERT_EQ(r.status, 0) << r.err;
   auto lines = testing::ReadDump(dump);
-  ASSERT_EQ(lines.size(), 1u);
-  const json& last = lines.front();
+  ASSERT_FALSE(lines.empty());
+  if (!c.novice) {
+    ASSERT_EQ(lines.size(), 1u);
+  }
+  const json& last = lines.back();
+  if (c.novice) {
+    double most = 0;
+    for (const json& line : lines) {
+      EXPECT_EQ(line["statics"]["SteeringWheel.axis"].get<double>(), 0) << "frame " << line["frame"] << ": the wheel was turned";
+      const json* camera = testing::FindObject(line, "Main Camera");
+      ASSERT_NE(camera, nullptr);
+      most = std::max(most, std::fabs(Field(*camera, "KeyboardDriving", "steering").get<double>()));
+    }
+    EXPECT_GT(most, 0.2) << "the keys steered the car";
+  }
   ASSERT_NE(testing::FindObject(last, "Car " + std::to_string(c.car)), nullptr) << "the chosen car races";
   for (const json& line : last["log"]) EXPECT_NE(line.get<std::string>().rfind("error: ", 0), 0u) << line;
 
@@ -95,6 +121,14 @@ std::vector<RaceCase> EveryLevelWith(std::initializer_list<int> cars) {
     }
   return cases;
 }
+
+// The novice keeps off the top speed and brakes for what it cannot see yet: it takes longer.
+constexpr RaceCase kNoviceLevels[] = {{2, "MeadowRun", 75, 0, true}, {3, "Lakeside", 85, 0, true}, {4, "PineHills", 100, 0, true}};
+
+INSTANTIATE_TEST_SUITE_P(Novice, AutopilotRaceTest, ::testing::ValuesIn(kNoviceLevels),
+                         [](const ::testing::TestParamInfo<RaceCase>& info) {
+                           return "Level" + std::to_string(info.param.buildIndex) + "_" + info.param.name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotRaceTest, ::testing::ValuesIn(EveryLevelWith({0, 9})),
                          [](const ::testing::TestParamInfo<RaceCase>& info) {

@@ -187,6 +187,38 @@ def marker_post():
     return m
 
 
+# The chevron texture: the board above v = 1/8, grey for the back and edges below it.
+CHEVRON_FACE, CHEVRON_BACK = (0.0, 0.125, 1.0, 1.0), (0.1, 0.0, 0.9, 0.1)
+
+
+def chevron_board(points):
+    """A bend board 1.2 wide and 0.9 high, 0.06 thick, centred on the origin, its face toward -z
+    (toward a driver heading +z) with the arrow pointing to +x (points 1) or -x (points -1)."""
+    m = MeshBuilder()
+    w, h, t = 0.6, 0.45, 0.03
+    u0, v0, u1, v1 = CHEVRON_FACE
+    if points < 0:
+        u0, u1 = u1, u0  # the arrow mirrored
+    # Corners counter-clockwise seen from the front, as box() lists them.
+    m.face_quad([(-w, h, -t), (w, h, -t), (w, -h, -t), (-w, -h, -t)], [(u0, v1), (u1, v1), (u1, v0), (u0, v0)])
+    b0, c0, b1, c1 = CHEVRON_BACK
+    grey = [(b0, c1), (b1, c1), (b1, c0), (b0, c0)]
+    for q in ([(w, h, t), (-w, h, t), (-w, -h, t), (w, -h, t)],      # the back, toward +z
+              [(-w, h, t), (w, h, t), (w, h, -t), (-w, h, -t)],      # top
+              [(-w, -h, -t), (w, -h, -t), (w, -h, t), (-w, -h, t)],  # bottom
+              [(-w, h, t), (-w, h, -t), (-w, -h, -t), (-w, -h, t)],  # -x edge
+              [(w, h, -t), (w, h, t), (w, -h, t), (w, -h, -t)]):     # +x edge
+        m.face_quad(q, grey)
+    return m
+
+
+def chevron_post():
+    """The post under a bend board: 0.1 square and 1 high, scaled to the height it needs."""
+    m = MeshBuilder()
+    box(m, (0.0, 0.0, 0.0), (0.1, 1.0, 0.1), CHEVRON_BACK)
+    return m
+
+
 def ground():
     """1200 x 1200 on y = 0, the texture repeated every 8 units."""
     m = MeshBuilder()
@@ -260,6 +292,9 @@ def main():
         "building.obj": (building, "A small building, 6 x 4 and 6 high, mapped into the scenery atlas."),
         "pillar.obj": (pillar, "A bridge pillar of height 1, scaled to the deck."),
         "marker_post.obj": (marker_post, "A striped marker post beside the road."),
+        "chevron_right.obj": (lambda: chevron_board(1), "A bend board with its arrow pointing right, face toward -z."),
+        "chevron_left.obj": (lambda: chevron_board(-1), "A bend board with its arrow pointing left, face toward -z."),
+        "chevron_post.obj": (chevron_post, "The post of a bend board, 1 high."),
         "ground.obj": (ground, "The ground: 1200 x 1200 at y = 0, its texture repeated every 8 units."),
         "hill.obj": (hill, "A smooth hill of radius 1 and height 1, scaled per hill."),
         "sky_dome.obj": (sky_dome, "A sky dome of radius 1 seen from inside."),

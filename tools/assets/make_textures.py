@@ -164,6 +164,26 @@ def chequer():
     return size, image(size, shade)
 
 
+def chevron():
+    """A bend board: a white arrow pointing right (toward +u) on red with a white rim, over a
+    grey strip (the bottom eighth) for the board's back and edges."""
+    size = 64
+    board = 56
+    mid = (board - 1) / 2
+
+    def shade(x, y):
+        if y >= board:
+            return (92, 94, 98)
+        if x < 3 or x >= size - 3 or y < 3 or y >= board - 3:
+            return (240, 240, 236)
+        tip = 46 - abs(y - mid) * 0.95
+        if tip - 13 < x <= tip and abs(y - mid) < mid - 6:
+            return (240, 240, 236)
+        return (196, 30, 28)
+
+    return size, image(size, shade)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     square = {
@@ -174,6 +194,7 @@ def main():
         "water.png": noise_texture(6, (50, 100, 140), (30, 40, 40)),
         "guard_rail.png": guard_rail(),
         "chequer.png": chequer(),
+        "chevron.png": chevron(),
     }
     for name, (size, px) in square.items():
         write_png(os.path.join(OUT, name), size, size, px)

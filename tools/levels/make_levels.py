@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "scenes"))
 
 from course_geometry import course_nodes, crossings, expanded  # noqa: E402
 from courses import COURSES  # noqa: E402
+import bend_signs  # noqa: E402
 import race_ui  # noqa: E402
 from road_curve import Centreline  # noqa: E402
 from scenery_placer import Placer  # noqa: E402
@@ -267,6 +268,25 @@ def raised_ground_volumes(line, rails, bridges, placer):
     return out
 
 
+def bend_sign_objects(line, placer, bridges):
+    """The chevron boards of the sharp bends, off the asphalt of every part of the road and out of
+    the water, except beside a bridge, where they stand in the river on their posts; the scenery
+    placed after them keeps clear of them."""
+    def clear(x, z, s):
+        on_bridge = any(a - 10 <= s <= b + 10 for a, b in bridges)
+        return placer.road_clearance(x, z)[0] > bend_signs.OFFSET - 0.5 and (on_bridge or placer.clear_of_water(x, z, 1.0))
+
+    signs = []
+    for k, (x, y, z, yaw, points, post) in enumerate(bend_signs.boards(line, clear)):
+        placer.placed.add(x, z, 1.0)
+        board = MESH + ("chevron_right.obj" if points > 0 else "chevron_left.obj")
+        signs.append({"name": f"Chevron {k + 1}", "position": r3((x, y, z)), "rotation": [0, round(yaw, 2), 0],
+                      "children": [mesh_object("Post", MESH + "chevron_post.obj", TEX + "chevron.png", (0, 0, 0),
+                                               scale=(1, post, 1)),
+                                   mesh_object("Board", board, TEX + "chevron.png", (0, post, 0))]})
+    return {"name": "Bend Signs", "children": signs}
+
+
 def level(index, course):
     course = expanded(course)
     nodes = course_nodes(course)
@@ -354,6 +374,8 @@ def level(index, course):
             s += 14
     if pillars:
         objects.append({"name": "Bridges", "children": pillars})
+
+    objects.append(bend_sign_objects(line, placer, bridges))
 
     on_rails = lambda s: any(a <= s <= b for a, b in rails)  # noqa: E731
     scenery = []

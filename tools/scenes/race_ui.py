@@ -18,10 +18,16 @@ GAME_OVER_PANEL = CANVAS + "/GameOverPanel"
 LOADER = "Loader"
 
 
+# The chase view from above and behind, looking down a little: the car sits in the lower third
+# of the screen, clear of the road ahead, with the road visible up to the horizon.
+CHASE_VIEW = {"height": 2.1, "Angle": 9, "distance": 6.5}
+
+
 def camera_components(car_list, line_of_sight_mask):
     return [{"type": "VehicleCamera", "Race_info_Panel": race_hud.RACE_INFO_PATH, "StartPoint": "StartPoint",
-             "Car_prefab": car_list, "lineOfSightMask": line_of_sight_mask, "CarUI": race_hud.car_ui(CANVAS)},
-            {"type": "KeyboardDriving"}]
+             "Car_prefab": car_list, **CHASE_VIEW, "lineOfSightMask": line_of_sight_mask,
+             "CarUI": race_hud.car_ui(CANVAS)},
+            {"type": "KeyboardDriving", "wheel": CANVAS + "/SteeringWheel"}]
 
 
 def game_over_panel():

@@ -53,7 +53,7 @@ def main():
         {"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.55, 0.7, 0.9, 1]},
         {"type": "VehicleCamera", "Race_info_Panel": race_hud.RACE_INFO_PATH, "StartPoint": "StartPoint",
          "Car_prefab": ["@../cars/car_%02d.json" % i for i in range(10)], "lineOfSightMask": 512, "CarUI": race_hud.car_ui("Canvas")},
-        {"type": "KeyboardDriving"},
+        {"type": "KeyboardDriving", "wheel": "Canvas/SteeringWheel"},
     ]}
     canvas = ui.canvas("Canvas", race_hud.canvas_children("Canvas", CAMERA, title="Test drive", pause_menu="Pause Menu") + [
         pause_ui.panel("Canvas", "Pause Menu", settings_menu="Settings Menu"),
