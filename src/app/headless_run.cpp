@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "app/autopilot.h"
 #include "app/game_setup.h"
@@ -48,11 +49,12 @@ int RunHeadless(const RunOptions& options, const std::string& executable) {
   }
 
   std::ofstream dump;
+  std::optional<WorldDump> dumper;
   if (!options.dumpFile.empty()) {
     dump.open(options.dumpFile, std::ios::trunc);
     if (!dump) return Refuse("cannot write the dump file " + options.dumpFile);
+    dumper.emplace(engine);
   }
-  WorldDump dumper(engine);
 
   for (long frame = 0; frame < options.frames; ++frame) {
     const double frameTime = engine.time.time;
@@ -65,8 +67,9 @@ int RunHeadless(const RunOptions& options, const std::string& executable) {
     } catch (const std::exception& e) {
       return Refuse(e.what());
     }
-    if (dump.is_open() && options.WantsDump(frame)) dump << dumper.Line(frame, frameTime) << '\n';
+    if (dump.is_open() && options.WantsDump(frame)) dump << dumper->Line(frame, frameTime) << '\n';
   }
+  engine.log.Flush();  // a line repeated up to the end is printed with its count
   if (dump.is_open()) {
     dump.flush();
     if (!dump) return Refuse("writing the dump file " + options.dumpFile + " failed");
