@@ -22,6 +22,7 @@ void Load_Levels::Describe(TypeInfo<Load_Levels>& t) {
 TARMAC_REGISTER(Load_Levels)
 
 void Load_Levels::Home() {
+  BeginMove(engine());
   loadingScreen->SetActive(true);
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
@@ -29,6 +30,7 @@ void Load_Levels::Home() {
 }
 
 void Load_Levels::Next() {
+  BeginMove(engine());
   loadingScreen->SetActive(true);
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
@@ -36,12 +38,14 @@ void Load_Levels::Next() {
 }
 
 void Load_Levels::Restart() {
+  BeginMove(engine());
   StartRoutine(Restart_LoadLevelGame(0.5f));
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
 }
 
 void Load_Levels::Skip_it() {
+  BeginMove(engine());
   StartRoutine(LoadLevelGame(2.0f));
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
