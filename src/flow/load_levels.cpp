@@ -22,16 +22,16 @@ void Load_Levels::Describe(TypeInfo<Load_Levels>& t) {
 TARMAC_REGISTER(Load_Levels)
 
 void Load_Levels::Home() {
+  loadingScreen->SetActive(true);  // a missing panel ends the move before it begins
   BeginMove(engine());
-  loadingScreen->SetActive(true);
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
   async = StartMove(engine(), levels::kHome, loadingScreen);
 }
 
 void Load_Levels::Next() {
+  loadingScreen->SetActive(true);  // a missing panel ends the move before it begins
   BeginMove(engine());
-  loadingScreen->SetActive(true);
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
   async = StartMove(engine(), levels::NextLevelIndex(SceneManager::Of(engine())), loadingScreen);

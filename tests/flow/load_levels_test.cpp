@@ -133,6 +133,9 @@ TEST_F(LoadLevelsTest, AMissingPanelEndsTheMoveBeforeItLoads) {
   EXPECT_THROW(Press("Home"), MissingReferenceError);
   EXPECT_TRUE(scenes().Loads().empty());
   EXPECT_EQ(AdsController::adcounter, 0) << "steps after the failing one are skipped";
+  Pause_Menu& menu = Get<Pause_Menu>("Pause Menu");
+  menu.Pause();
+  EXPECT_TRUE(menu.paused) << "a move that never began leaves the pause to the player";
 }
 
 // A move to an index the build list does not have: one line names the index and the list's
