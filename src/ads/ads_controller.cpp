@@ -115,7 +115,9 @@ void AdsController::Start() {
 
 void AdsController::Update() {
   if (!IsTheInstance()) return;
-  if (adcounter == 1 && IsInterstitialLoaded()) {
+  // A paused game has its pause menu up: the interstitial waits for the game to go on, so the
+  // two never stand over each other.
+  if (adcounter == 1 && engine().time.timeScale != 0 && IsInterstitialLoaded()) {
     adcounter = 0;
     interstitial->Show();
   }

@@ -2,7 +2,8 @@
 // AdsController: shows banner, interstitial and rewarded ads. The rest of the game never calls
 // it; it steers it through two static flags that the controller reads every frame:
 //   banner_hide  1 = the banner is to be visible, 0 = hidden (note the sense);
-//   adcounter    1 = one interstitial is wanted; the controller writes 0 once it has shown one.
+//   adcounter    1 = one interstitial is wanted; the controller writes 0 once it has shown one
+//                (never over a paused game: it waits for the clock to run).
 // One controller lives for the whole run: it comes with the home scene, survives every load,
 // and a copy that a reloaded scene brings removes itself. It honours the stored ads switch,
 // re-requests each kind of ad after a failed load, and can switch ads off for good.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "app/autopilot.h"
 #include "app/game_setup.h"
@@ -49,12 +50,15 @@ int RunHeadless(const RunOptions& options, const std::string& executable) {
 
   // The dump is written beside its name and takes it once the run has ended, so a dump that
   // could not be written to its last byte never stands under that name. A run stopped by an
-  // error keeps the frames it ran.
+  // error keeps the frames it ran. The dumper follows the log only when a dump is asked for.
   OutputFile dump;
   std::string dumpError;
-  if (!options.dumpFile.empty() && !dump.Open(options.dumpFile, &dumpError)) return Refuse(dumpError);
+  std::optional<WorldDump> dumper;
+  if (!options.dumpFile.empty()) {
+    if (!dump.Open(options.dumpFile, &dumpError)) return Refuse(dumpError);
+    dumper.emplace(engine);
+  }
   auto commitDump = [&]() { return options.dumpFile.empty() || dump.Commit(&dumpError); };
-  WorldDump dumper(engine);
 
   for (long frame = 0; frame < options.frames; ++frame) {
     const double frameTime = engine.time.time;
@@ -68,11 +72,11 @@ int RunHeadless(const RunOptions& options, const std::string& executable) {
       if (!commitDump()) return Refuse(dumpError);
       return Refuse(e.what());
     }
-    if (!options.dumpFile.empty() && options.WantsDump(frame) &&
-        !dump.Write(dumper.Line(frame, frameTime) + '\n', &dumpError)) {
+    if (dumper && options.WantsDump(frame) && !dump.Write(dumper->Line(frame, frameTime) + '\n', &dumpError)) {
       return Refuse(dumpError);
     }
   }
+  engine.log.Flush();  // a line repeated up to the end is printed with its count
   if (!commitDump()) return Refuse(dumpError);
   if (!options.screenshotFile.empty()) {
     std::string error;

@@ -38,6 +38,7 @@ int PlayInWindow(const RunOptions& options, const std::string& executable) {
     return refuse(e.what());
   }
   window->Run();
+  engine.log.Flush();  // a line repeated up to the end is printed with its count
   return 0;
 }
 

@@ -73,7 +73,18 @@ json AdsJson(const OfflineAdNetwork& network) {
           {"ads", std::move(ads)}, {"fullScreen", std::move(fullScreen)}, {"requests", std::move(requests)}};
 }
 
+std::string DumpedText(const LogLine& line) {
+  return line.level == LogLevel::Error ? "error: " + line.Printed() : line.Printed();
+}
+
 }  // namespace
+
+WorldDump::WorldDump(Engine& engine) : engine_(engine) {
+  for (const LogLine& l : engine_.log.Lines()) unseenLog_.push_back(DumpedText(l));
+  engine_.log.listener = [this](const LogLine& l) { unseenLog_.push_back(DumpedText(l)); };
+}
+
+WorldDump::~WorldDump() { engine_.log.listener = nullptr; }
 
 std::string WorldDump::Line(long frame, double time) {
   json d;
@@ -93,13 +104,9 @@ std::string WorldDump::Line(long frame, double time) {
   }
   d["prefs"] = std::move(prefs);
 
-  json log = json::array();
-  const auto& lines = engine_.log.Lines();
-  for (std::size_t i = logSeen_; i < lines.size(); ++i) {
-    log.push_back(lines[i].level == LogLevel::Error ? "error: " + lines[i].text : lines[i].text);
-  }
-  logSeen_ = lines.size();
-  d["log"] = std::move(log);
+  engine_.log.Flush();
+  d["log"] = std::move(unseenLog_);
+  unseenLog_.clear();
 
   json loads = json::array();
   if (auto* scenes = engine_.GetSystem<SceneManager>()) {

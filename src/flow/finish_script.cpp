@@ -151,6 +151,7 @@ void finishScript::RecordClaim() {
 }
 
 void finishScript::Claim_car() {
+  BeginMove(engine());
   Car_Claim_panel->SetActive(false);
   Car_Unlocked_panel->SetActive(true);
   Particle_4->SetActive(true);
@@ -161,18 +162,21 @@ void finishScript::Claim_car() {
 }
 
 void finishScript::Loss_it() {
+  BeginMove(engine());
   StartRoutine(LoadLevelGame(2.0f));
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
 }
 
 void finishScript::Restart() {
+  BeginMove(engine());
   StartRoutine(Restart_LoadLevelGame(0.5f));
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
 }
 
 void finishScript::Home() {
+  BeginMove(engine());
   StartRoutine(Home_LoadLevelGame(0.5f));
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;

@@ -22,26 +22,30 @@ void Load_Levels::Describe(TypeInfo<Load_Levels>& t) {
 TARMAC_REGISTER(Load_Levels)
 
 void Load_Levels::Home() {
-  loadingScreen->SetActive(true);
+  loadingScreen->SetActive(true);  // a missing panel ends the move before it begins
+  BeginMove(engine());
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
   async = StartMove(engine(), levels::kHome, loadingScreen);
 }
 
 void Load_Levels::Next() {
-  loadingScreen->SetActive(true);
+  loadingScreen->SetActive(true);  // a missing panel ends the move before it begins
+  BeginMove(engine());
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
   async = StartMove(engine(), levels::NextLevelIndex(SceneManager::Of(engine())), loadingScreen);
 }
 
 void Load_Levels::Restart() {
+  BeginMove(engine());
   StartRoutine(Restart_LoadLevelGame(0.5f));
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;
 }
 
 void Load_Levels::Skip_it() {
+  BeginMove(engine());
   StartRoutine(LoadLevelGame(2.0f));
   AdsController::banner_hide = 0;
   AdsController::adcounter = 1;

@@ -1,8 +1,14 @@
 #include "flow/loading_panel.h"
 
+#include "flow/pause_menu.h"
 #include "platform/scene/scene_manager.h"
 
 namespace tarmac {
+
+void BeginMove(Engine& engine) {
+  engine.time.timeScale = 1;
+  for (Pause_Menu* menu : engine.FindObjectsOfType<Pause_Menu>()) menu->SceneMoveBegun();
+}
 
 std::shared_ptr<AsyncOperation> StartMove(Engine& engine, int buildIndex, const Ref<GameObject>& loadingScreen) {
   SceneManager& scenes = SceneManager::Of(engine);
@@ -10,6 +16,7 @@ std::shared_ptr<AsyncOperation> StartMove(Engine& engine, int buildIndex, const 
   engine.log.Error("scene move to build index " + std::to_string(buildIndex) + " refused: the build list has " +
                    std::to_string(scenes.sceneCountInBuildSettings()) + " scenes; staying in this one");
   if (GameObject* panel = loadingScreen.Get()) panel->SetActive(false);
+  for (Pause_Menu* menu : engine.FindObjectsOfType<Pause_Menu>()) menu->SceneMoveRefused();
   return nullptr;
 }
 

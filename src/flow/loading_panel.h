@@ -12,9 +12,14 @@ namespace tarmac {
 class Engine;
 class GameObject;
 
+// The press of a move: the player is leaving the scene. The move's waits run in game time, so a
+// stopped clock is set going (a pause would hold them for ever), and the scene's pause menus
+// close and stay shut for the rest of the move: one thing on the screen at a time.
+void BeginMove(Engine& engine);
+
 // Starts the asynchronous load of `buildIndex`, the loading panel being up. An index the build
 // list does not have is one error line naming it and the list's length: the panel is hidden
-// again, the player stays where they were, and the answer is null.
+// again, the player stays where they were (the pause menus open again), and the answer is null.
 std::shared_ptr<AsyncOperation> StartMove(Engine& engine, int buildIndex, const Ref<GameObject>& loadingScreen);
 
 // Sets the bar to the pending load's progress; before a load starts and once it is done the bar

@@ -1,5 +1,7 @@
 #include "flow/pause_menu.h"
 
+#include "flow/finish_script.h"
+#include "flow/game_over_script.h"
 #include "flow/loading_panel.h"
 #include "platform/core/engine.h"
 #include "platform/core/errors.h"
@@ -43,8 +45,10 @@ void Pause_Menu::Update() {
 
 void Pause_Menu::Pause() {
   // Once the race UI is gone (the finish hides it) a pause could not show its panel: the game
-  // would stand still behind the finish screens with nothing to resume it by.
-  if (leaving_ || !CanShowPanel()) return;
+  // would stand still behind the finish screens with nothing to resume it by. Over another
+  // panel, the pause would open underneath it, its clock stopping what that panel's buttons
+  // start.
+  if (leaving_ || !CanShowPanel() || SomethingElseUp()) return;
   paused = true;
   engine().time.timeScale = 0;
   if (pausePanel) pausePanel->SetActive(true);
@@ -56,6 +60,25 @@ bool Pause_Menu::CanShowPanel() const {
   const Transform* parent = pausePanel->transform().parent();
   return !parent || parent->gameObject().activeInHierarchy();
 }
+
+bool Pause_Menu::SomethingElseUp() const {
+  if (engine().GameHeld()) return true;  // a full-screen ad
+  for (const Game_over_script* over : engine().FindObjectsOfType<Game_over_script>())
+    if (GameObject* panel = over->gameover_panel.Get(); panel && panel->activeInHierarchy()) return true;
+  for (const finishScript* finish : engine().FindObjectsOfType<finishScript>()) {
+    // The finish hides the race UI at the car's touch, before any of its panels shows.
+    if (GameObject* ui = finish->Hide_Ui.Get(); ui && !ui->activeSelf()) return true;
+    if (GameObject* panel = finish->Finish_panel.Get(); panel && panel->activeInHierarchy()) return true;
+  }
+  return false;
+}
+
+void Pause_Menu::SceneMoveBegun() {
+  if (paused) Resume();
+  leaving_ = true;
+}
+
+void Pause_Menu::SceneMoveRefused() { leaving_ = false; }
 
 void Pause_Menu::Resume() {
   paused = false;

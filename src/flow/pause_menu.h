@@ -3,8 +3,11 @@
 // as Escape too) or the window losing the focus stops the game time, and with it physics,
 // scheduled calls and timed waits; the pause panel offers resume, restart and home. Restart and
 // home set the clock going again before they load, so the loading panel and the load run at
-// once. Leaving the scene in any way puts the clock back to normal speed. Nothing pauses while
-// the panel could not be seen (its parent hidden, as the finish hides the race UI).
+// once. Leaving the scene in any way puts the clock back to normal speed.
+//
+// One thing on the screen at a time: nothing pauses while the panel could not be seen (its
+// parent hidden, as the finish hides the race UI), over a panel that ends the race (game over,
+// the finish's panels), over a full-screen ad, or once a scene move has begun.
 #include <memory>
 #include <string>
 
@@ -37,11 +40,17 @@ class Pause_Menu : public Behaviour {
   void Restart();
   void Home();
 
+  // A scene move has begun (BeginMove): the panel closes and no pause opens until the move is
+  // refused.
+  void SceneMoveBegun();
+  void SceneMoveRefused();
+
   static void Describe(TypeInfo<Pause_Menu>& t);
 
  private:
   void Leave(int buildIndex);
   bool CanShowPanel() const;
+  bool SomethingElseUp() const;
   bool leaving_ = false;
   bool hadFocus_ = true;
 };

@@ -60,10 +60,8 @@ class AdsControllerTest : public ::testing::Test {
       if (s.kind == kind) out.push_back(s);
     return out;
   }
-  int LogCount(const std::string& line) const {
-    const auto& lines = engine->log.Lines();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.text == line; }));
-  }
+  // How often the line was written: the log keeps a line repeated in a row once, with its count.
+  long LogCount(const std::string& line) const { return engine->log.Count(line); }
   Prefs& prefs() { return engine->prefs(); }
 
   std::unique_ptr<Engine> engine;

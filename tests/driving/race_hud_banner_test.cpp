@@ -1,5 +1,6 @@
 // The race screen under the offline network's top banner, through `tarmac run --ads fill` at the
-// common landscape sizes. The banner is up while the race-info panel shows; over it the player
+// common landscape sizes and on upright phones, where the top row moves down to leave the banner
+// its room. The banner is up while the race-info panel shows; over it the player
 // may open the pause menu (Escape) and from there the settings. In each of those states no text
 // or button of the race canvas lies under the banner, nor the card of the panel that is up; no
 // text is drawn outside its own box; and the texts and buttons of one layer (the HUD, the
@@ -172,6 +173,8 @@ TEST_P(RaceHudBannerTest, TheGameOverPanelStaysClearOfTheBanner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LandscapeScreens, RaceHudBannerTest, ::testing::ValuesIn(testing::kLandscapeSizes),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PortraitScreens, RaceHudBannerTest, ::testing::ValuesIn(testing::kPortraitSizes),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The finish screen under the offline network's top banner, through `tarmac run --ads fill` at
-// the common landscape sizes: no text or button of the finish panel lies under the banner, in
-// the victory step, with the coin panel up, or with the claim panel up. The banner's rect comes
+// the common landscape sizes and on upright phones: no text or button of the finish panel lies
+// under the banner, in the victory step, with the coin panel up, or with the claim panel up. The banner's rect comes
 // from the dump's "ads", each element's from its RectTransform's screenRect.
 #include <gtest/gtest.h>
 
@@ -78,6 +78,8 @@ TEST_P(FinishBannerTest, NoFinishTextOrButtonLiesUnderTheBanner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LandscapeScreens, FinishBannerTest, ::testing::ValuesIn(testing::kLandscapeSizes),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PortraitScreens, FinishBannerTest, ::testing::ValuesIn(testing::kPortraitSizes),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "flow/level_order.h"
 #include "flow/load_levels.h"
 #include "flow/flow_fixture.h"
+#include "flow/pause_menu.h"
 
 namespace tarmac {
 namespace {
@@ -56,6 +57,39 @@ TEST_F(LoadLevelsTest, EachMoveShowsThePanelAndLoadsOnItsFrame) {
   }
 }
 
+// A move pressed while the game is paused (a script's call, a button the pause panel does not
+// cover) closes the pause menu and sets the clock going, so its waits end; until it has loaded,
+// nothing pauses again.
+TEST_F(LoadLevelsTest, AMovePressedInAPauseClosesThePauseMenuAndReachesItsLoad) {
+  const Move moves[] = {{"Restart", 0.5, 1.5, 5, 5}, {"Skip_it", 2.0, 2.6, 5, 6}, {"Home", 0, 0, 5, 0}};
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.button);
+    Reset();
+    scenes().LoadSceneNow(m.fromLevel);
+    engine().Step(kDt);
+    Pause_Menu& menu = Get<Pause_Menu>("Pause Menu");
+    menu.Pause();
+    ASSERT_TRUE(menu.paused);
+    ASSERT_EQ(engine().time.timeScale, 0);
+    const long pressFrame = engine().time.frameCount;
+    engine().Step(kDt, [&] { Press(m.button); });  // as a click arrives, inside the frame
+    EXPECT_FALSE(menu.paused);
+    EXPECT_FALSE(Object("Canvas/Pause").activeSelf());
+    EXPECT_EQ(engine().time.timeScale, 1);
+    engine().input.PressKey("Escape");
+    engine().Step(kDt);
+    menu.Pause();
+    EXPECT_FALSE(menu.paused) << "no pause while the move is under way";
+    StepUntil([&] { return !scenes().Loads().empty(); });
+    ASSERT_FALSE(scenes().Loads().empty());
+    EXPECT_EQ(scenes().Loads().back()->buildIndex(), m.loaded);
+    // On time, counted from the frame after the press: the press's own frame was still paused.
+    const long frames = std::lround(m.loadAt / kDt);
+    EXPECT_GE(scenes().Loads().back()->startFrame() - pressFrame, frames);
+    EXPECT_LE(scenes().Loads().back()->startFrame() - pressFrame, frames + 1);
+  }
+}
+
 TEST_F(LoadLevelsTest, TheActiveIndexIsReadWhenTheLoadStartsNotAtThePress) {
   scenes().LoadSceneNow(5);
   engine().DontDestroyOnLoad(&Object("Loader"));
@@ -99,6 +133,9 @@ TEST_F(LoadLevelsTest, AMissingPanelEndsTheMoveBeforeItLoads) {
   EXPECT_THROW(Press("Home"), MissingReferenceError);
   EXPECT_TRUE(scenes().Loads().empty());
   EXPECT_EQ(AdsController::adcounter, 0) << "steps after the failing one are skipped";
+  Pause_Menu& menu = Get<Pause_Menu>("Pause Menu");
+  menu.Pause();
+  EXPECT_TRUE(menu.paused) << "a move that never began leaves the pause to the player";
 }
 
 // A move to an index the build list does not have: one line names the index and the list's
@@ -138,6 +175,9 @@ TEST_F(LoadLevelsTest, AMoveOutsideTheBuildListLeavesThePlayerWhereTheyWere) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "scene move to build index " + std::to_string(c.index) + " refused: the build list has " +
                              std::to_string(c.listLength) + " scenes; staying in this one");
+    Pause_Menu& menu = Get<Pause_Menu>("Pause Menu");
+    menu.Pause();
+    EXPECT_TRUE(menu.paused) << "the pause opens again once the move is refused";
   }
 }
 

@@ -24,6 +24,10 @@ struct ScreenSize {
 inline void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
 inline constexpr ScreenSize kLandscapeSizes[] = {
     {"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}, {"1920x1080", 1920, 1080}, {"1024x768", 1024, 768}};
+// Phones held upright: the whole layout across the narrow side leaves a canvas unit fewer pixels
+// than on any landscape screen, so the top banner covers more of the layout than its top row's
+// place leaves it (160 units at 720x1280, 178 at 360x640); 1080x1920's banner leaves it room.
+inline constexpr ScreenSize kPortraitSizes[] = {{"720x1280", 720, 1280}, {"360x640", 360, 640}, {"1080x1920", 1080, 1920}};
 
 // x, y, width, height in pixels from the screen's top-left, as the banner's rect is given.
 struct Box {

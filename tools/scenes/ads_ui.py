@@ -33,6 +33,13 @@ def banner_clearance(screens=LANDSCAPE_SCREENS):
     return max(smart_banner_height(h) / min(w / ref_w, h / ref_h) for w, h in screens)
 
 
+def banner_room(element_paths, margin=8):
+    """A Banner_Room component: it moves the elements (a row at the top of the screen, by their
+    paths) down together, on a screen where the banner covers more of the layout than their
+    place leaves it, until the highest starts `margin` units below the banner."""
+    return {"type": "Banner_Room", "elements": list(element_paths), "margin": margin}
+
+
 def ads_controller_objects(test_mode=False, banner_unit=BANNER_UNIT, interstitial_unit=INTERSTITIAL_UNIT,
                            rewarded_unit=REWARDED_UNIT):
     """The root objects to add to a scene's "objects" list: the one AdsController."""

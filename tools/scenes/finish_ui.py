@@ -169,7 +169,7 @@ def _panels(level_name):
 
 
 def _finish_canvas(level_name):
-    return canvas(CANVAS, [
+    finish_canvas = canvas(CANVAS, [
         _panels(level_name),
         element("Coin Pop", rect((0.5, 0.5), None, (-120, 0), (10, 10))),
         {"name": "Coin Effect", "components": [
@@ -179,6 +179,9 @@ def _finish_canvas(level_name):
              "_itemPrefab": "@../templates/coin_item.json"}]},
         loading_panel(CANVAS + "/LoadingPanel"),
     ], sorting_order=10)
+    # the top row moves down where the banner reaches further than TOP_ROW (portrait)
+    finish_canvas["components"].append(ads_ui.banner_room([PANEL + "/Title", PANEL + "/Coin Counter"]))
+    return finish_canvas
 
 
 def finish_objects(position, yaw_degrees, road_width, level_name):

@@ -6,7 +6,8 @@
   the shift light at its end, and the boost reserve under it;
 - top: the race timer with the best time (left), the pause button (centre), RESET and VIEW
   (right); a "NEW BEST" badge under the pause button at the finish. The row sits below the top
-  banner's lowest edge on the landscape screens (ads_ui.banner_clearance), as the finish's does;
+  banner's lowest edge on the landscape screens (ads_ui.banner_clearance), as the finish's does,
+  and the HUD object's Banner_Room moves it down where the banner reaches further (portrait);
 - the race-info panel, which names the controls of the device in use, its card below the top
   row, so the pause button never shows through it.
 
@@ -185,9 +186,17 @@ def car_ui(canvas_path):
             "speedText": canvas_path + "/Speed", "GearText": canvas_path + "/Gear"}
 
 
-def hud_object(name, canvas_path, camera):
-    """The root object that keeps the HUD in step: instruments, controls setting, controls hint."""
+# The top row's pieces made here, by their names under the canvas.
+TOP_ROW_PIECES = ["Timer Panel", "Reset", "View", "New Best"]
+
+
+def hud_object(name, canvas_path, camera, top_row=()):
+    """The root object that keeps the HUD in step: instruments, controls setting, controls hint,
+    and the top row's room under the banner on a screen where the row's own place leaves too
+    little (a portrait phone). `top_row` names the scene's other pieces on that row (the pause
+    button, scene moves) under the canvas."""
     return ui.obj(name, [
+        ads_ui.banner_room([canvas_path + "/" + p for p in TOP_ROW_PIECES + list(top_row)]),
         {"type": "Hud_Instruments", "vehicleCamera": camera, "revFill": canvas_path + "/Rev Bar/Fill",
          "shiftLight": canvas_path + "/Shift Light"},
         {"type": "Control_Setup", "wheelControls": canvas_path + "/SteeringWheel",

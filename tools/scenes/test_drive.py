@@ -61,7 +61,7 @@ def main():
         ui.loading_panel("Canvas"),
     ])
     objects = world() + [camera, canvas,
-                         race_hud.hud_object("HUD", "Canvas", CAMERA),
+                         race_hud.hud_object("HUD", "Canvas", CAMERA, top_row=[pause_ui.BUTTON]),
                          pause_ui.menu_object("Pause Menu", "Canvas", loading_panel="Canvas/LoadingPanel"),
                          settings_ui.menu_object("Settings Menu", "Canvas"),
                          settings_ui.ads_link_object(),

@@ -84,8 +84,8 @@ void DrawDeveloperOverlay(Engine& engine, Renderer& renderer) {
     const auto& lines = engine.log.Lines();
     for (std::size_t i = lines.size() > kLogLines ? lines.size() - kLogLines : 0; i < lines.size(); ++i) {
       const LogLine& l = lines[i];
-      if (l.level == LogLevel::Error) ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%ld %s", l.frame, l.text.c_str());
-      else ImGui::Text("%ld %s", l.frame, l.text.c_str());
+      if (l.level == LogLevel::Error) ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%ld %s", l.frame, l.Printed().c_str());
+      else ImGui::Text("%ld %s", l.frame, l.Printed().c_str());
     }
   }
   ImGui::End();

@@ -34,8 +34,16 @@ float Camera::aspect() const {
   return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
+float Camera::VerticalFieldOfViewFor(float fieldOfView, float aspect) {
+  if (!(aspect > 0) || aspect >= kReferenceAspect) return fieldOfView;
+  const float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::kDeg2Rad) * kReferenceAspect / aspect;
+  return 2 * std::atan(tanHalf) * Mathf::kRad2Deg;
+}
+
+float Camera::verticalFieldOfView() const { return VerticalFieldOfViewFor(fieldOfView, aspect()); }
+
 Matrix4x4 Camera::projectionMatrix() const {
-  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  return Matrix4x4::Perspective(verticalFieldOfView(), aspect(), nearClipPlane, farClipPlane);
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
@@ -62,7 +70,7 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
   const Screen& s = engine().screen;
   float nx = s.width > 0 ? screen.x / static_cast<float>(s.width) * 2 - 1 : 0;
   float ny = s.height > 0 ? screen.y / static_cast<float>(s.height) * 2 - 1 : 0;
-  float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::kDeg2Rad);
+  float tanHalf = std::tan(verticalFieldOfView() * 0.5f * Mathf::kDeg2Rad);
   Vector3 dirCam{nx * tanHalf * aspect(), ny * tanHalf, 1};
   Vector3 origin = transform().position() + transform().rotation() * (dirCam * nearClipPlane);
   return {origin, Vector3::Normalize(transform().rotation() * dirCam)};

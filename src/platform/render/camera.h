@@ -18,7 +18,10 @@ EnumDescription DescribeEnum(CameraClearFlags*);
 
 class Camera : public Behaviour {
  public:
-  float fieldOfView = 60;  // vertical, degrees
+  // Vertical, degrees, on a 16:9 screen or a wider one. A narrower screen (a portrait phone, a
+  // 4:3 tablet) keeps the horizontal field that 16:9 gives and shows more above and below
+  // instead of cutting the sides off: see verticalFieldOfView.
+  float fieldOfView = 60;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
@@ -27,7 +30,15 @@ class Camera : public Behaviour {
 
   static Camera* main(Engine& engine);
 
+  // The widest screen shape whose view fieldOfView sets as it stands.
+  static constexpr float kReferenceAspect = 16.0f / 9.0f;
+
   float aspect() const;
+  // The vertical field of view the view is drawn with on the engine's screen: fieldOfView, or
+  // wider on a screen narrower than kReferenceAspect, so that the horizontal field never falls
+  // below the one fieldOfView gives at 16:9.
+  float verticalFieldOfView() const;
+  static float VerticalFieldOfViewFor(float fieldOfView, float aspect);
   Matrix4x4 projectionMatrix() const;
   Matrix4x4 worldToCameraMatrix() const;
   // Screen points are in pixels from the bottom-left corner; z is the distance along forward.

@@ -250,7 +250,7 @@ void Renderer::RenderCamera(Camera& camera) {
   const Matrix4x4 view = camera.worldToCameraMatrix();
   const Matrix4x4 projection = camera.projectionMatrix();
   const WorldCurve curve = WorldCurve::FromGlobals(engine_);
-  const float tanY = std::tan(camera.fieldOfView * 0.5f * Mathf::kDeg2Rad);
+  const float tanY = std::tan(camera.verticalFieldOfView() * 0.5f * Mathf::kDeg2Rad);
   const float tanX = tanY * camera.aspect();
   const float secX = std::sqrt(1 + tanX * tanX), secY = std::sqrt(1 + tanY * tanY);
 

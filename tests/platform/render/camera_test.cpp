@@ -1,6 +1,8 @@
 // The camera's projection math: world and screen points map back and forth.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 
@@ -79,6 +81,46 @@ TEST(Camera, TheCentreOfTheScreenLooksAlongForward) {
   // A point to the right of the view lands right of the centre.
   Vector3 s = cam->WorldToScreenPoint({10, 0, -1});
   EXPECT_GT(s.x, 640);
+}
+
+// A screen narrower than 16:9 keeps the horizontal view of 16:9 and shows more above and below;
+// a wider one keeps the vertical view and shows more at the sides. So on a portrait phone the
+// road ahead is as wide as on a landscape one, not a slice of it.
+TEST(Camera, ANarrowerScreenKeepsTheHorizontalViewOfSixteenByNine) {
+  struct Case {
+    const char* name;
+    Screen screen;
+    bool keepsHorizontal;  // else the vertical field is the scene's
+  };
+  const Case cases[] = {
+      {"16:9", {1280, 720}, true}, {"16:9, larger", {1920, 1080}, true}, {"20:9", {2400, 1080}, false},
+      {"4:3", {1024, 768}, true},  {"portrait", {720, 1280}, true},      {"square", {500, 500}, true},
+  };
+  const float fieldOfView = 60;
+  const float tanV = std::tan(fieldOfView * 0.5f * Mathf::kDeg2Rad);
+  const float tanH = tanV * 16.0f / 9.0f;  // the half-width of the 16:9 view at distance 1
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    engine.screen = c.screen;
+    Camera* cam = engine.CreateGameObject("Camera")->AddComponent<Camera>();
+    cam->fieldOfView = fieldOfView;
+    const float w = static_cast<float>(c.screen.width), h = static_cast<float>(c.screen.height);
+    if (c.keepsHorizontal) {
+      // The right edge of the 16:9 view lands on the right edge of the screen, and back.
+      EXPECT_NEAR(cam->WorldToScreenPoint({tanH * 10, 0, 10}).x, w, 0.01f * w);
+      const Ray edge = cam->ScreenPointToRay({w, h / 2, 0});
+      EXPECT_NEAR(edge.direction.x / edge.direction.z, tanH, 1e-4f);
+      EXPECT_GE(cam->verticalFieldOfView(), fieldOfView - 1e-3f);
+    } else {
+      EXPECT_FLOAT_EQ(cam->verticalFieldOfView(), fieldOfView);
+      EXPECT_GT(cam->WorldToScreenPoint({tanH * 10, 0, 10}).x, w / 2) << "inside, with more beside it";
+      EXPECT_LT(cam->WorldToScreenPoint({tanH * 10, 0, 10}).x, w * 0.99f);
+    }
+    // The top edge of the scene's vertical field is on the screen or beyond the view's top.
+    EXPECT_LE(cam->WorldToScreenPoint({0, tanV * 10, 10}).y, h + 0.01f * h);
+    EXPECT_EQ(cam->fieldOfView, fieldOfView) << "the scene's value stays as it was";
+  }
 }
 
 }  // namespace
