@@ -4,8 +4,8 @@ instruments, the race-info panel naming the level, the pause and settings panels
 panel and the loading panel, and the root objects that keep them in step.
 
     camera["components"] += race_ui.camera_components(car_list)
-    objects += race_ui.race_objects(title, body)
-    finish["components"].append(race_ui.finish_timer())
+    objects += race_ui.race_objects(title, body)  # the start's countdown included
+    finish["components"].append(race_ui.finish_timer())  # on the root named FINISH
 """
 import pause_ui
 import race_hud
@@ -16,11 +16,14 @@ CANVAS = "Canvas"
 CAMERA = "Main Camera"
 GAME_OVER_PANEL = CANVAS + "/GameOverPanel"
 LOADER = "Loader"
+COUNTDOWN = "Start Countdown"
+FINISH = "Finish"
 
 
 def camera_components(car_list, line_of_sight_mask):
     return [{"type": "VehicleCamera", "Race_info_Panel": race_hud.RACE_INFO_PATH, "StartPoint": "StartPoint",
-             "Car_prefab": car_list, "lineOfSightMask": line_of_sight_mask, "CarUI": race_hud.car_ui(CANVAS)},
+             "Car_prefab": car_list, "lineOfSightMask": line_of_sight_mask, "CarUI": race_hud.car_ui(CANVAS),
+             "holdCarUntilGo": True},
             {"type": "KeyboardDriving"}]
 
 
@@ -45,12 +48,14 @@ def scene_moves():
 def race_objects(title, body):
     """The canvas and the behaviours' objects of a race scene."""
     # the race-info panel tells what this course asks of the player
-    children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu", course=body)
+    children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu", course=body,
+                                        countdown=COUNTDOWN)
     children[-1:-1] = scene_moves()  # under the race-info panel, which stays last, on top
     children += [pause_ui.panel(CANVAS, "Pause Menu", settings_menu="Settings Menu"),
                  settings_ui.panel(CANVAS, "Settings Menu", ads_binding=settings_ui.ADS_SWITCH), game_over_panel(), ui.loading_panel(CANVAS)]
     return [ui.canvas(CANVAS, children),
             race_hud.hud_object("HUD", CANVAS, CAMERA),
+            race_hud.countdown_object(COUNTDOWN, CANVAS, CAMERA, FINISH),
             pause_ui.menu_object("Pause Menu", CANVAS, loading_panel=CANVAS + "/LoadingPanel"),
             settings_ui.menu_object("Settings Menu", CANVAS),
             settings_ui.ads_link_object(),
@@ -60,5 +65,6 @@ def race_objects(title, body):
 
 
 def finish_timer():
-    """The race timer on the finish object: it stops at the car's touch."""
-    return race_hud.race_timer(CANVAS)
+    """The race timer on the finish object: it starts at the countdown's GO and stops at the
+    car's touch."""
+    return race_hud.race_timer(CANVAS, wait_for_start=True)
