@@ -11,6 +11,7 @@ void Race_Timer::Describe(TypeInfo<Race_Timer>& t) {
   t.Field("timerText", &Race_Timer::timerText)
       .Field("bestTimeText", &Race_Timer::bestTimeText)
       .Field("finishTimeText", &Race_Timer::finishTimeText)
+      .Field("finishBestText", &Race_Timer::finishBestText)
       .Field("newBestBadge", &Race_Timer::newBestBadge)
       .Field("bestTimePrefix", &Race_Timer::bestTimePrefix)
       .Field("waitForStart", &Race_Timer::waitForStart)
@@ -60,6 +61,7 @@ void Race_Timer::Stop_Timer() {
   if (finishTimeText) finishTimeText->text = BestTimes::Format(elapsed);
   newBest = elapsed >= 0.001f && BestTimes::Record(engine().prefs(), level, elapsed);
   if (newBestBadge) newBestBadge->SetActive(newBest);
+  if (finishBestText) finishBestText->text = bestTimePrefix + BestTimes::Format(BestTimes::Get(engine().prefs(), level));
 }
 
 }  // namespace tarmac

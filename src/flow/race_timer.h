@@ -18,6 +18,7 @@ class Race_Timer : public Behaviour {
   Ref<Text> timerText;       // the running clock, in the HUD
   Ref<Text> bestTimeText;    // the stored best time (bestTimePrefix + time), at the start
   Ref<Text> finishTimeText;  // the race's time, at the finish
+  Ref<Text> finishBestText;  // the level's best (bestTimePrefix + time) once this race is counted
   Ref<GameObject> newBestBadge;  // shown at the finish when the time is a new best
   std::string bestTimePrefix = "BEST ";
   bool waitForStart = false;  // the clock starts at Start_Timer, not with the scene

@@ -25,7 +25,7 @@ constexpr const char* kScript = R"([
   { "frame": 1020, "click": "Finish Canvas/Finish Panel/Coin Panel/Collect" },
   { "frame": 1120, "click": "Finish Canvas/Finish Panel/Claim Panel/Claim" },
   { "frame": 2410, "click": "Finish Canvas/Finish Panel/Coin Panel/Collect" },
-  { "frame": 2520, "click": "Finish Canvas/Finish Panel/Home" },
+  { "frame": 2520, "click": "Finish Canvas/Finish Panel/Claim Panel/Home" },
   { "frame": 2580, "click": "Canvas/Next" },
   { "frame": 2582, "click": "Canvas/Buy Panel/Buy" },
   { "frame": 2585, "click": "Canvas/Select" },

@@ -64,7 +64,10 @@ def race_objects(title, body):
                              "loadingBar": CANVAS + "/LoadingPanel/Bar"}])]
 
 
-def finish_timer():
+def finish_timer(finish_fields=None):
     """The race timer on the finish object: it starts at the countdown's GO and stops at the
-    car's touch."""
-    return race_hud.race_timer(CANVAS, wait_for_start=True)
+    car's touch. `finish_fields` (finishTimeText, finishBestText, newBestBadge) put the result on
+    the finish's own panel, which stays up when the race canvas goes."""
+    timer = race_hud.race_timer(CANVAS, wait_for_start=True)
+    timer.update(finish_fields or {})
+    return timer
