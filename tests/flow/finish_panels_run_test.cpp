@@ -4,7 +4,9 @@
 // the finish offers leaves the level before the race's 500 coins have landed in the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
