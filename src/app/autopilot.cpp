@@ -12,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "spline/spline_former.h"
 #include "waypoints/waypoints_module.h"
@@ -130,7 +131,8 @@ void Autopilot::Update() {
                                   "' drives as a novice through the KeyboardDriving beside it, and there is none");
     }
     driving_ = true;
-    if (camera->Race_info_Panel && camera->Race_info_Panel->activeSelf()) camera->Hide_Race_Info_Panel_okbtn();
+    // A keyboard player taps OK too, and waits on the line for GO.
+    if (TapRaceInfoOk(*camera)) return;
     novice_.Drive(*this, *camera, *keyboard);
     return;
   }
@@ -158,10 +160,43 @@ void Autopilot::Release(VehicleCamera& camera) {
   camera.CarHandBrake(false);
 }
 
+namespace {
+
+// The race-info panel's button that puts it away, or null.
+Button* OkButtonOf(const GameObject& panel) {
+  std::vector<const Transform*> open{&panel.transform()};
+  while (!open.empty()) {
+    const Transform* t = open.back();
+    open.pop_back();
+    if (auto* button = t->gameObject().GetComponent<Button>())
+      for (const UiBinding& b : button->onClick)
+        if (b.call == "VehicleCamera.Hide_Race_Info_Panel_okbtn") return button;
+    for (const Transform* child : t->children()) open.push_back(child);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Autopilot::TapRaceInfoOk(VehicleCamera& camera) {
+  // The OK button of the race-info panel, as a player taps it: whatever else the scene has it do
+  // (the start's countdown) happens too.
+  if (camera.Race_info_Panel && camera.Race_info_Panel->activeSelf()) {
+    if (Button* ok = OkButtonOf(*camera.Race_info_Panel)) {
+      ok->Click();
+    } else {
+      camera.Hide_Race_Info_Panel_okbtn();
+    }
+  }
+  // On the start line until GO: a held car going nowhere is not stuck.
+  if (!camera.CarHeld()) return false;
+  stuckTime = 0;
+  return true;
+}
+
 void Autopilot::Drive(VehicleCamera& camera) {
   driving_ = true;
-  // The OK button of the race-info panel, as a player taps it.
-  if (camera.Race_info_Panel && camera.Race_info_Panel->activeSelf()) camera.Hide_Race_Info_Panel_okbtn();
+  if (TapRaceInfoOk(camera)) return;
 
   const auto& module = road->WaypointsModule;
   if (!module || module->Waypoints().size() < 2) return;

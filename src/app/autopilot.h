@@ -58,6 +58,8 @@ class Autopilot : public Behaviour {
  private:
   friend class NoviceDriver;
   void Drive(VehicleCamera& camera);
+  // Taps the race-info panel's OK while it is up; true while the car is still held for GO.
+  bool TapRaceInfoOk(VehicleCamera& camera);
   void Release(VehicleCamera& camera);
   bool OverRoad(Vector3 position);
   float SpeedLimitAhead(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float from, float speed) const;

@@ -6,6 +6,8 @@
 #include "app/autopilot.h"
 #include "app/game_setup.h"
 #include "driving/vehicle_camera.h"
+#include "flow/best_times.h"
+#include "flow/race_timer.h"
 #include "flow/win_cracker_script.h"
 #include "platform/core/game_object.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -76,6 +78,11 @@ int RunDemo(const std::string& executable) {
   if (finishTime < 0) {
     std::fprintf(stderr, "tarmac: the autopilot did not reach the finish in %.0f s\n", kRaceLimit);
     return 1;
+  }
+  // The scene's time above counts the race-info card and the start's count as well; the race
+  // clock is the time driven, the one the level keeps as its best.
+  if (auto* timer = engine.FindObjectOfType<Race_Timer>()) {
+    std::printf("Race time %s\n", BestTimes::Format(timer->elapsed).c_str());
   }
   std::string error;
   if (!TakeScreenshot(engine, options, &error)) {

@@ -42,6 +42,7 @@ void VehicleCamera::Describe(TypeInfo<VehicleCamera>& t) {
       .Field("restTime", &VehicleCamera::restTime)
       .Field("myRigidbody", &VehicleCamera::myRigidbody)
       .Field("carScript", &VehicleCamera::carScript)
+      .Field("holdCarUntilGo", &VehicleCamera::holdCarUntilGo)
       .Handler("CarAccelForward", &VehicleCamera::CarAccelForward)
       .Handler("CarAccelBack", &VehicleCamera::CarAccelBack)
       .Handler("CarSteer", &VehicleCamera::CarSteer)
@@ -52,7 +53,8 @@ void VehicleCamera::Describe(TypeInfo<VehicleCamera>& t) {
       .Handler("RestCar", &VehicleCamera::RestCar)
       .Handler("Show_Race_Info_Panel", &VehicleCamera::Show_Race_Info_Panel)
       .Handler("Hide_Race_Info_Panel_okbtn", &VehicleCamera::Hide_Race_Info_Panel_okbtn)
-      .Handler("ShowCarUI", &VehicleCamera::ShowCarUI);
+      .Handler("ShowCarUI", &VehicleCamera::ShowCarUI)
+      .Handler("Release_Car", &VehicleCamera::Release_Car);
 }
 TARMAC_REGISTER(VehicleCamera)
 
@@ -86,7 +88,14 @@ void VehicleCamera::Spawn() {
   if (!myRigidbody) throw MissingReferenceError(which + " has no Rigidbody on its root");
   cameraSwitchView = &carScript->cameraViewpoints;
   viewsOwner_ = carScript;
+  carScript->held = holdCarUntilGo;
 }
+
+void VehicleCamera::Release_Car() {
+  if (carScript) carScript->held = false;
+}
+
+bool VehicleCamera::CarHeld() const { return carScript && carScript->held; }
 
 const std::vector<Ref<Transform>>& VehicleCamera::Viewpoints() const {
   static const std::vector<Ref<Transform>> kNone;

@@ -5,7 +5,9 @@
 // frame it hands the steering wheel's axis to the car, refreshes the driving display (speed,
 // gear, tachometer, shift bar), widens the view with speed and follows the car, either with a
 // smoothed chase view that pulls in when a wall blocks the line of sight or from one of the
-// fixed viewpoints the car brings. The UI's driving buttons call its handlers by name.
+// fixed viewpoints the car brings. The UI's driving buttons call its handlers by name. With
+// holdCarUntilGo the car stands held on the start line (brakes on, pedals unheard) until
+// Release_Car, which a race's countdown calls at GO.
 //
 // Keys: G resets the car, R reloads the race scene, C cycles the view.
 #include <memory>
@@ -54,6 +56,7 @@ class VehicleCamera : public Behaviour {
   float restTime = 0;    // reset cool-down; a reset is possible only at exactly 0
   Ref<Rigidbody> myRigidbody;
   Ref<VehicleController> carScript;
+  bool holdCarUntilGo = false;  // the car is spawned held, until Release_Car
 
   // Seconds a reset waits before the next one, and the force that pops the car up.
   static constexpr float kResetCoolDown = 2;
@@ -75,6 +78,10 @@ class VehicleCamera : public Behaviour {
   void Show_Race_Info_Panel();
   void Hide_Race_Info_Panel_okbtn();
   void ShowCarUI();
+  // Lets the held car go: the race has started.
+  void Release_Car();
+  // Whether the car still waits on the start line for Release_Car.
+  bool CarHeld() const;
 
   // How far behind `target` (the pivot) the camera can stand along the unit view-back
   // `direction` before something on lineOfSightMask blocks it: distance when nothing does.

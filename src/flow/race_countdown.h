@@ -28,7 +28,7 @@ class Race_Countdown : public Behaviour {
   // Shown in the dump.
   bool running = false;  // counting down, GO not reached yet
   bool done = false;     // GO was given
-  float elapsed = 0;     // game time since Begin
+  float elapsed = 0;     // game time since Begin, while the count or "GO!" is up
 
   void Start() override;
   void Update() override;

@@ -11,25 +11,37 @@ void Race_Timer::Describe(TypeInfo<Race_Timer>& t) {
   t.Field("timerText", &Race_Timer::timerText)
       .Field("bestTimeText", &Race_Timer::bestTimeText)
       .Field("finishTimeText", &Race_Timer::finishTimeText)
+      .Field("finishBestText", &Race_Timer::finishBestText)
       .Field("newBestBadge", &Race_Timer::newBestBadge)
       .Field("bestTimePrefix", &Race_Timer::bestTimePrefix)
+      .Field("waitForStart", &Race_Timer::waitForStart)
       .RuntimeField("elapsed", &Race_Timer::elapsed)
       .RuntimeField("running", &Race_Timer::running)
       .RuntimeField("newBest", &Race_Timer::newBest)
+      .Handler("Start_Timer", &Race_Timer::Start_Timer)
       .Handler("Stop_Timer", &Race_Timer::Stop_Timer);
 }
 TARMAC_REGISTER(Race_Timer)
 
 void Race_Timer::Start() {
-  running = true;
+  if (!waitForStart && !stopped_) running = true;
   if (newBestBadge) newBestBadge->SetActive(false);
   const int level = SceneManager::Of(engine()).ActiveBuildIndex();
   if (bestTimeText) bestTimeText->text = bestTimePrefix + BestTimes::Format(BestTimes::Get(engine().prefs(), level));
   if (timerText) timerText->text = BestTimes::Format(0.0f);
 }
 
+void Race_Timer::Start_Timer() {
+  if (stopped_ || running) return;
+  running = true;
+  elapsed = 0;
+  // The start comes from some behaviour's frame step, before or after this one's: counting from
+  // the next frame keeps the time the same whichever order they run in.
+  startedInFrame_ = engine().CurrentFrame();
+}
+
 void Race_Timer::Update() {
-  if (running) elapsed += engine().time.deltaTime;
+  if (running && engine().CurrentFrame() != startedInFrame_) elapsed += engine().time.deltaTime;
   if (timerText) timerText->text = BestTimes::Format(elapsed);
 }
 
@@ -49,6 +61,7 @@ void Race_Timer::Stop_Timer() {
   if (finishTimeText) finishTimeText->text = BestTimes::Format(elapsed);
   newBest = elapsed >= 0.001f && BestTimes::Record(engine().prefs(), level, elapsed);
   if (newBestBadge) newBestBadge->SetActive(newBest);
+  if (finishBestText) finishBestText->text = bestTimePrefix + BestTimes::Format(BestTimes::Get(engine().prefs(), level));
 }
 
 }  // namespace tarmac

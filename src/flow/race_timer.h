@@ -3,7 +3,9 @@
 // finish (a contact, or an entry when the finish is a trigger), in game time, so a paused race stops the clock. It sits on the finish object, beside
 // whatever runs the finish sequence, and keeps the level's best time (BestTimes): at the finish
 // it shows the time, and the "new best" badge when the time beat the stored one. The HUD's timer
-// text follows the clock every frame; the best-time text shows the time to beat.
+// text follows the clock every frame; the best-time text shows the time to beat. With
+// waitForStart the clock stands at zero until Start_Timer, which a race's countdown calls at GO,
+// so the race-info card, the count and an ad before the start are not the player's time.
 #include <string>
 
 #include "platform/core/component.h"
@@ -16,8 +18,10 @@ class Race_Timer : public Behaviour {
   Ref<Text> timerText;       // the running clock, in the HUD
   Ref<Text> bestTimeText;    // the stored best time (bestTimePrefix + time), at the start
   Ref<Text> finishTimeText;  // the race's time, at the finish
+  Ref<Text> finishBestText;  // the level's best (bestTimePrefix + time) once this race is counted
   Ref<GameObject> newBestBadge;  // shown at the finish when the time is a new best
   std::string bestTimePrefix = "BEST ";
+  bool waitForStart = false;  // the clock starts at Start_Timer, not with the scene
 
   float elapsed = 0;  // seconds of game time since the start
   bool running = false;
@@ -27,6 +31,8 @@ class Race_Timer : public Behaviour {
   void Update() override;
   void OnCollisionEnter(const Collision& collision) override;
   void OnTriggerEnter(GameObject& other) override;
+  // Starts the clock from zero, counting from the next frame; before the finish only.
+  void Start_Timer();
   // Stops the clock and keeps the time if it is a new best; later calls do nothing.
   void Stop_Timer();
 
@@ -34,6 +40,7 @@ class Race_Timer : public Behaviour {
 
  private:
   bool stopped_ = false;
+  long startedInFrame_ = -1;
 };
 
 }  // namespace tarmac

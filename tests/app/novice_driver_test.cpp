@@ -23,7 +23,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
-// Level 1 with the novice at the wheel, `settle` seconds into the race (on the opening straight).
+// Level 1 with the novice at the wheel, `settle` seconds after GO (on the opening straight).
 class NoviceRun {
  public:
   explicit NoviceRun(float settle) {
@@ -35,6 +35,10 @@ class NoviceRun {
     engine.random.Seed(1);
     SceneManager::Of(engine).LoadBuildList(std::string(TARMAC_SOURCE_DIR) + "/content/build.json");
     SceneManager::Of(engine).LoadSceneNow(2);
+    // The novice taps the race-info card's OK as a player does, and the car waits for GO.
+    Step();
+    for (int f = 0; f < 600 && camera().CarHeld(); ++f) Step();
+    EXPECT_FALSE(camera().CarHeld()) << "no GO within 10 s";
     for (float t = 0; t < settle; t += kDt) Step();
   }
   // A frame as the headless run has it: the autopilot closes a full-screen ad as a player would.

@@ -2,7 +2,8 @@
 // select, level 2 driven by the autopilot to the finish, the coins collected, car 1 claimed, level
 // 3 to the finish and its coins, home, where the garage shows car 1 owned and in use, car 2 bought
 // with the coins the two races paid, and the next race spawning car 2. One run with a script of
-// clicks; the dumps at the steps between them show the scene and the progress store.
+// clicks; the dumps at the steps between them show the scene and the progress store. Each race
+// starts with the autopilot pressing OK on the race-info card and the three-second count.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,14 +22,14 @@ constexpr const char* kFrameTime = "0.05";
 constexpr const char* kScript = R"([
   { "frame": 2, "click": "Canvas/Select" },
   { "frame": 8, "click": "Canvas/Levels/Level 2" },
-  { "frame": 960, "click": "Finish Canvas/Finish Panel/Coin Panel/Collect" },
-  { "frame": 1060, "click": "Finish Canvas/Finish Panel/Claim Panel/Claim" },
-  { "frame": 2290, "click": "Finish Canvas/Finish Panel/Coin Panel/Collect" },
-  { "frame": 2400, "click": "Finish Canvas/Finish Panel/Home" },
-  { "frame": 2460, "click": "Canvas/Next" },
-  { "frame": 2462, "click": "Canvas/Buy Panel/Buy" },
-  { "frame": 2465, "click": "Canvas/Select" },
-  { "frame": 2473, "click": "Canvas/Levels/Level 2" } ])";
+  { "frame": 1020, "click": "Finish Canvas/Finish Panel/Coin Panel/Collect" },
+  { "frame": 1120, "click": "Finish Canvas/Finish Panel/Claim Panel/Claim" },
+  { "frame": 2410, "click": "Finish Canvas/Finish Panel/Coin Panel/Collect" },
+  { "frame": 2520, "click": "Finish Canvas/Finish Panel/Claim Panel/Home" },
+  { "frame": 2580, "click": "Canvas/Next" },
+  { "frame": 2582, "click": "Canvas/Buy Panel/Buy" },
+  { "frame": 2585, "click": "Canvas/Select" },
+  { "frame": 2593, "click": "Canvas/Levels/Level 2" } ])";
 
 class WholeGameTest : public ::testing::Test {
  protected:
@@ -36,8 +37,8 @@ class WholeGameTest : public ::testing::Test {
     const std::string script = dir_.Write("player.json", kScript);
     const std::string dump = dir_.Path("dump.jsonl");
     auto r = testing::RunTarmac(std::string("run 0 --autopilot --ads none --dt ") + kFrameTime +
-                                    " --frames 2500 --input " + script + " --dump " + dump +
-                                    " --dump-frames 1,7,12,959,1059,1110,2289,2399,2455,2461,2463,2470,2499" +
+                                    " --frames 2620 --input " + script + " --dump " + dump +
+                                    " --dump-frames 1,7,12,1019,1119,1170,2409,2519,2575,2581,2583,2590,2619" +
                                     testing::IsolatedRun(dir_),
                                 dir_);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -97,42 +98,42 @@ TEST_F(WholeGameTest, HomeToTwoFinishesAClaimAPurchaseAndTheNextRace) {
   EXPECT_EQ(Pref(12, "Level_index_number"), 2);
   EXPECT_EQ(Pref(12, "Current_Level_number"), 2);
   EXPECT_EQ(CarRaced(12), "Car 0");
-  EXPECT_TRUE(Active(959, "Finish Canvas/Finish Panel/Coin Panel")) << "level 2 not finished in time";
-  EXPECT_TRUE(Pref(959, "Best_Time2").is_number_integer());
-  EXPECT_TRUE(Pref(959, "Total_Coin").is_null());
+  EXPECT_TRUE(Active(1019, "Finish Canvas/Finish Panel/Coin Panel")) << "level 2 not finished in time";
+  EXPECT_TRUE(Pref(1019, "Best_Time2").is_number_integer());
+  EXPECT_TRUE(Pref(1019, "Total_Coin").is_null());
   // The ten coins arrived; then the claim, which makes car 1 owned and current.
-  EXPECT_EQ(Pref(1059, "Total_Coin"), 500);
-  EXPECT_TRUE(Active(1059, "Finish Canvas/Finish Panel/Claim Panel"));
-  EXPECT_EQ(Pref(1110, "Current_Car"), 1);
-  EXPECT_EQ(Pref(1110, "PrchasedVehicle1"), 1);
+  EXPECT_EQ(Pref(1119, "Total_Coin"), 500);
+  EXPECT_TRUE(Active(1119, "Finish Canvas/Finish Panel/Claim Panel"));
+  EXPECT_EQ(Pref(1170, "Current_Car"), 1);
+  EXPECT_EQ(Pref(1170, "PrchasedVehicle1"), 1);
 
   // Level 3 follows the claim, raced in car 1; its coins bring the balance to 1000.
-  EXPECT_EQ(Scene(2289), 3);
-  EXPECT_EQ(CarRaced(2289), "Car 1");
-  EXPECT_TRUE(Active(2289, "Finish Canvas/Finish Panel/Coin Panel")) << "level 3 not finished in time";
-  EXPECT_TRUE(Pref(2289, "Best_Time3").is_number_integer());
-  EXPECT_EQ(Pref(2399, "Total_Coin"), 1000);
+  EXPECT_EQ(Scene(2409), 3);
+  EXPECT_EQ(CarRaced(2409), "Car 1");
+  EXPECT_TRUE(Active(2409, "Finish Canvas/Finish Panel/Coin Panel")) << "level 3 not finished in time";
+  EXPECT_TRUE(Pref(2409, "Best_Time3").is_number_integer());
+  EXPECT_EQ(Pref(2519, "Total_Coin"), 1000);
 
   // Home: the garage opens on car 1, owned and in use.
-  EXPECT_EQ(Scene(2455), 0);
-  EXPECT_EQ(Field(2455, "Garage Rig", "Car_Select", "car_index"), 1);
-  EXPECT_TRUE(Active(2455, "Turntable/Cars/Car 1"));
-  EXPECT_TRUE(Active(2455, "Canvas/Owned"));
-  EXPECT_EQ(Field(2455, "Canvas/Owned/Caption", "Text", "text"), "OWNED - IN USE");
-  EXPECT_EQ(Field(2455, "Canvas/Coins/Amount", "Text", "text"), "1000");
+  EXPECT_EQ(Scene(2575), 0);
+  EXPECT_EQ(Field(2575, "Garage Rig", "Car_Select", "car_index"), 1);
+  EXPECT_TRUE(Active(2575, "Turntable/Cars/Car 1"));
+  EXPECT_TRUE(Active(2575, "Canvas/Owned"));
+  EXPECT_EQ(Field(2575, "Canvas/Owned/Caption", "Text", "text"), "OWNED - IN USE");
+  EXPECT_EQ(Field(2575, "Canvas/Coins/Amount", "Text", "text"), "1000");
   // Car 2 is offered for 1000 and bought with exactly that.
-  EXPECT_TRUE(Active(2461, "Canvas/Buy Panel"));
-  EXPECT_FALSE(Active(2461, "Canvas/Owned"));
-  EXPECT_EQ(Field(2461, "Canvas/Buy Panel/Cost", "Text", "text"), "1000");
-  EXPECT_EQ(Pref(2463, "Total_Coin"), 0);
-  EXPECT_EQ(Pref(2463, "Current_Car"), 2);
-  EXPECT_EQ(Pref(2463, "PrchasedVehicle2"), 1);
-  EXPECT_TRUE(Active(2463, "Canvas/Owned"));
+  EXPECT_TRUE(Active(2581, "Canvas/Buy Panel"));
+  EXPECT_FALSE(Active(2581, "Canvas/Owned"));
+  EXPECT_EQ(Field(2581, "Canvas/Buy Panel/Cost", "Text", "text"), "1000");
+  EXPECT_EQ(Pref(2583, "Total_Coin"), 0);
+  EXPECT_EQ(Pref(2583, "Current_Car"), 2);
+  EXPECT_EQ(Pref(2583, "PrchasedVehicle2"), 1);
+  EXPECT_TRUE(Active(2583, "Canvas/Owned"));
 
   // The next race spawns car 2.
-  EXPECT_EQ(Scene(2470), 1);
-  EXPECT_EQ(Scene(2499), 2);
-  EXPECT_EQ(CarRaced(2499), "Car 2");
+  EXPECT_EQ(Scene(2590), 1);
+  EXPECT_EQ(Scene(2619), 2);
+  EXPECT_EQ(CarRaced(2619), "Car 2");
 }
 
 }  // namespace

@@ -40,9 +40,13 @@ class CarSoundsPauseTest : public ::testing::Test {
     options.scene = "2";
     app::SetUpEngine(*engine, options, "");
     app::LoadFirstScene(*engine, options);
-    Frames(30);
+    // The race-info card's OK, and the count to GO, which lets the car go.
+    Frames(70);
+    Click("Canvas/RaceInfo/Ok");
+    Frames(185);
     car = engine->FindObjectOfType<VehicleController>();
     ASSERT_NE(car, nullptr);
+    ASSERT_FALSE(car->held) << "the race has started";
     engineSource = car->GetComponent<EngineSound>()->engineSource.Get();
     skidSource = car->GetComponent<TyreSkidSound>()->skidSource.Get();
     ASSERT_NE(engineSource, nullptr);

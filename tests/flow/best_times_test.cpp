@@ -81,6 +81,7 @@ class RaceTimerTest : public testing::FlowTest {
     t->timerText = engine().CreateGameObject("Timer")->AddComponent<Text>();
     t->bestTimeText = engine().CreateGameObject("Best")->AddComponent<Text>();
     t->finishTimeText = engine().CreateGameObject("Finish Time")->AddComponent<Text>();
+    t->finishBestText = engine().CreateGameObject("Finish Best")->AddComponent<Text>();
     t->newBestBadge = engine().CreateGameObject("New Best");
     car = engine().CreateGameObject("Player Car");
     car->tag = "Vehicle";
@@ -121,12 +122,35 @@ TEST_F(RaceTimerTest, TheClockRunsFromTheStartToTheCarsTouchAndKeepsANewBest) {
     EXPECT_EQ(t.newBest, c.newBest);
     EXPECT_EQ(t.newBestBadge->activeSelf(), c.newBest);
     EXPECT_EQ(t.finishTimeText->text, "0:01.00");
+    EXPECT_EQ(t.finishBestText->text, "BEST " + BestTimes::Format(c.bestAfterMs / 1000.0f)) << "the best this race leaves";
     EXPECT_EQ(engine().prefs().GetInt(progress::BestTimeKey(2)), c.bestAfterMs);
     engine().Step(kDt);
     EXPECT_NEAR(t.elapsed, 1.0f, 1e-4f) << "stopped";
     t.OnTriggerEnter(*car);
     EXPECT_EQ(t.newBestBadge->activeSelf(), c.newBest) << "a second touch changes nothing";
   }
+}
+
+TEST_F(RaceTimerTest, AClockThatWaitsForTheStartCountsOnlyFromStartTimer) {
+  Race_Timer& t = Race(std::nullopt);
+  t.waitForStart = true;
+  for (int i = 0; i < 100; ++i) engine().Step(kDt);
+  EXPECT_FALSE(t.running);
+  EXPECT_EQ(t.elapsed, 0) << "the card and the count before the start are not raced";
+  EXPECT_EQ(t.timerText->text, "0:00.00");
+  // Started from inside a frame, as a countdown's GO is: that frame is not counted.
+  engine().Step(kDt, [&] { t.Start_Timer(); });
+  EXPECT_TRUE(t.running);
+  EXPECT_EQ(t.elapsed, 0);
+  for (int i = 0; i < 50; ++i) engine().Step(kDt);
+  EXPECT_NEAR(t.elapsed, 1.0f, 1e-4f);
+  t.Start_Timer();
+  EXPECT_NEAR(t.elapsed, 1.0f, 1e-4f) << "a second start does not set the clock back";
+  Touch(t, *car);
+  EXPECT_EQ(engine().prefs().GetInt(progress::BestTimeKey(2)), 1000);
+  t.Start_Timer();
+  engine().Step(kDt);
+  EXPECT_FALSE(t.running) << "nor does a start after the finish run it again";
 }
 
 TEST_F(RaceTimerTest, TheLevelSelectShowsEachLevelsBestTime) {

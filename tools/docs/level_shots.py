@@ -33,6 +33,16 @@ def finished(frame):
     raise SystemExit("the level has no win effects at Effects/Confetti Left")
 
 
+def race_clock(frame):
+    """The race clock on the finish: the time driven, from GO, without the card and the count."""
+    for o in frame["objects"]:
+        if o["path"] == "Finish":
+            for c in o["components"]:
+                if c["type"] == "Race_Timer":
+                    return c["fields"]["elapsed"]
+    raise SystemExit("the level has no Race_Timer on its Finish")
+
+
 def road_length(frame):
     for o in frame["objects"]:
         if o["path"] == "Road":
@@ -43,7 +53,8 @@ def road_length(frame):
 
 
 def finish_time(tarmac, level, data, work):
-    """Seconds to the finish: first to two seconds, then to a tenth within them."""
+    """Seconds of the race clock at the finish: the frame found first to two seconds, then to a
+    tenth within them."""
     dump = os.path.join(work, "dump.jsonl")
     limit = int(160 / DT)
     run(tarmac, level, limit, data, ["--dump", dump, "--dump-frames", ",".join(str(f) for f in range(0, limit, 120))])
@@ -58,8 +69,8 @@ def finish_time(tarmac, level, data, work):
     run(tarmac, level, found + 1, data, ["--dump", dump, "--dump-frames", ",".join(str(f) for f in range(found - 120, found + 1, 6))])
     for frame in dumps(dump):
         if finished(frame):
-            return length, frame["time"]
-    return length, found * DT
+            return length, race_clock(frame)
+    return length, None
 
 
 def main():
@@ -77,8 +88,9 @@ def main():
                          for ch in c["children"] if ch["name"] == "Title"
                          for t in ch["components"] if t["type"] == "Text")
             shot = f"level_{index:02d}.png"
-            # A moment a third of the way round, from the chase camera.
-            moment = (time or 60) * 0.35
+            # A moment a third of the way round, from the chase camera: the race starts after the
+            # card's OK, which the autopilot presses a second in, and the three-second count.
+            moment = 4 + (time or 60) * 0.35
             run(tarmac, index, int(moment / DT), data,
                 ["--screenshot", os.path.join(SHOTS, shot), "--size", "640x360"])
             shot_path = os.path.join(SHOTS, shot)

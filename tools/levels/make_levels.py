@@ -20,9 +20,9 @@ from road_curve import Centreline  # noqa: E402
 from scenery_placer import Placer  # noqa: E402
 
 try:  # the finish sequence's objects, when that generator is present
-    from finish_ui import finish_objects  # noqa: E402
+    from finish_ui import finish_objects, race_timer_fields  # noqa: E402
 except ImportError:
-    finish_objects = None
+    finish_objects = race_timer_fields = None
 try:  # the ad controller every race scene brings, and the curved-world look of some levels
     import ads_ui  # noqa: E402
     import curved_world  # noqa: E402
@@ -349,8 +349,8 @@ def level(index, course):
     else:
         finish = fallback_finish(list(finish_pos), finish_yaw, ROAD_WIDTH, title) + [finish_gate(finish_pos, finish_yaw)]
     for root in finish:
-        if root["name"] == "Finish":
-            root["components"].append(race_ui.finish_timer())
+        if root["name"] == "Finish":  # the race's result goes on the finish panel, when there is one
+            root["components"].append(race_ui.finish_timer(race_timer_fields() if race_timer_fields else None))
     objects.extend(finish)
     objects.extend(win_effects(finish_pos, finish_yaw))
 

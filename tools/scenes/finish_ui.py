@@ -4,9 +4,16 @@
 
 The roots are "Finish" (a trigger across the road at `position`, turned by `yaw_degrees` about up,
 carrying finishScript), "Finish Effects" (the effect objects the sequence switches) and
-"Finish Canvas" (victory, coin and claim panels, the coin counter, the coin effect and the
-finish's own loading panel). The level's in-race UI is the root object named RACE_UI; the
-sequence hides it at the finish. Car display models come from content/templates/car_models.
+"Finish Canvas" (victory, coin and claim panels, the race's result, the coin counter, the coin
+effect and the finish's own loading panel). The level's in-race UI is the root object named
+RACE_UI; the sequence hides it at the finish. Car display models come from
+content/templates/car_models.
+
+The result strip under the top row (RESULT: "Race Time", "Best", "New Best") is filled by the
+level's Race_Timer (race_timer_fields). The finish camera frames the player's car (Finish_Camera)
+until the claim spot is shown. The coin panel pays before anything leaves the finish: it offers
+only Collect (and the "×2" video); the way on (the claim panel's Claim and No thanks, Restart and
+Home) comes with the claim panel, 2.7 s after Collect, when the coins have landed.
 """
 import math
 
@@ -19,6 +26,7 @@ RACE_UI = "Canvas"
 COINS_PER_RACE = 10  # coin items of the Collect button; each one credits 50
 CANVAS = "Finish Canvas"
 PANEL = CANVAS + "/Finish Panel"
+RESULT = PANEL + "/Result"
 FINISH = "finishScript."
 MODELS_FROM_SCENES = "@../templates/car_models/"
 # The top edge of the panel's top row (title, coin counter), in canvas units below the screen's
@@ -102,8 +110,28 @@ def _coin_counter():
                    ])
 
 
+def _result():
+    """The race's time, the level's best and the NEW BEST badge, at the top centre between the
+    title and the coin counter; the Race_Timer writes them at the finish."""
+    muted = (0.75, 0.78, 0.85, 1)
+    return element("Result", rect((0.5, 1), None, (0, -TOP_ROW), (500, 112), pivot=(0.5, 1)),
+                   image((0.06, 0.07, 0.1, 0.85)), children=[
+        label("Time Caption", "YOUR TIME", 18, rect((0, 1), None, (130, -20), (240, 24)), muted),
+        label("Race Time", "", 48, rect((0, 1), None, (130, -66), (240, 60))),
+        label("Best", "", 24, rect((1, 1), None, (-125, -28), (230, 32)), muted),
+        element("New Best", rect((1, 1), None, (-125, -74), (200, 44)), image(GOLD, raycast=False), active=False,
+                children=[label("Label", "NEW BEST!", 24, color=(0.08, 0.08, 0.1, 1))]),
+    ])
+
+
+def race_timer_fields():
+    """The Race_Timer fields that put the race's result on the finish panel."""
+    return {"finishTimeText": RESULT + "/Race Time", "finishBestText": RESULT + "/Best",
+            "newBestBadge": RESULT + "/New Best"}
+
+
 def _move_buttons():
-    """Restart and Home, in the bottom corners of a panel."""
+    """Restart and Home, in the bottom corners of the screen."""
     return [
         button("Restart", "Restart", rect((0, 0), None, (130, 70), (200, 64)), [binding("Finish", FINISH + "Restart")],
                color=(0.25, 0.28, 0.34, 1)),
@@ -124,7 +152,7 @@ def _double_offer():
 
 
 def _panels(level_name):
-    coin_panel = element("Coin Panel", rect((0.5, 0.5), None, (0, -20), (620, 380)), image((0.08, 0.1, 0.16, 0.92)),
+    coin_panel = element("Coin Panel", rect((0.5, 0.5), None, (300, -70), (580, 350)), image((0.08, 0.1, 0.16, 0.92)),
                          active=False, children=[
         label("Heading", "Race reward", 40, rect((0.5, 1), None, (0, -50), (560, 60)), GOLD),
         element("Coin Spot", rect((0.5, 0.5), None, (-120, 20), (120, 120)),
@@ -132,46 +160,44 @@ def _panels(level_name):
                 active=False),
         label("Reward", "+%d" % (COINS_PER_RACE * 50), 56, rect((0.5, 0.5), None, (80, 20), (260, 90)), WHITE,
               "MiddleLeft"),
-        button("Collect", "Collect", rect((0.5, 0), None, (-120, 70), (220, 70)), [
+        button("Collect", "Collect", rect((0.5, 0), None, (0, 70), (260, 76)), [
             binding(CANVAS + "/Coin Effect", "CollectingEffectController.CollectItem", COINS_PER_RACE),
             binding("Finish", FINISH + "Call_Claim_cars"),
             binding(PANEL + "/Coin Panel/Collect", "GameObject.SetActive", False),
-            binding(PANEL + "/Coin Panel/Skip", "GameObject.SetActive", False),
-        ], color=(0.15, 0.6, 0.25, 1), font_size=32),
-        button("Skip", "Next level", rect((0.5, 0), None, (130, 70), (220, 70)), [binding("Finish", FINISH + "Loss_it")],
-               color=(0.2, 0.35, 0.7, 1)),
+        ], color=(0.15, 0.6, 0.25, 1), font_size=34),
         _double_offer(),
     ])
-    claim_panel = element("Claim Panel", rect((0.5, 0), (0.5, 0), (0, 150), (720, 200)),
-                          image((0.08, 0.1, 0.16, 0.9)), active=False, children=[
-        label("Heading", "A new car is waiting for you", 36, rect((0.5, 1), None, (0, -45), (680, 60)), GOLD),
-        button("Claim", "Claim car", rect((0.5, 0), None, (-130, 55), (240, 70)), [binding("Finish", FINISH + "Claim_car")],
+    # The whole screen, so that the ways on, Restart and Home among them, come with the card.
+    claim_panel = element("Claim Panel", rect((0, 0), (1, 1), (0, 0), (0, 0)), active=False, children=[
+        element("Card", rect((0.5, 0), None, (0, 150), (720, 200)), image((0.08, 0.1, 0.16, 0.9))),
+        label("Heading", "A new car is waiting for you", 36, rect((0.5, 0), None, (0, 205), (680, 60)), GOLD),
+        button("Claim", "Claim car", rect((0.5, 0), None, (-130, 105), (240, 70)), [binding("Finish", FINISH + "Claim_car")],
                color=(0.15, 0.6, 0.25, 1), font_size=32),
-        button("Skip", "No thanks", rect((0.5, 0), None, (130, 55), (220, 70)), [binding("Finish", FINISH + "Loss_it")],
+        button("Skip", "No thanks", rect((0.5, 0), None, (130, 105), (220, 70)), [binding("Finish", FINISH + "Loss_it")],
                color=(0.3, 0.32, 0.38, 1)),
-    ])
+    ] + _move_buttons())
     unlocked_panel = element("Unlocked Panel", rect((0.5, 0), None, (0, 150), (720, 140)),
                              image((0.1, 0.35, 0.15, 0.9)), active=False, children=[
         label("Heading", "Car unlocked!", 48, rect((0, 0), (1, 1), (0, 10), (0, -20)), WHITE),
         label("Note", "It is yours, and you drive it in the next race", 22, rect((0.5, 0), None, (0, 24), (680, 30)),
               (0.85, 1, 0.85, 1)),
     ])
-    victory = element("Victory", rect((0.5, 0.5), None, (0, 40), (760, 220)), image((0.55, 0.08, 0.1, 0.9)),
+    victory = element("Victory", rect((0.5, 0.5), None, (270, -20), (640, 220)), image((0.55, 0.08, 0.1, 0.9)),
                       active=False, children=[
         label("Caption", "VICTORY!", 96, rect((0, 0), (1, 1), (0, 20), (0, -40)), GOLD),
-        label("Level", level_name + " finished", 28, rect((0.5, 0), None, (0, 30), (700, 40)), WHITE),
+        label("Level", level_name + " finished", 28, rect((0.5, 0), None, (0, 30), (600, 40)), WHITE),
     ])
     return element("Finish Panel", rect((0, 0), (1, 1), (0, 0), (0, 0)), image((0, 0, 0, 0.25), raycast=False),
                    active=False, children=[
         label("Title", level_name, 30, rect((0, 1), None, (200, -TOP_ROW), (360, 50), pivot=(0.5, 1)), WHITE,
               "MiddleLeft"),
-        _coin_counter(), victory, coin_panel, claim_panel, unlocked_panel] + _move_buttons())
+        _coin_counter(), _result(), victory, coin_panel, claim_panel, unlocked_panel])
 
 
 def _finish_canvas(level_name):
     finish_canvas = canvas(CANVAS, [
         _panels(level_name),
-        element("Coin Pop", rect((0.5, 0.5), None, (-120, 0), (10, 10))),
+        element("Coin Pop", rect((0.5, 0.5), None, (180, -50), (10, 10))),  # on the coin panel's coin
         {"name": "Coin Effect", "components": [
             {"type": "AudioSource", "clip": "@../sounds/coin.wav", "playOnAwake": False, "volume": 0.6},
             {"type": "CollectingEffectController", "_playSoundMode": "AT_THE_END", "_expansionMode": "EXPLOSION",
@@ -180,7 +206,7 @@ def _finish_canvas(level_name):
         loading_panel(CANVAS + "/LoadingPanel"),
     ], sorting_order=10)
     # the top row moves down where the banner reaches further than TOP_ROW (portrait)
-    finish_canvas["components"].append(ads_ui.banner_room([PANEL + "/Title", PANEL + "/Coin Counter"]))
+    finish_canvas["components"].append(ads_ui.banner_room([PANEL + "/Title", RESULT, PANEL + "/Coin Counter"]))
     return finish_canvas
 
 
@@ -212,8 +238,10 @@ def finish_objects(position, yaw_degrees, road_width, level_name):
             group("Claim Spot", [shape("Pad", "@sphere", (0, 0.03, 0), (4.6, 0.06, 4.6), (0.95, 0.8, 0.25, 1))],
                   position=claim_local, rotation=(0, 15, 0), active=False),  # front toward the finish camera
             {"name": "Finish Camera", "active": False, "position": list(camera_local),
-             "rotation": _look(camera_local, (0, -0.8, claim_local[2])),
-             "components": [{"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.35, 0.55, 0.8, 1]}]},
+             "rotation": _look(camera_local, (0, 0, claim_local[2])),
+             "components": [{"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.35, 0.55, 0.8, 1]},
+                            # the player's car until the claim spot shows, which this place frames
+                            {"type": "Finish_Camera", "showInstead": "Finish/Claim Spot"}]},
         ],
     }
     return [finish, _effects(position, yaw, road_width), _finish_canvas(level_name)]

@@ -9,7 +9,9 @@
   banner's lowest edge on the landscape screens (ads_ui.banner_clearance), as the finish's does,
   and the HUD object's Banner_Room moves it down where the banner reaches further (portrait);
 - the race-info panel, which names the controls of the device in use, its card below the top
-  row, so the pause button never shows through it.
+  row, so the pause button never shows through it;
+- the start's 3-2-1-GO! in the middle, over the road, when the race has a countdown: the panel's
+  OK begins it, and GO releases the held car and starts the clock.
 
 Every piece is a function returning object dicts. A race scene takes:
 
@@ -19,6 +21,10 @@ Every piece is a function returning object dicts. A race scene takes:
                                  "CarUI": race_hud.car_ui("Canvas"), ...})
     objects.append(race_hud.hud_object("HUD", "Canvas", "Main Camera"))
     finish["components"].append(race_hud.race_timer("Canvas"))
+
+With a countdown, pass `countdown="Start Countdown"` to canvas_children, add
+countdown_object("Start Countdown", "Canvas", "Main Camera", "Finish") to the roots, give the
+VehicleCamera "holdCarUntilGo": True and the timer wait_for_start=True.
 
 The names directly under the canvas (SteeringWheel, Accelerator, Reverse, Handbrake, Shift, View,
 Reset, Speed, Gear, RaceInfo/Ok) are the ones input scripts and tests use.
@@ -30,6 +36,7 @@ import pause_ui
 import ui_parts as ui
 
 RACE_INFO = "RaceInfo"
+COUNTDOWN = "Countdown"
 RACE_INFO_PATH = "Canvas/" + RACE_INFO
 PEDALS = ["Accelerator", "Reverse", "Handbrake", "Shift"]
 # The top row's top edge in canvas units below the screen's top (under the banner, with a
@@ -153,10 +160,11 @@ def _on_card(y):
     return (0, INFO_CARD_Y + y)
 
 
-def race_info(camera, title="Race", course=None):
-    """The race-info panel; the camera shows it a second into the race, OK puts it away. From the
-    card's top: the title, the device in use, the controls hint (three lines), the course's own
-    note when `course` is given (three lines of 22), and OK."""
+def race_info(camera, title="Race", course=None, countdown=None):
+    """The race-info panel; the camera shows it a second into the race, OK puts it away (and
+    begins the Race_Countdown on the object `countdown`, when given). From the card's top: the
+    title, the device in use, the controls hint (three lines), the course's own note when `course`
+    is given (three lines of 22), and OK."""
     kids = [
         ui.obj("Card", [ui.rect(pos=_on_card(0), size=INFO_CARD_SIZE),
                         ui.image([0.09, 0.11, 0.16, 0.97], "panel.png", catches=False)]),
@@ -166,18 +174,38 @@ def race_info(camera, title="Race", course=None):
     ]
     if course is not None:
         kids.append(ui.text_box("Course", course, 22, pos=_on_card(-45), box=(860, 84), color=ui.MUTED))
-    kids.append(ui.button("Ok", "OK", [ui.call(camera, "VehicleCamera.Hide_Race_Info_Panel_okbtn")],
-                          pos=_on_card(-170), size=(260, 76), color=ui.BLUE, font=36))
+    on_ok = [ui.call(camera, "VehicleCamera.Hide_Race_Info_Panel_okbtn")]
+    if countdown:
+        on_ok.append(ui.call(countdown, "Race_Countdown.Begin"))
+    kids.append(ui.button("Ok", "OK", on_ok, pos=_on_card(-170), size=(260, 76), color=ui.BLUE, font=36))
     return ui.shade(RACE_INFO, kids)
 
 
-def canvas_children(canvas_path, camera, title="Race", pause_menu=None, course=None):
+def countdown_text():
+    """The start's count on a dark card in the middle of the screen, between the top row and the
+    instruments; hidden until the count begins."""
+    return ui.obj(COUNTDOWN, [ui.rect(pos=(0, 20), size=(300, 190)),
+                              ui.image([0.04, 0.05, 0.08, 0.72], "panel.png", catches=False),
+                              ui.text("3", 110, ui.ACCENT)], active=False)
+
+
+def countdown_object(name, canvas_path, camera, timer_object):
+    """The Race_Countdown of the start: GO releases the camera's held car and starts the race
+    clock on `timer_object`."""
+    return ui.obj(name, [{"type": "Race_Countdown", "countdownText": canvas_path + "/" + COUNTDOWN,
+                          "onGo": [ui.call(camera, "VehicleCamera.Release_Car"),
+                                   ui.call(timer_object, "Race_Timer.Start_Timer")]}])
+
+
+def canvas_children(canvas_path, camera, title="Race", pause_menu=None, course=None, countdown=None):
     """Every HUD object under the canvas, in drawing order (the race-info panel last, on top).
     With `pause_menu` (the object carrying Pause_Menu) the pause button comes too, on the top
-    row; `course` is the race-info panel's note on the course."""
+    row; `course` is the race-info panel's note on the course; with `countdown` (the object
+    carrying Race_Countdown) the panel's OK begins the count, shown in the middle."""
     pause = [pause_ui.pause_button(canvas_path, pause_menu, pos=(0, TOP_ROW_CENTRE))] if pause_menu else []
+    count = [countdown_text()] if countdown else []
     return ([steering_wheel(canvas_path), steer_buttons(canvas_path)] + pedals(camera) + cluster() + top_bar(camera)
-            + pause + [race_info(camera, title, course)])
+            + pause + count + [race_info(camera, title, course, countdown)])
 
 
 def car_ui(canvas_path):
@@ -222,12 +250,15 @@ def finish_time_objects():
     ]
 
 
-def race_timer(canvas_path, finish_panel_path=None):
+def race_timer(canvas_path, finish_panel_path=None, wait_for_start=False):
     """The Race_Timer component for the finish object: it stops at the car's touch. With
     `finish_panel_path` the time and the badge are the ones of finish_time_objects in that panel;
-    otherwise the badge is the HUD's own (under the pause button)."""
+    otherwise the badge is the HUD's own (under the pause button). With `wait_for_start` the clock
+    waits for Start_Timer (a countdown's GO)."""
     c = {"type": "Race_Timer", "timerText": canvas_path + "/Timer Panel/Timer",
          "bestTimeText": canvas_path + "/Timer Panel/Best Time", "newBestBadge": canvas_path + "/New Best"}
+    if wait_for_start:
+        c["waitForStart"] = True
     if finish_panel_path:
         c["finishTimeText"] = finish_panel_path + "/Race Time"
         c["newBestBadge"] = finish_panel_path + "/New Best"

@@ -4,8 +4,8 @@ instruments, the race-info panel naming the level, the pause and settings panels
 panel and the loading panel, and the root objects that keep them in step.
 
     camera["components"] += race_ui.camera_components(car_list)
-    objects += race_ui.race_objects(title, body)
-    finish["components"].append(race_ui.finish_timer())
+    objects += race_ui.race_objects(title, body)  # the start's countdown included
+    finish["components"].append(race_ui.finish_timer())  # on the root named FINISH
 """
 import pause_ui
 import race_hud
@@ -16,6 +16,8 @@ CANVAS = "Canvas"
 CAMERA = "Main Camera"
 GAME_OVER_PANEL = CANVAS + "/GameOverPanel"
 LOADER = "Loader"
+COUNTDOWN = "Start Countdown"
+FINISH = "Finish"
 
 
 # The chase view from above and behind, looking down a little: the car sits in the lower third
@@ -26,7 +28,7 @@ CHASE_VIEW = {"height": 2.1, "Angle": 9, "distance": 6.5}
 def camera_components(car_list, line_of_sight_mask):
     return [{"type": "VehicleCamera", "Race_info_Panel": race_hud.RACE_INFO_PATH, "StartPoint": "StartPoint",
              "Car_prefab": car_list, **CHASE_VIEW, "lineOfSightMask": line_of_sight_mask,
-             "CarUI": race_hud.car_ui(CANVAS)},
+             "CarUI": race_hud.car_ui(CANVAS), "holdCarUntilGo": True},
             {"type": "KeyboardDriving", "wheel": CANVAS + "/SteeringWheel"}]
 
 
@@ -51,12 +53,14 @@ def scene_moves():
 def race_objects(title, body):
     """The canvas and the behaviours' objects of a race scene."""
     # the race-info panel tells what this course asks of the player
-    children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu", course=body)
+    children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu", course=body,
+                                        countdown=COUNTDOWN)
     children[-1:-1] = scene_moves()  # under the race-info panel, which stays last, on top
     children += [pause_ui.panel(CANVAS, "Pause Menu", settings_menu="Settings Menu"),
                  settings_ui.panel(CANVAS, "Settings Menu", ads_binding=settings_ui.ADS_SWITCH), game_over_panel(), ui.loading_panel(CANVAS)]
     return [ui.canvas(CANVAS, children),
             race_hud.hud_object("HUD", CANVAS, CAMERA, top_row=[pause_ui.BUTTON, "Home", "Restart"]),
+            race_hud.countdown_object(COUNTDOWN, CANVAS, CAMERA, FINISH),
             pause_ui.menu_object("Pause Menu", CANVAS, loading_panel=CANVAS + "/LoadingPanel"),
             settings_ui.menu_object("Settings Menu", CANVAS),
             settings_ui.ads_link_object(),
@@ -65,6 +69,10 @@ def race_objects(title, body):
                              "loadingBar": CANVAS + "/LoadingPanel/Bar"}])]
 
 
-def finish_timer():
-    """The race timer on the finish object: it stops at the car's touch."""
-    return race_hud.race_timer(CANVAS)
+def finish_timer(finish_fields=None):
+    """The race timer on the finish object: it starts at the countdown's GO and stops at the
+    car's touch. `finish_fields` (finishTimeText, finishBestText, newBestBadge) put the result on
+    the finish's own panel, which stays up when the race canvas goes."""
+    timer = race_hud.race_timer(CANVAS, wait_for_start=True)
+    timer.update(finish_fields or {})
+    return timer

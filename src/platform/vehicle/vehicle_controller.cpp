@@ -33,6 +33,7 @@ void VehicleController::Describe(TypeInfo<VehicleController>& t) {
       .Field("reverseThrottle", &VehicleController::reverseThrottle, kRuntime)
       .Field("handbrakeOn", &VehicleController::handbrakeOn, kRuntime)
       .Field("shiftOn", &VehicleController::shiftOn, kRuntime)
+      .Field("held", &VehicleController::held, kRuntime)
       .Field("speedValue", &VehicleController::speedValue, kRuntime)
       .Field("gearNumber", &VehicleController::gearNumber, kRuntime)
       .Field("inNeutral", &VehicleController::inNeutral, kRuntime)
@@ -261,7 +262,9 @@ void VehicleController::BeforePhysicsStep(float dt) {
 
   // Gearbox and engine.
   GearboxSettings settings = Settings();
-  Pedals pedals{Mathf::Clamp01(forwardThrottle), Mathf::Clamp01(reverseThrottle)};
+  const Pedals pedals = held ? Pedals{0, 0} : Pedals{Mathf::Clamp01(forwardThrottle), Mathf::Clamp01(reverseThrottle)};
+  const bool handbrake = handbrakeOn || held;
+  const bool shift = shiftOn && !held;
   if (!automaticGearbox) gearbox_.gear = GearFromFields();
   DriveCommand drive = automaticGearbox ? gearbox_.Automatic(settings, pedals, speed, dt)
                                         : gearbox_.Manual(settings, pedals, dt);
@@ -277,8 +280,8 @@ void VehicleController::BeforePhysicsStep(float dt) {
     engineRpm = Mathf::MoveTowards(std::max(engineRpm, idleRpm), free, kFreeRevRate * dt);
   }
 
-  boosting_ = shiftOn && shiftPowerLevel > 0;
-  shiftPowerLevel = UpdateShiftPower(shiftPowerLevel, shiftOn, dt, boostDrainPerSecond, boostRefillPerSecond);
+  boosting_ = shift && shiftPowerLevel > 0;
+  shiftPowerLevel = UpdateShiftPower(shiftPowerLevel, shift, dt, boostDrainPerSecond, boostRefillPerSecond);
 
   float torque = 0;
   if (engaged && drive.throttle > 0 && wheelRpm < revLimitRpm) {  // the limiter cuts the fuel
@@ -301,7 +304,7 @@ void VehicleController::BeforePhysicsStep(float dt) {
     // Room for a hard landing: three times the car's whole weight on one wheel.
     w.m_maxSuspensionForce = 3 * mass * 9.81f;
     w.m_rollInfluence = rollInfluence;
-    bool rearLocked = !IsFront(i) && handbrakeOn;
+    bool rearLocked = !IsFront(i) && handbrake;
     w.m_frictionSlip = tyreGrip * (rearLocked ? handbrakeGrip : 1.0f);
 
     float engineForce = driven(i) ? driveForce / drivenCount : 0;
@@ -319,7 +322,7 @@ void VehicleController::BeforePhysicsStep(float dt) {
 
   // Bullet's brakes stop only part of the motion in each step, so a car on its brakes would
   // creep under a steady push; near standstill locked brakes hold it like static friction.
-  const float holding = (handbrakeOn ? handbrakeForce : 0.0f) + drive.brake * brakeForce;
+  const float holding = (handbrake ? handbrakeForce : 0.0f) + drive.brake * brakeForce;
   if (holding > 0 && std::fabs(speed) < kHoldSpeed) {
     // What the step would leave: the motion now plus what the pushes and gravity add to it.
     btVector3 push = body.getTotalForce() + body.getGravity() * mass;

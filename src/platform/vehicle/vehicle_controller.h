@@ -37,6 +37,10 @@ class VehicleController final : public Behaviour, public PhysicsStepListener {
   float reverseThrottle = 0;  // 0..1: brakes while rolling forwards, then reverses (automatic)
   bool handbrakeOn = false;
   bool shiftOn = false;       // spend the boost reserve for extra power
+  // Held at the start line until the race starts: the pedals and the boost are read as released
+  // and the handbrake as pulled, while what the driver wrote stays, so a pedal held through the
+  // count drives the car the moment it is let go.
+  bool held = false;
 
   // --- state, written each physics step ---
   float speedValue = 0;        // km/h along the car's forward axis; negative rolling backwards
