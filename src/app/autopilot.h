@@ -4,7 +4,8 @@
 // panel's OK button. It sees the level as a player would: the road's waypoints and the car's
 // own state (position, heading, speed). It aims at a point a look-ahead distance further along
 // the road, brakes early enough to take the sharpest bend ahead within its grip, and backs out
-// when the car is stuck or turned round. `engaged` hands the car to it and back (F5 in the
+// when the car is stuck or turned round; off the road for long, or stuck for good, it takes the
+// race's back-to-road action. `engaged` hands the car to it and back (F5 in the
 // window, --autopilot on the command line).
 #include <memory>
 
@@ -55,6 +56,9 @@ class Autopilot : public Behaviour {
   void Drive(VehicleCamera& camera);
   void Release(VehicleCamera& camera);
   bool OverRoad(Vector3 position);
+  // Takes the race's back-to-road action when the car has left the road or is stuck; true when
+  // it did.
+  bool BackToRoad(bool wantsToMove);
   float SpeedLimitAhead(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float from, float speed) const;
 
   PathIntersectionData lastQuery_;

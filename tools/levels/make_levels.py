@@ -342,6 +342,7 @@ def level(index, course):
                     "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.5, "farClipPlane": 2600,
                                     "backgroundColor": [0.72, 0.82, 0.92, 1]},
                                    *race_ui.camera_components(car_list(), 1 << SCENERY_LAYER),
+                                   race_ui.back_to_road("Road", ["Road", "Road/Kerbs"]),
                                    {"type": "Autopilot", "road": "Road"}]})
 
     if finish_objects:

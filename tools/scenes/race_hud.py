@@ -8,7 +8,10 @@
   (right); a "NEW BEST" badge under the pause button at the finish. The row sits below the top
   banner's lowest edge on the landscape screens (ads_ui.banner_clearance), as the finish's does;
 - the race-info panel, which names the controls of the device in use, its card below the top
-  row, so the pause button never shows through it.
+  row, so the pause button never shows through it;
+- above the wheel, in reach of the left thumb and clear of the car in the chase view: BACK TO
+  ROAD, shown by the camera's Back_To_Road only while the car is off the road or has stood
+  still a while.
 
 Every piece is a function returning object dicts. A race scene takes:
 
@@ -20,7 +23,7 @@ Every piece is a function returning object dicts. A race scene takes:
     finish["components"].append(race_hud.race_timer("Canvas"))
 
 The names directly under the canvas (SteeringWheel, Accelerator, Reverse, Handbrake, Shift, View,
-Reset, Speed, Gear, RaceInfo/Ok) are the ones input scripts and tests use.
+Reset, Back To Road, Speed, Gear, RaceInfo/Ok) are the ones input scripts and tests use.
 """
 import math
 
@@ -145,6 +148,21 @@ def top_bar(camera):
             ui.label("NEW BEST!", 36, ui.INK),
         ], active=False),
     ]
+
+
+BACK_TO_ROAD = "Back To Road"
+
+
+def back_to_road_button(camera):
+    """The way back onto the road, hidden until the camera's Back_To_Road offers it."""
+    return ui.button(BACK_TO_ROAD, "BACK TO ROAD", [ui.call(camera, "Back_To_Road.PutCarOnRoad")], anchor="bottom_left",
+                     pos=(190, 410), size=(300, 76), color=ui.ACCENT, font=28, active=False)
+
+
+def back_to_road(canvas_path, road, road_surfaces):
+    """The camera's Back_To_Road component for this HUD's button."""
+    return {"type": "Back_To_Road", "vehicleCamera": "Main Camera", "road": road, "roadSurfaces": list(road_surfaces),
+            "button": canvas_path + "/" + BACK_TO_ROAD}
 
 
 def _on_card(y):
