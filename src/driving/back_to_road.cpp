@@ -27,6 +27,7 @@ void Back_To_Road::Describe(TypeInfo<Back_To_Road>& t) {
       .RuntimeField("onRoad", &Back_To_Road::onRoad)
       .RuntimeField("offRoadTime", &Back_To_Road::offRoadTime)
       .RuntimeField("stoppedTime", &Back_To_Road::stoppedTime)
+      .RuntimeField("hasMoved", &Back_To_Road::hasMoved)
       .RuntimeField("offered", &Back_To_Road::offered)
       .RuntimeField("lastWaypoint", &Back_To_Road::lastWaypoint)
       .RuntimeField("timesUsed", &Back_To_Road::timesUsed)
@@ -61,7 +62,9 @@ void Back_To_Road::Update() {
 
   onRoad = OverRoad(position);
   offRoadTime = onRoad ? 0 : offRoadTime + dt;
-  stoppedTime = std::fabs(camera.carScript->speedValue) < stoppedSpeed ? stoppedTime + dt : 0;
+  const bool standing = std::fabs(camera.carScript->speedValue) < stoppedSpeed;
+  hasMoved = hasMoved || !standing;
+  stoppedTime = standing && hasMoved ? stoppedTime + dt : 0;
 
   const auto& module = road->WaypointsModule;
   if (onRoad && module && module->Waypoints().size() >= 2) {
@@ -109,6 +112,7 @@ void Back_To_Road::PutCarOnRoad() {
   onRoad = true;
   offRoadTime = 0;
   stoppedTime = 0;
+  hasMoved = false;
   offered = false;
   ShowButton(false);
   lastQuery_ = PathIntersectionData{};

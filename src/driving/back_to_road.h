@@ -1,8 +1,8 @@
 #pragma once
 // Back_To_Road: the way back for a car that has left the road or got stuck. It follows the
 // player's car along the road's waypoints and remembers the last waypoint the car passed while
-// it stood on the road. While the car is off the road, or has stood still for stoppedSeconds,
-// the action is offered: its button shows and its key works. PutCarOnRoad then sets the car
+// it stood on the road. While the car is off the road, or has stood still for stoppedSeconds
+// after moving, the action is offered: its button shows and its key works. PutCarOnRoad then sets the car
 // down at rest over that waypoint, facing along the road. At other times it changes nothing,
 // so that it is no short cut. RESET (VehicleCamera.RestCar) stays what it is: it stands the car
 // up where it is.
@@ -35,7 +35,10 @@ class Back_To_Road : public Behaviour {
   // Run time, in the dump.
   bool onRoad = true;
   float offRoadTime = 0;  // s the car has been off the road, now
-  float stoppedTime = 0;  // s the car has stood still, now
+  float stoppedTime = 0;  // s the car has stood still since it last moved, now
+  // The car has moved since the race began or since it was last put back: until then standing
+  // still is waiting at the start (or on the road where it was put), not being stuck.
+  bool hasMoved = false;
   bool offered = false;
   int lastWaypoint = 0;   // Number of the last waypoint passed on the road
   int timesUsed = 0;

@@ -1,5 +1,5 @@
 // Back_To_Road on the first race level as generated: when it offers the way back (off the road
-// for a moment, or standing still for three seconds), what its button and key do, and where the
+// for a moment, or standing still for three seconds after moving), what its button and key do, and where the
 // car ends up: at rest over the last waypoint it passed on the road, facing along the road,
 // and on its wheels on the asphalt a moment later.
 #include "driving/back_to_road.h"
@@ -71,7 +71,7 @@ class BackToRoadTest : public ::testing::Test {
 struct OfferCase {
   const char* name;
   float aside;        // m beside the road's centre line; 0 is on the road
-  float rolling;      // throttle held, so that the car is not standing still
+  float rolling;      // throttle held after a first roll; with none the handbrake stops the car
   float seconds;      // how long the car stays so
   bool offered;
 };
@@ -88,15 +88,26 @@ TEST_F(BackToRoadTest, IsOfferedOffTheRoadAndAfterStandingStillForThreeSeconds) 
     SCOPED_TRACE(c.name);
     // The first straight runs along +z: on it the car heads along it, beside it away from it.
     Place(5, 3, c.aside, c.aside == 0 ? 0 : 90);
-    camera_->carScript->forwardThrottle = c.rolling;
-    camera_->carScript->reverseThrottle = 0;
-    Run(kDt);
-    // Whatever was counted before the move is the old place's.
+    VehicleController& car = *camera_->carScript;
+    car.forwardThrottle = 0.6f;
+    car.reverseThrottle = 0;
+    car.handbrakeOn = false;
+    Run(0.5f);
+    car.forwardThrottle = c.rolling;
+    car.handbrakeOn = c.rolling == 0;
+    Run(c.rolling == 0 ? 1.0f : kDt);
+    // Whatever was counted before the car settled is the old place's.
     back_->stoppedTime = back_->offRoadTime = 0;
     Run(c.seconds);
     EXPECT_EQ(back_->offered, c.offered);
     EXPECT_EQ(ButtonShown(), c.offered) << "the button shows exactly while the action is offered";
   }
+}
+
+TEST_F(BackToRoadTest, WaitingAtTheStartIsNotBeingStuck) {
+  Run(4);
+  EXPECT_FALSE(back_->offered);
+  EXPECT_FALSE(ButtonShown());
 }
 
 TEST_F(BackToRoadTest, RefusedWhileNotOfferedSoItIsNoShortCut) {
@@ -150,12 +161,14 @@ TEST_F(BackToRoadTest, PutsTheCarAtRestOverTheLastWaypointPassedFacingAlongTheRo
     EXPECT_GT(Vector3::Dot(Vector3{camera_->target->forward().x, 0, camera_->target->forward().z}.normalized(), f), 0.98f)
         << "facing along the road";
     EXPECT_FALSE(ButtonShown());
-    // It settles on its wheels on the asphalt and stays there.
+    // It settles on its wheels on the asphalt and stays there, and standing there where it was
+    // put is not being stuck.
     camera_->carScript->forwardThrottle = 0;
-    Run(1.5f);
+    Run(3.5f);
     EXPECT_TRUE(back_->onRoad);
     EXPECT_GT(camera_->target->up().y, 0.95f);
     EXPECT_LT(camera_->myRigidbody->velocity.magnitude(), 0.5f);
+    EXPECT_FALSE(back_->offered);
   }
 }
 
