@@ -89,12 +89,11 @@ void Back_To_Road::PutCarOnRoad() {
   if (!vehicleCamera) throw MissingReferenceError("Back_To_Road on '" + gameObject().Path() + "' has no vehicleCamera");
   VehicleCamera& camera = *vehicleCamera;
   if (!road) throw MissingReferenceError("Back_To_Road on '" + gameObject().Path() + "' has no road");
-  const auto& waypoints = road->WaypointsModule ? road->WaypointsModule->Waypoints()
-                                                : std::vector<std::shared_ptr<Waypoint>>{};
-  if (waypoints.size() < 2) {
+  if (!road->WaypointsModule || road->WaypointsModule->Waypoints().size() < 2) {
     throw InvalidArgumentError("Back_To_Road on '" + gameObject().Path() + "': the road '" + road->gameObject().Path() +
                                "' has no waypoints to put the car back on");
   }
+  const auto& waypoints = road->WaypointsModule->Waypoints();
   const Waypoint& at = *waypoints[static_cast<std::size_t>(std::clamp(lastWaypoint, 0, static_cast<int>(waypoints.size()) - 1))];
   // Along the road at the waypoint: the chord between its neighbours follows a bend's tangent
   // where the chord to the next one alone would cut the corner.

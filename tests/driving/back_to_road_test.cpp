@@ -172,6 +172,23 @@ TEST_F(BackToRoadTest, PutsTheCarAtRestOverTheLastWaypointPassedFacingAlongTheRo
   }
 }
 
+TEST_F(BackToRoadTest, ARoadWithoutWaypointsIsNamedAndTheCarStaysWhereItIs) {
+  Place(9, 0, 16, 120);
+  Run(1);
+  ASSERT_TRUE(back_->offered);
+  back_->road->WaypointsModule->Enabled = false;
+  back_->road->WaypointsModule->RecalculateWaypoints(*back_->road);
+  const Vector3 before = CarPosition();
+  try {
+    back_->PutCarOnRoad();
+    ADD_FAILURE() << "no error";
+  } catch (const InvalidArgumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("the road 'Road' has no waypoints"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(CarPosition(), before);
+  EXPECT_EQ(back_->timesUsed, 0);
+}
+
 TEST_F(BackToRoadTest, ResetStillStandsTheCarUpWhereItIs) {
   Place(9, 0, 16, 120);
   Run(1);
