@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driving/back_to_road.h"
 #include "driving/keyboard_driving.h"
 #include "driving/steering_wheel.h"
 #include "platform/ads/offline_ad_network.h"
@@ -50,6 +51,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kStuckSeconds = 1.5f;
 constexpr float kBackOutSeconds = 1.6f;
 constexpr float kStopBeforeEnd = 12;  // m: where the road ends the car comes to rest
+constexpr float kOffRoadGiveUp = 2;   // s off the road before it takes the back-to-road action
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
@@ -140,6 +142,8 @@ void Autopilot::Update() {
 }
 
 bool Autopilot::OverRoad(Vector3 position) {
+  // The back-to-road action's own judgement, where the race has one: the same road for both.
+  if (auto* back = GetComponent<Back_To_Road>()) return back->OverRoad(position);
   RaycastHit hit;
   // From just under the body, so that the car's own box is not met.
   if (!Physics::Of(engine()).Raycast(position + Vector3{0, 0.2f, 0}, Vector3{0, -1, 0}, hit, 3.0f)) return false;
@@ -147,6 +151,19 @@ bool Autopilot::OverRoad(Vector3 position) {
     if (&t->gameObject() == &road->gameObject()) return true;
   }
   return false;
+}
+
+bool Autopilot::BackToRoad(bool wantsToMove) {
+  // Off the road for a while, or standing still with the accelerator down: the back-to-road
+  // action, as a player presses its button. At the end of the road it stands still by choice.
+  auto* back = GetComponent<Back_To_Road>();
+  if (!back || !back->offered) return false;
+  const bool stuck = wantsToMove && back->stoppedTime >= back->stoppedSeconds;
+  if (!stuck && back->offRoadTime < kOffRoadGiveUp) return false;
+  back->PutCarOnRoad();
+  lastQuery_ = PathIntersectionData{};
+  stuckTime = recoverTime = 0;
+  return true;
 }
 
 void Autopilot::Release(VehicleCamera& camera) {
@@ -255,6 +272,7 @@ void Autopilot::Drive(VehicleCamera& camera) {
     hold = speed <= 0.5f;
   }
   if (turnedRound && speed < 4) throttle = std::max(throttle, 0.5f);
+  if (BackToRoad(throttle > 0)) return;
 
   // Stuck against something, or turned round: back out with the wheel the other way.
   if (recoverTime > 0) {

@@ -4,9 +4,10 @@
 // panel's OK button. It sees the level as a player would: the road's waypoints and the car's
 // own state (position, heading, speed). It aims at a point a look-ahead distance further along
 // the road, brakes early enough to take the sharpest bend ahead within its grip, and backs out
-// when the car is stuck or turned round. `engaged` hands the car to it and back (F5 in the
-// window, --autopilot on the command line). With `novice` it drives as a keyboard player
-// would instead (NoviceDriver): on and off keys, a reaction time and no more road than shows.
+// when the car is stuck or turned round; off the road for long, or stuck for good, it takes the
+// race's back-to-road action. `engaged` hands the car to it and back (F5 in the window,
+// --autopilot on the command line). With `novice` it drives as a keyboard player would instead
+// (NoviceDriver): on and off keys, a reaction time and no more road than shows.
 #include <memory>
 
 #include "app/novice_driver.h"
@@ -62,6 +63,9 @@ class Autopilot : public Behaviour {
   bool TapRaceInfoOk(VehicleCamera& camera);
   void Release(VehicleCamera& camera);
   bool OverRoad(Vector3 position);
+  // Takes the race's back-to-road action when the car has left the road or is stuck; true when
+  // it did.
+  bool BackToRoad(bool wantsToMove);
   float SpeedLimitAhead(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float from, float speed) const;
   // The kart race (kart_autopilot.cpp): beside a KartScript it drives that kart through the
   // on-screen axes its buttons hold.

@@ -51,6 +51,30 @@ Vector2 Vec2(const json& j, const std::string& what) {
   }
 }
 
+Vector3 Vec3(const json& j, const std::string& what) {
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+    throw ScriptError(what + " must be [x, y, z]");
+  }
+  try {
+    return {FloatFromJson(j[0], ""), FloatFromJson(j[1], ""), FloatFromJson(j[2], "")};
+  } catch (const FieldError& e) {
+    throw ScriptError(what + ": " + e.what());
+  }
+}
+
+// An object's pose has no component of its own: "Path/Transform.position" and ".euler" (world
+// space, as the dump prints them) put it somewhere by hand; a body on it goes there at the next
+// physics step.
+void WriteTransform(Transform& t, const std::string& member, const json& value, const std::string& where) {
+  if (member == "position") {
+    t.SetPosition(Vec3(value, where + ": Transform.position"));
+  } else if (member == "euler") {
+    t.SetPositionAndRotation(t.position(), Quaternion::Euler(Vec3(value, where + ": Transform.euler")));
+  } else {
+    throw ScriptError(where + ": Transform has no field named " + member + " (position, euler)");
+  }
+}
+
 }  // namespace
 
 InputScript::InputScript() = default;
@@ -147,6 +171,8 @@ void InputScript::Apply(long frame, Engine& engine) const {
         if (t.type.empty()) throw ScriptError(where + ": set names Object/Path/Component.field or Class.staticField");
         if (t.object.empty()) {
           WriteStatic(t.type + "." + t.member, a.extra, refs);
+        } else if (t.type == "Transform") {
+          WriteTransform(object(t.object).transform(), t.member, a.extra, where);
         } else {
           WriteField(component(object(t.object), t.type), t.member, a.extra, refs);
         }

@@ -13,8 +13,8 @@ class Controls_Hint : public Behaviour {
  public:
   Ref<Text> hintText;
   Ref<Text> deviceText;  // the device's name as a heading
-  std::string keyboardHint = "Arrow keys or WASD drive and steer. Space is the handbrake, Left Shift the boost. "
-                             "C changes the view, G stands the car up, Escape pauses.";
+  std::string keyboardHint = "Arrow keys or WASD drive and steer, Space is the handbrake, Left Shift the boost. "
+                             "C: view, G: stand up, B: back to road, Escape: pause.";
   std::string gamepadHint = "Left stick steers, up and down drive and brake. Start pauses.";
   std::string wheelHint = "Turn the wheel to steer. Hold GAS to drive and BRAKE to slow down or reverse. "
                           "HAND is the handbrake, SHIFT the boost.";

@@ -68,6 +68,26 @@ TEST_F(RunCommandTest, SampleSceneRunsWithAScriptAndTheDumpReadsBack) {
 
 // A headless run on a machine without a display session prints nothing that is not the game's:
 // no display library probed for a screen that is not wanted.
+// An object's pose is set through its Transform, world position and Euler angles as the dump
+// prints them; the spinner turns on from the new angle.
+TEST_F(RunCommandTest, ScriptPutsAnObjectSomewhereThroughItsTransform) {
+  const std::string dump = dir.Path("dump.jsonl");
+  const std::string script = dir.Write("place.json", R"([
+    { "frame": 1, "set": "Spinner/Transform.position", "value": [4, -2, 7.5] },
+    { "frame": 1, "set": "Spinner/Transform.euler", "value": [0, 30, 0] } ])");
+  Result r = RunTarmac("run " + Sample("core_demo.json") + " --frames 2 --dt 0.02 --input " + script + " --dump " + dump +
+                           " --dump-frames 0,1" + Common(),
+                       dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto frames = ReadDump(dump);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(FindObject(frames[0], "Spinner")->at("position"), json::parse("[0, 1, 0]"));
+  const json& moved = *FindObject(frames[1], "Spinner");
+  EXPECT_EQ(moved["position"], json::parse("[4, -2, 7.5]"));
+  // 30 degrees set, then one frame of 90 degrees a second.
+  EXPECT_NEAR(moved["euler"][1].get<double>(), 30 + 90 * 0.02, 0.01);
+}
+
 TEST_F(RunCommandTest, HeadlessRunsPrintNothingOfTheirOwnWithoutADisplaySession) {
   const std::string environment = "env -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u DISPLAY -u WAYLAND_DISPLAY";
   const std::string runs[] = {
@@ -333,6 +353,10 @@ TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLin
       {"missing handler", demo, R"([ { "frame": 0, "call": "Spinner/DemoSpinner.Slower" } ])", "", "DemoSpinner has no handler Slower"},
       {"missing field", demo, R"([ { "frame": 0, "set": "Spinner/DemoSpinner.spin", "value": 1 } ])", "", "DemoSpinner has no field named spin"},
       {"unknown action", demo, R"([ { "frame": 0, "clik": "Spinner" } ])", "", "unknown action 'clik'"},
+      {"transform field it has not", demo, R"([ { "frame": 0, "set": "Spinner/Transform.scale", "value": [1, 1, 1] } ])", "",
+       "script.json: action 0 (frame 0): Transform has no field named scale (position, euler)"},
+      {"transform position not three numbers", demo, R"([ { "frame": 0, "set": "Spinner/Transform.position", "value": [1, 2] } ])",
+       "", "script.json: action 0 (frame 0): Transform.position must be [x, y, z]"},
       {"missing mesh file", "", "", R"({ "objects": [ { "name": "Rock",
           "components": [ { "type": "MeshFilter", "mesh": "@meshes/nothing.obj" } ] } ] })",
        "scene.json: object 'Rock': field 'MeshFilter.mesh': "},

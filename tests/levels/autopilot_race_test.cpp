@@ -107,6 +107,41 @@ TEST_P(AutopilotRaceTest, ReachesTheFinishOnTheRoad) {
   EXPECT_LE(Field(*camera, "Autopilot", "longestOffRoad").get<double>(), 1.0) << "seconds off the road's collider";
 }
 
+// Engaged with the car on the grass beside the first level's raised stretch, 2.5 m under the
+// road and behind its guard rail: it cannot drive up there, so it takes the way back to the
+// road and goes on to the finish.
+TEST(AutopilotOffTheRoadTest, TakesTheWayBackToTheRoadAndFinishes) {
+  testing::TempDir dir;
+  const std::string dump = dir.Path("dump.jsonl");
+  const std::string script = dir.Write("off_road.json", R"([
+    { "frame": 1, "set": "Car 0/Transform.position", "value": [214.5, 0.5, 415.4] },
+    { "frame": 1, "set": "Car 0/Transform.euler", "value": [0, 0, 0] } ])");
+  const long frames = static_cast<long>(70 / kFrameTime);
+  auto r = testing::RunTarmac("run 2 --autopilot --ads none --dt " + std::to_string(kFrameTime) + " --frames " +
+                                  std::to_string(frames) + " --input " + script + " --dump " + dump + " --dump-frames 2," +
+                                  std::to_string(frames - 1) + testing::IsolatedRun(dir),
+                              dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = testing::ReadDump(dump);
+  ASSERT_EQ(lines.size(), 2u);
+  const json* placed = testing::FindObject(lines.front(), "Main Camera");
+  ASSERT_NE(placed, nullptr);
+  ASSERT_FALSE(Field(*placed, "Back_To_Road", "onRoad").get<bool>()) << "the car starts off the road";
+
+  const json& last = lines.back();
+  const json* camera = testing::FindObject(last, "Main Camera");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_GE(Field(*camera, "Back_To_Road", "timesUsed").get<int>(), 1);
+  const json* finish = testing::FindObject(last, "Finish");
+  ASSERT_NE(finish, nullptr);
+  const json* finishPanel = testing::FindObject(last, Field(*finish, "finishScript", "Finish_panel").get<std::string>());
+  ASSERT_NE(finishPanel, nullptr);
+  EXPECT_TRUE((*finishPanel)["active"].get<bool>()) << "the car did not reach the finish in 70 s";
+  const json* panel = testing::FindObject(last, "Canvas/GameOverPanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE((*panel)["active"].get<bool>()) << "a game-over volume was touched";
+}
+
 constexpr RaceCase kLevels[] = {{2, "MeadowRun", 60},      {3, "Lakeside", 70},       {4, "PineHills", 80},
                                  {5, "FarmRoads", 85},      {6, "RiverCrossing", 95},  {7, "Quarry", 100},
                                  {8, "ValleySprint", 115},  {9, "TwinBridges", 115},   {10, "RidgeClimb", 130},

@@ -47,11 +47,13 @@ def road_asphalt():
 
 
 def road_kerbs():
+    """Low rounded kerbs that end level with the road at their outer edge, where the shoulder
+    of the embankment (or the deck's ledge on a bridge) carries on: no lip a wheel meets."""
     m = MeshBuilder()
     w, k = HALF_WIDTH, KERB_WIDTH
     for side in (-1, 1):
-        xs = [w - 0.02, w + 0.1, w + k - 0.1, w + k, w + k + 0.25]
-        ys = [0.0, 0.06, 0.06, 0.0, -0.5]
+        xs = [w - 0.02, w + 0.1, w + k - 0.1, w + k]
+        ys = [0.0, 0.06, 0.06, 0.0]
         section = [(side * x, y) for x, y in zip(xs, ys)]
         if side < 0:
             section.reverse()
@@ -72,16 +74,53 @@ def road_guard_rails():
     return m
 
 
+# The embankment's cross-section outward from the kerb's edge: (outward run, drop) of each
+# slope, top first. A car that leaves the road where it runs low (no guard rail) meets only the
+# gentle shoulder and drives back up it; the steeper slopes lie under the raised stretches,
+# behind their guard rails.
+EMBANKMENT_SLOPES = ((3.6, 0.6), (3.0, 1.0), (18.0, 14.4))
+
+
+def embankment_section():
+    """(x, y) points of the right-hand slope, from the kerb's outer edge out and down."""
+    x, y = HALF_WIDTH + KERB_WIDTH, 0.0
+    points = [(x, y)]
+    for run, drop in EMBANKMENT_SLOPES:
+        x, y = x + run, y - drop
+        points.append((round(x, 4), round(y, 4)))
+    return points
+
+
 def road_embankment():
     """Grass slopes from the kerbs down and out, deep enough for the highest stretch of road;
-    where the road runs on the ground they lie below it, out of sight."""
+    where the road runs on the ground they lie below it, out of sight. The level generator gives
+    them a collider, so that the ground beside the road leads back onto it."""
     m = MeshBuilder()
-    edge, depth, run = HALF_WIDTH + KERB_WIDTH + 0.2, 16.0, 24.0
+    right = embankment_section()
     for side in (-1, 1):
-        section = [(side * edge, -0.45), (side * (edge + run), -depth)]
+        section = [(side * x, y) for x, y in right]
         if side < 0:
             section.reverse()
-        strip(m, section, 2, lambda i, x: x / 6.0, v_scale=0.5)
+        strip(m, section, 2, lambda i, x: abs(x) / 6.0, v_scale=0.5)
+    return m
+
+
+DECK_LEDGE = RAIL_OFFSET + 0.3  # the deck reaches past the guard rails' posts
+DECK_DEPTH = 0.9
+
+
+def road_deck():
+    """The underside of a road on a bridge: a ledge level with the kerbs out to beyond the guard
+    rails, the deck's sides and its soffit, each face flat so that the corners stay sharp."""
+    m = MeshBuilder()
+    edge, out, depth = HALF_WIDTH + KERB_WIDTH, DECK_LEDGE, DECK_DEPTH
+    # Each face a left-to-right run seen from its front, so that it faces outward.
+    faces = [[(edge, 0.0), (out, 0.0)], [(out, 0.0), (out, -depth)], [(out, -depth), (-out, -depth)],
+             [(-out, -depth), (-out, 0.0)], [(-out, 0.0), (-edge, 0.0)]]
+    u0, u1 = ROCK
+    for face in faces:
+        length = math.hypot(face[1][0] - face[0][0], face[1][1] - face[0][1])
+        strip(m, face, 2, lambda i, x, length=length: u0 + (u1 - u0) * min(1.0, i * length / (2 * out)), v_scale=0.4)
     return m
 
 
@@ -284,7 +323,9 @@ def main():
                              "skirt down each edge; u runs across, v along."),
         "road_kerbs.obj": (road_kerbs, "Road piece for lofting: a kerb on each edge of the carriageway, 4 long along +z."),
         "road_guard_rails.obj": (road_guard_rails, "Road piece for lofting: a guard rail with a post on each side, 4 long along +z."),
-        "road_embankment.obj": (road_embankment, "Road piece for lofting: grass slopes falling away from both road edges."),
+        "road_embankment.obj": (road_embankment, "Road piece for lofting: grass slopes falling away from both road edges,\n"
+                                "gentle next to the kerbs, steeper further down."),
+        "road_deck.obj": (road_deck, "Road piece for lofting: a bridge deck's ledges, sides and soffit under the road."),
         "pond.obj": (pond, "A pond of radius 1 on y = 0."),
         "tree_broadleaf.obj": (tree_broadleaf, "A broadleaf tree about 6 high, mapped into the scenery atlas."),
         "tree_pine.obj": (tree_pine, "A pine about 6 high, mapped into the scenery atlas."),

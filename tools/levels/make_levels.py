@@ -17,7 +17,7 @@ from courses import COURSES  # noqa: E402
 import bend_signs  # noqa: E402
 import race_ui  # noqa: E402
 from road_curve import Centreline  # noqa: E402
-from scenery_placer import Placer  # noqa: E402
+from scenery_placer import Placer, embankment_reach  # noqa: E402
 
 try:  # the finish sequence's objects, when that generator is present
     from finish_ui import finish_objects, race_timer_fields  # noqa: E402
@@ -96,7 +96,8 @@ def build_road(nodes, line, rails, bridges):
     length = line.length
     groups = [lofting_group("Road", "road_asphalt.obj"), lofting_group("Road/Kerbs", "road_kerbs.obj")]
     children = [road_child("Kerbs", "kerb.png")]
-    # The embankment everywhere but over the water.
+    # The embankment everywhere but over the water, where the deck is the road's underside. The
+    # embankment is solid: its shoulder leads a car that left the road back up onto it.
     cuts = sorted(bridges)
     s0 = 0.0
     pieces = []
@@ -106,8 +107,12 @@ def build_road(nodes, line, rails, bridges):
         s0 = b
     for i, (a, b) in enumerate(pieces):
         name = f"Embankment {i + 1}"
-        groups.append(lofting_group(f"Road/{name}", "road_embankment.obj", a / length, b / length, collider=False))
-        children.append(road_child(name, "grass.png", collider=False))
+        groups.append(lofting_group(f"Road/{name}", "road_embankment.obj", a / length, b / length))
+        children.append(road_child(name, "grass.png"))
+    for i, (a, b) in enumerate(cuts):
+        name = f"Deck {i + 1}"
+        groups.append(lofting_group(f"Road/{name}", "road_deck.obj", a / length, b / length))
+        children.append(road_child(name, "scenery.png", colour=(0.8, 0.8, 0.82, 1)))
     for i, (a, b) in enumerate(rails):
         name = f"Guard Rail {i + 1}"
         groups.append(lofting_group(f"Road/{name}", "road_guard_rails.obj", a / length, b / length))
@@ -254,7 +259,7 @@ def raised_ground_volumes(line, rails, bridges, placer):
         while s < b - 10:
             pos, (hx, hz), _ = line.at(s)
             if pos[1] > 4.0 and not any(x0 - 5 < s < x1 + 5 for x0, x1 in bridges):
-                inner = 4.7 + (pos[1] - 0.3) * 1.45 + 3
+                inner = embankment_reach(pos[1]) + 3
                 width = 14.0
                 for side in (-1, 1):
                     off = inner + width / 2
@@ -287,10 +292,25 @@ def bend_sign_objects(line, placer, bridges):
     return {"name": "Bend Signs", "children": signs}
 
 
+def lift_dips(nodes, floor=0.05):
+    """The nodes with the road's curve kept above the ground: between a steep descent and a climb
+    the curve can sag below its nodes, and a road under the ground's surface has a step at each
+    edge. The node nearest the lowest point is raised until the curve clears `floor`."""
+    nodes = list(nodes)
+    for _ in range(40):
+        line = Centreline(nodes, 1.0)
+        low, _ = min(line.samples, key=lambda sample: sample[0][1])
+        if low[1] >= floor:
+            return nodes, line
+        j = min(range(len(nodes)), key=lambda i: (nodes[i][0] - low[0]) ** 2 + (nodes[i][2] - low[2]) ** 2)
+        x, y, z = nodes[j]
+        nodes[j] = (x, round(y + floor - low[1] + 0.02, 3), z)
+    raise SystemExit(f"the road's curve stays below {floor} near {low}")
+
+
 def level(index, course):
     course = expanded(course)
-    nodes = course_nodes(course)
-    line = Centreline(nodes, 1.0)
+    nodes, line = lift_dips(course_nodes(course))
     near = crossings(line)
     if near:
         raise SystemExit(f"{course['name']}: the road comes back on itself at distances {near[:4]}")
@@ -342,6 +362,7 @@ def level(index, course):
                     "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.5, "farClipPlane": 2600,
                                     "backgroundColor": [0.72, 0.82, 0.92, 1]},
                                    *race_ui.camera_components(car_list(), 1 << SCENERY_LAYER),
+                                   race_ui.back_to_road("Road", ["Road", "Road/Kerbs"]),
                                    {"type": "Autopilot", "road": "Road"}]})
 
     if finish_objects:

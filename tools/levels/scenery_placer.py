@@ -7,7 +7,21 @@ import random
 from spatial_index import PointGrid
 
 ROAD_EDGE = 4.7          # half the carriageway plus the kerb
-EMBANKMENT_SLOPE = 1.45  # outward run per unit of height of the embankment
+# The embankment's slopes outward from the kerb, (run, drop) top first, as
+# tools/assets/make_meshes.py lofts them.
+EMBANKMENT_SLOPES = ((3.6, 0.6), (3.0, 1.0), (18.0, 14.4))
+
+
+def embankment_reach(height):
+    """How far from the centre line the embankment of a road `height` above the ground meets it."""
+    reach, left = ROAD_EDGE, max(0.0, height)
+    for run, drop in EMBANKMENT_SLOPES:
+        step = min(left, drop)
+        reach += run * step / drop
+        left -= step
+        if left <= 0:
+            break
+    return reach
 
 THEMES = {
     # kind: (mesh, radius, scale range, weight)
@@ -37,7 +51,7 @@ class Placer:
 
     def clear_of_road(self, x, z, radius, margin=2.0):
         d, h = self.road_clearance(x, z)
-        edge = ROAD_EDGE + max(0.0, h - 0.3) * EMBANKMENT_SLOPE
+        edge = embankment_reach(h)
         return d > edge + radius + margin
 
     def clear_of_water(self, x, z, radius):

@@ -12,6 +12,9 @@
   row, so the pause button never shows through it;
 - the start's 3-2-1-GO! in the middle, over the road, when the race has a countdown: the panel's
   OK begins it, and GO releases the held car and starts the clock.
+- above the wheel, in reach of the left thumb and clear of the car in the chase view: BACK TO
+  ROAD, shown by the camera's Back_To_Road only while the car is off the road or has stood
+  still a while.
 
 Every piece is a function returning object dicts. A race scene takes:
 
@@ -27,7 +30,7 @@ countdown_object("Start Countdown", "Canvas", "Main Camera", "Finish") to the ro
 VehicleCamera "holdCarUntilGo": True and the timer wait_for_start=True.
 
 The names directly under the canvas (SteeringWheel, Accelerator, Reverse, Handbrake, Shift, View,
-Reset, Speed, Gear, RaceInfo/Ok) are the ones input scripts and tests use.
+Reset, Back To Road, Speed, Gear, RaceInfo/Ok) are the ones input scripts and tests use.
 """
 import math
 
@@ -153,6 +156,21 @@ def top_bar(camera):
             ui.label("NEW BEST!", 36, ui.INK),
         ], active=False),
     ]
+
+
+BACK_TO_ROAD = "Back To Road"
+
+
+def back_to_road_button(camera):
+    """The way back onto the road, hidden until the camera's Back_To_Road offers it."""
+    return ui.button(BACK_TO_ROAD, "BACK TO ROAD", [ui.call(camera, "Back_To_Road.PutCarOnRoad")], anchor="bottom_left",
+                     pos=(190, 410), size=(300, 76), color=ui.ACCENT, font=28, active=False)
+
+
+def back_to_road(canvas_path, road, road_surfaces):
+    """The camera's Back_To_Road component for this HUD's button."""
+    return {"type": "Back_To_Road", "vehicleCamera": "Main Camera", "road": road, "roadSurfaces": list(road_surfaces),
+            "button": canvas_path + "/" + BACK_TO_ROAD}
 
 
 def _on_card(y):

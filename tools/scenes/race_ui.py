@@ -4,6 +4,7 @@ instruments, the race-info panel naming the level, the pause and settings panels
 panel and the loading panel, and the root objects that keep them in step.
 
     camera["components"] += race_ui.camera_components(car_list)
+    camera["components"].append(race_ui.back_to_road("Road", ["Road", "Road/Kerbs"]))
     objects += race_ui.race_objects(title, body)  # the start's countdown included
     finish["components"].append(race_ui.finish_timer())  # on the root named FINISH
 """
@@ -32,6 +33,12 @@ def camera_components(car_list, line_of_sight_mask):
             {"type": "KeyboardDriving", "wheel": CANVAS + "/SteeringWheel"}]
 
 
+def back_to_road(road, road_surfaces):
+    """The camera's way back onto `road` for a car that left it, with the HUD's button; a car
+    over one of `road_surfaces` (object paths) is on the road."""
+    return race_hud.back_to_road(CANVAS, road, road_surfaces)
+
+
 def game_over_panel():
     """Shown by the game-over volumes; its buttons restart the race or go home."""
     return ui.shade("GameOverPanel", [
@@ -55,7 +62,7 @@ def race_objects(title, body):
     # the race-info panel tells what this course asks of the player
     children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu", course=body,
                                         countdown=COUNTDOWN)
-    children[-1:-1] = scene_moves()  # under the race-info panel, which stays last, on top
+    children[-1:-1] = scene_moves() + [race_hud.back_to_road_button(CAMERA)]  # under the race-info panel, on top
     children += [pause_ui.panel(CANVAS, "Pause Menu", settings_menu="Settings Menu"),
                  settings_ui.panel(CANVAS, "Settings Menu", ads_binding=settings_ui.ADS_SWITCH), game_over_panel(), ui.loading_panel(CANVAS)]
     return [ui.canvas(CANVAS, children),
