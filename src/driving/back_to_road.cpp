@@ -75,9 +75,17 @@ void Back_To_Road::Update() {
     lastQuery_ = PathIntersectionData{};
   }
 
-  offered = offRoadTime >= offRoadSeconds || stoppedTime >= stoppedSeconds;
+  // Only while its button could be seen: once the finish has put the race UI away, neither the
+  // button nor the key moves the car.
+  offered = (offRoadTime >= offRoadSeconds || stoppedTime >= stoppedSeconds) && ButtonCanShow();
   ShowButton(offered);
   if (offered && !key.empty() && engine().input.GetKeyDown(key)) PutCarOnRoad();
+}
+
+bool Back_To_Road::ButtonCanShow() const {
+  if (!button) return true;
+  const Transform* parent = button->transform().parent();
+  return !parent || parent->gameObject().activeInHierarchy();
 }
 
 void Back_To_Road::ShowButton(bool show) {

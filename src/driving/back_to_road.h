@@ -55,6 +55,7 @@ class Back_To_Road : public Behaviour {
   static void Describe(TypeInfo<Back_To_Road>& t);
 
  private:
+  bool ButtonCanShow() const;
   void ShowButton(bool show);
 
   PathIntersectionData lastQuery_;

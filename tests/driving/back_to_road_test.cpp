@@ -125,6 +125,22 @@ TEST_F(BackToRoadTest, RefusedWhileNotOfferedSoItIsNoShortCut) {
   EXPECT_LT((CarPosition() - before).magnitude(), 1.0f) << "the car went on from where it was";
 }
 
+// After the finish has put the race UI away, the way back is not offered: neither the hidden
+// button nor the key moves the car from where the finish found it.
+TEST_F(BackToRoadTest, NotOfferedOnceTheRaceUiIsPutAway) {
+  back_->button->transform().parent()->gameObject().SetActive(false);
+  Place(5, 3, 15, 90);
+  camera_->carScript->forwardThrottle = 0.6f;
+  Run(1.5f);
+  ASSERT_FALSE(back_->onRoad);
+  EXPECT_FALSE(back_->offered);
+  const Vector3 before = CarPosition();
+  engine_.input.PressKey(back_->key);
+  Run(kDt);
+  EXPECT_EQ(back_->timesUsed, 0);
+  EXPECT_LT((CarPosition() - before).magnitude(), 1.0f);
+}
+
 // Through the button's binding and through the key, from the grass beside the road: the car
 // was last on the road 4 m past waypoint 7, so it is put back over waypoint 7.
 struct UseCase {
