@@ -107,6 +107,8 @@ TEST_F(CurveControllerTest, TheCurvaturesApproachTheirTargetsAndTheCameraRollsAl
     EXPECT_NEAR(cc.CurveY, y0 + (-0.001f - y0) * c.fraction, 1e-7);
     EXPECT_FLOAT_EQ(Global(kCurvatureXName), cc.CurveX);
     EXPECT_FLOAT_EQ(Global(kCurvatureYName), cc.CurveY);
+    // A frame of 0.1 s is the roll's whole follow time: it stands at 2000 times the new curvature.
+    EXPECT_NEAR(SignedRoll(camera->transform()), cc.CurveX * 2000, 1e-3) << "the camera rolls along";
     engine.Destroy(&cc.gameObject());
     engine.Step(kDt);
   }
@@ -119,7 +121,6 @@ TEST_F(CurveControllerTest, TheCameraRollSettlesOnTwoThousandTimesTheCurvature) 
   };
   for (const Case& c : {Case{0.001f, 2}, Case{-0.002f, -4}}) {
     SCOPED_TRACE(c.endX);
-    EXPECT_FLOAT_EQ(CurveController::RollFor(c.endX), c.roll);
     CurveController& cc = Make(c.endX, 0, 100, 1000, true);
     for (int i = 0; i < 30; ++i) engine.Step(kDt);
     EXPECT_NEAR(SignedRoll(camera->transform()), c.roll, 1e-3);

@@ -9,6 +9,7 @@
 #include "driving/steering_wheel.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/math/mathf.h"
 
 namespace tarmac {
 namespace {
@@ -28,13 +29,13 @@ TEST(CarExampleTest, TheWheelsAxisTurnsTheHeadingOnEveryPhysicsStep) {
                         {"half a turn left", -180, 180}, {"a whole turn and a bit", 365, 5}, {"left", -30, -30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FLOAT_EQ(CarExample::WrapTurn(c.axis), c.turnPerStep);
     Engine engine;
     engine.time.fixedDeltaTime = 0.02f;
     SteeringWheel::axis = c.axis;
     auto* car = engine.CreateGameObject("Car")->AddComponent<CarExample>();
     engine.Step(0.02);  // one physics step
     EXPECT_FLOAT_EQ(car->rotate, c.turnPerStep);
+    EXPECT_NEAR(Mathf::DeltaAngle(SignedYaw(car->transform()), c.turnPerStep), 0, 1e-3) << "the heading turned";
     EXPECT_EQ(engine.time.targetFrameRate, 300);
     const Vector3 e = car->transform().eulerAngles();
     EXPECT_NEAR(e.x, 0, 1e-4);

@@ -119,10 +119,13 @@ TEST_F(CoinTest, AnOverlappingBatchGrowsThePoolAndALaterOneReusesIt) {
 }
 
 TEST_F(CoinTest, NoQuantityLaunchesNothing) {
+  const int before = Balance();
   for (int quantity : {0, -3}) {
     Effect().CollectItem(quantity);
     engine().Step(kDt);
     EXPECT_TRUE(Effect()._itemList.empty());
+    Land();
+    EXPECT_EQ(Balance(), before) << "no coin arrived for a quantity of " << quantity;
   }
 }
 
