@@ -124,8 +124,11 @@ std::string ResolveBuildFile(const RunOptions& options, const std::string& execu
   if (!options.buildFile.empty()) return options.buildFile;
   std::error_code ec;
   fs::path exeDir = fs::absolute(executable, ec).parent_path();
-  for (const fs::path& candidate : {fs::path("content/build.json"), exeDir / "../content/build.json",
-                                    exeDir / "content/build.json", fs::path(TARMAC_SOURCE_DIR) / "content/build.json"}) {
+  // The working folder, a build folder beside the content, an installed package (bin/ and
+  // share/tarmac/content/, as `cmake --install` lays them out), and last the source tree.
+  for (const fs::path& candidate :
+       {fs::path("content/build.json"), exeDir / "../content/build.json", exeDir / "content/build.json",
+        exeDir / "../share/tarmac/content/build.json", fs::path(TARMAC_SOURCE_DIR) / "content/build.json"}) {
     if (fs::exists(candidate, ec)) return candidate.lexically_normal().string();
   }
   return {};
