@@ -152,7 +152,7 @@ def _ui():
     ] + _car_card() + [
         ui.button("Select", "PLAY", [ui.call("Garage Rig", SELECT + "Select_Car")], anchor="bottom", pos=(0, 70),
                   size=(320, 96), color=ui.ACCENT, font=46),
-        ui.button("Kart Race", "KART RACE", [ui.call(LOADER, "Load_Levels.Load_Level", [KART_RACE])],
+        ui.button("Kart Race", "KART RACE", [ui.call(LOADER, "level_selection.Select_Level", [KART_RACE])],
                   anchor="bottom_right", pos=(-170, 60), size=(280, 80), color=ui.BLUE, font=30),
         settings_ui.panel("Canvas", "Settings Menu", ads_binding=settings_ui.ADS_SWITCH),
         loading_panel("Canvas/LoadingPanel"),

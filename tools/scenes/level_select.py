@@ -44,8 +44,8 @@ def level_button(i):
 
 def lock(i):
     x, y = position(i)
-    return ui.obj("Lock %d" % (FIRST_LEVEL + i), [ui.rect(pos=(x, y), size=(CARD[0] + 6, CARD[1] + 6)), ui.image([0.17, 0.18, 0.22, 1],
-                                                                                         "panel.png")], [
+    # The size of the button it covers: an open level's tile and a locked one's are alike.
+    return ui.obj("Lock %d" % (FIRST_LEVEL + i), [ui.rect(pos=(x, y), size=CARD), ui.image([0.17, 0.18, 0.22, 1], "panel.png")], [
         ui.obj("Icon", [ui.rect(pos=(0, 12), size=(84, 84)), ui.image([0.62, 0.64, 0.7, 1], "lock.png", catches=False)]),
         ui.text_box("Label", "LOCKED", 20, pos=(0, -56), box=(190, 30), color=[0.62, 0.64, 0.7, 1]),
     ])
