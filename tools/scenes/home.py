@@ -125,7 +125,11 @@ def _car_card():
         ui.button("Buy", "BUY", [ui.call("Garage Rig", SELECT + "Buy_Vehicle")], anchor="right", pos=(-95, 0),
                   size=(170, 64), color=ui.GREEN, font=30),
     ], anchor="bottom_left", pos=(215, 58), active=False)
-    return [card, owned, buy]
+    # Over the PLAY button, for a moment after a purchase the coins do not cover (Car_Select shows it).
+    short = ui.panel("Short Notice", (440, 64), [
+        ui.text_box("Text", "", 30, box=(420, 56), color=ui.WHITE),
+    ], anchor="bottom", pos=(0, 168), color=ui.RED, active=False)
+    return [card, owned, buy, short]
 
 
 def _title():
@@ -167,6 +171,7 @@ def home_scene():
         "type": "Car_Select", "Total_Coin": "Canvas/Coins/Amount", "loadingScreen": "Canvas/LoadingPanel",
         "loadingBar": "Canvas/LoadingPanel/Bar", "Buy_Panel": "Canvas/Buy Panel", "cameraRotateSpeed": 5,
         "vehicleRoot": "Turntable", "vehicle_cost": "Canvas/Buy Panel/Cost",
+        "notEnoughPanel": "Canvas/Short Notice", "notEnoughText": "Canvas/Short Notice/Text",
         "Car_prefabs": [{"vehicle": "Turntable/Cars/Car %d" % k, "price": price(k)} for k in range(len(cars))]}],
         "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 2.6, -8.5], "rotation": [11, 0, 0],
                       "components": [{"type": "Camera", "fieldOfView": 60,
