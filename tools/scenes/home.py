@@ -19,7 +19,7 @@ import ui_parts as ui
 from panel_parts import GOLD, group, loading_panel, shape
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cars"))
-from car_specs import CARS  # noqa: E402
+from car_specs import CARS, garage_name  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "content", "scenes", "home.json")
@@ -88,10 +88,10 @@ def _ratings():
         power = max(torque * rpm * 2 * math.pi / 60 for rpm, torque in t.torque_curve if rpm <= t.rev_limit_rpm)
         by_drag = (power / t.drag) ** (1 / 3)
         by_gearing = t.rev_limit_rpm * 2 * math.pi / 60 / (t.gear_ratios[-1] * t.final_drive) * car.body.wheel_radius
-        figures.append((car.title, min(by_drag, by_gearing), power / t.mass, t.cornering * t.tyre_grip))
+        figures.append((garage_name(car), min(by_drag, by_gearing), power / t.mass, t.cornering * t.tyre_grip))
     best = [max(f[i] for f in figures) for i in (1, 2, 3)]
-    return [{"name": title.upper(), "speed": round(speed / best[0], 2), "acceleration": round(accel / best[1], 2),
-             "handling": round(handling / best[2], 2)} for title, speed, accel, handling in figures]
+    return [{"name": name, "speed": round(speed / best[0], 2), "acceleration": round(accel / best[1], 2),
+             "handling": round(handling / best[2], 2)} for name, speed, accel, handling in figures]
 
 
 def _stat_bar(name, caption, y):
