@@ -109,14 +109,20 @@ TEST_F(LevelSelectTest, ALockTakesThePressOfItsLevelAndHidesItsNumber) {
     press(c.level);
     EXPECT_EQ(scenes().Loads().size(), loadsBefore + (c.locked ? 0 : 1));
     if (c.locked) {
-      // The lock is drawn after the button and covers exactly all of it, number included: a
-      // locked tile is the size of an open one.
+      // The lock is drawn after the button and covers all of it, number included; the tile it
+      // shows is exactly the button's size: a locked level looks as large as an open one.
       const Rect button = Get<RectTransform>(std::string("Canvas/Levels/") + c.level).ScreenRect();
       const Rect cover = Get<RectTransform>(lock).ScreenRect();
-      EXPECT_FLOAT_EQ(cover.x, button.x);
-      EXPECT_FLOAT_EQ(cover.y, button.y);
-      EXPECT_FLOAT_EQ(cover.width, button.width);
-      EXPECT_FLOAT_EQ(cover.height, button.height);
+      EXPECT_LE(cover.x, button.x);
+      EXPECT_LE(cover.y, button.y);
+      EXPECT_GE(cover.x + cover.width, button.x + button.width);
+      EXPECT_GE(cover.y + cover.height, button.y + button.height);
+      const Rect tile = Get<RectTransform>(lock + "/Tile").ScreenRect();
+      EXPECT_FLOAT_EQ(tile.x, button.x);
+      EXPECT_FLOAT_EQ(tile.y, button.y);
+      EXPECT_FLOAT_EQ(tile.width, button.width);
+      EXPECT_FLOAT_EQ(tile.height, button.height);
+      EXPECT_EQ(Get<Image>(lock).color, Get<Image>("Canvas/Backdrop").color) << "the rim is the backdrop's colour";
       EXPECT_GT(Object(lock).transform().GetSiblingIndex(), Object(std::string("Canvas/Levels/") + c.level).transform().GetSiblingIndex());
       EXPECT_EQ(Get<Image>(lock).color.a, 1.0f) << "opaque";
     }
