@@ -60,8 +60,13 @@ E Step(E value, int count, int by) {
   return static_cast<E>(std::clamp(static_cast<int>(value) + by, 0, count - 1));
 }
 
+// The button's own tint of a button that cannot be pressed is faint on the dark steppers, so its
+// caption fades too.
 void ShowStop(Ref<Button>& button, bool canGo) {
-  if (Button* b = button.Get()) b->interactable = canGo;
+  Button* b = button.Get();
+  if (!b) return;
+  b->interactable = canGo;
+  if (Text* caption = b->gameObject().GetComponentInChildren<Text>(true)) caption->color.a = canGo ? 1.0f : 0.3f;
 }
 }  // namespace
 

@@ -186,10 +186,12 @@ TEST_F(SettingsMenuTest, SteppersStopAtTheirEndsAndShowIt) {
     EXPECT_EQ(Shown(r.name), r.highest);
     EXPECT_FALSE(up.interactable);
     EXPECT_TRUE(down.interactable);
+    EXPECT_LT(up.gameObject().GetComponentInChildren<Text>()->color.a, 0.5f) << "its caption fades";
     for (int i = 0; i < 20; ++i) down.Click();
     EXPECT_EQ(Shown(r.name), r.lowest);
     EXPECT_FALSE(down.interactable);
     EXPECT_TRUE(up.interactable);
+    EXPECT_EQ(up.gameObject().GetComponentInChildren<Text>()->color.a, 1.0f);
   }
   // The handlers stop there too, whoever calls them.
   menu->Previous_Quality();
