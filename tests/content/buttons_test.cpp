@@ -109,6 +109,8 @@ TEST_P(SceneButtonsTest, EveryButtonPressesWithoutAnError) {
     Button& button = *buttons[i];
     ASSERT_EQ(button.gameObject().Path(), paths[i]);
     OpenPanelsAbove(button.gameObject());
+    // Pressed for real: an inactive button would ignore the click and prove nothing.
+    ASSERT_TRUE(button.isActiveAndEnabled()) << "'" << paths[i] << "' is still inactive with its panels open";
     const std::size_t loadsBefore = SceneManager::Of(run.engine).Loads().size();
     button.Click();
 
