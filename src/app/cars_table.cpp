@@ -61,7 +61,8 @@ CarFigures MeasureCar(const std::string& templatePath) {
   if (!car) throw std::runtime_error(templatePath + ": the template's root has no VehicleController");
 
   CarFigures f;
-  f.name = root->name;
+  // The garage's name for it; a template without one is known by its object's name.
+  f.name = car->displayName.empty() ? root->name : car->displayName;
   bool recordGears = false;
   auto step = [&] {
     engine.Step(kStep);
@@ -110,7 +111,7 @@ int RunCarsTable(const std::vector<std::string>& carTemplatePaths, std::ostream&
     err << "tarmac: no car templates found\n";
     return 1;
   }
-  out << Pad("car", 16) << Pad("0-100 km/h", 12, true) << Pad("top speed", 14, true) << Pad("100-0 km/h", 13, true)
+  out << Pad("car", 18) << Pad("0-100 km/h", 12, true) << Pad("top speed", 14, true) << Pad("100-0 km/h", 13, true)
       << "   gears used\n";
   int status = 0;
   for (const std::string& path : paths) {
@@ -124,7 +125,7 @@ int RunCarsTable(const std::vector<std::string>& carTemplatePaths, std::ostream&
     }
     std::string gears;
     for (int g : f.gearsUsed) gears += " " + (g < 0 ? std::string("R") : g == 0 ? std::string("N") : std::to_string(g));
-    out << Pad(f.name, 16) << Pad(f.zeroToHundred < 0 ? "never" : Fixed(f.zeroToHundred, 1) + " s", 12, true)
+    out << Pad(f.name, 18) << Pad(f.zeroToHundred < 0 ? "never" : Fixed(f.zeroToHundred, 1) + " s", 12, true)
         << Pad(Fixed(f.topSpeed, 0) + " km/h", 14, true)
         << Pad(f.brakingDistance < 0 ? "-" : Fixed(f.brakingDistance, 1) + " m", 13, true) << "  " << gears << "\n";
   }

@@ -1,8 +1,10 @@
 #include "app/game_setup.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "app/autopilot.h"
+#include "platform/ads/house_ads.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/render/offscreen_renderer.h"
 #include "platform/scene/scene_manager.h"
@@ -26,6 +28,19 @@ void OpenProgressStore(Engine& engine, const RunOptions& options) {
   } catch (const std::exception& e) {
     say(std::string("warning: ") + e.what() + "; progress will not be kept this time");
     engine.SetPrefs(Prefs::Open(":memory:"));
+  }
+}
+
+// The game's own house ads, next to its build list. Without the file the network keeps its plain
+// ad; a file that cannot be read is one error line, and the plain ad stays.
+void LoadHouseAds(Engine& engine, const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  try {
+    OfflineAdNetwork* network = engine.GetSystem<OfflineAdNetwork>();
+    if (network) network->SetHouseAds(ReadHouseAds(file.string()));
+  } catch (const std::exception& e) {
+    engine.log.Error(std::string("house ads: ") + e.what() + "; the plain house ad is shown");
   }
 }
 
@@ -54,6 +69,7 @@ void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& e
     return;  // a scene file can still run on its own
   }
   SceneManager::Of(engine).LoadBuildList(buildFile);
+  LoadHouseAds(engine, std::filesystem::path(buildFile).parent_path() / "ads" / "house_ads.json");
 }
 
 void LoadFirstScene(Engine& engine, const RunOptions& options) {

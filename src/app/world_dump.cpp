@@ -50,8 +50,10 @@ json AdsJson(const OfflineAdNetwork& network) {
       a["position"] = BannerPlacementName(s.placement);
       a["smart"] = s.size.smart;
       a["rect"] = json::array({s.rect.x, s.rect.y, s.rect.width, s.rect.height});
+      a["houseAd"] = s.houseAd;
     } else {
       a["timesShown"] = s.timesShown;
+      if (s.kind == AdKind::Interstitial) a["houseAd"] = s.houseAd;
     }
     ads.push_back(std::move(a));
   }

@@ -65,7 +65,7 @@ Routine Load_Levels::LoadLevelGame(float waitTime) {
 
 Routine Load_Levels::Restart_LoadLevelAsync() {
   co_await WaitForSeconds(1.0f);
-  auto op = StartMove(engine(), SceneManager::Of(engine()).ActiveBuildIndex(), loadingScreen);
+  auto op = StartRestart(engine(), loadingScreen);
   if (!op) co_return;
   async = op;
   while (!(op->isDone() && op->progress() >= 0.9f)) co_await NextFrame();

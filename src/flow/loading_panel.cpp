@@ -20,4 +20,11 @@ std::shared_ptr<AsyncOperation> StartMove(Engine& engine, int buildIndex, const 
   return nullptr;
 }
 
+std::shared_ptr<AsyncOperation> StartRestart(Engine& engine, const Ref<GameObject>& loadingScreen) {
+  SceneManager& scenes = SceneManager::Of(engine);
+  const int index = scenes.ActiveBuildIndex();
+  if (index < 0 && !engine.ActiveScene().path.empty()) return scenes.LoadSceneFileAsync(engine.ActiveScene().path);
+  return StartMove(engine, index, loadingScreen);
+}
+
 }  // namespace tarmac

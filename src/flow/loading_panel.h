@@ -22,6 +22,10 @@ void BeginMove(Engine& engine);
 // again, the player stays where they were (the pause menus open again), and the answer is null.
 std::shared_ptr<AsyncOperation> StartMove(Engine& engine, int buildIndex, const Ref<GameObject>& loadingScreen);
 
+// Starts loading the active scene again, the loading panel being up: its build index, or for a
+// scene opened from a file outside the build list, that file.
+std::shared_ptr<AsyncOperation> StartRestart(Engine& engine, const Ref<GameObject>& loadingScreen);
+
 // Sets the bar to the pending load's progress; before a load starts and once it is done the bar
 // is left alone. An unset bar is a missing reference only while there is a load to show.
 inline void FollowLoad(const std::shared_ptr<AsyncOperation>& async, const Ref<Slider>& loadingBar) {

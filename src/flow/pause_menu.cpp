@@ -4,7 +4,6 @@
 #include "flow/game_over_script.h"
 #include "flow/loading_panel.h"
 #include "platform/core/engine.h"
-#include "platform/core/errors.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/scene_manager.h"
 
@@ -93,21 +92,24 @@ void Pause_Menu::Toggle_Pause() {
 }
 
 void Pause_Menu::Restart() {
-  const int index = SceneManager::Of(engine()).ActiveBuildIndex();
-  if (index < 0)
-    throw InvalidArgumentError("restart: the scene '" + engine().ActiveScene().name +
-                               "' is not in the build list, so it has no build index to load again");
-  Leave(index);
+  BeginLeaving();
+  EndLeaving(StartRestart(engine(), loadingScreen));
 }
 
-void Pause_Menu::Home() { Leave(0); }
+void Pause_Menu::Home() {
+  BeginLeaving();
+  EndLeaving(StartMove(engine(), 0, loadingScreen));
+}
 
-void Pause_Menu::Leave(int buildIndex) {
+void Pause_Menu::BeginLeaving() {
   leaving_ = true;
   paused = false;
   engine().time.timeScale = 1;
   if (loadingScreen) loadingScreen->SetActive(true);
-  async = StartMove(engine(), buildIndex, loadingScreen);
+}
+
+void Pause_Menu::EndLeaving(std::shared_ptr<AsyncOperation> load) {
+  async = std::move(load);
   if (!async) leaving_ = false;
 }
 

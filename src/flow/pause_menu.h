@@ -48,7 +48,10 @@ class Pause_Menu : public Behaviour {
   static void Describe(TypeInfo<Pause_Menu>& t);
 
  private:
-  void Leave(int buildIndex);
+  // Leaving: the game runs again and the loading panel is up while the load starts; a load
+  // that could not start leaves the player in the scene.
+  void BeginLeaving();
+  void EndLeaving(std::shared_ptr<AsyncOperation> load);
   bool CanShowPanel() const;
   bool SomethingElseUp() const;
   bool leaving_ = false;

@@ -20,6 +20,14 @@ void Settings_Menu::Describe(TypeInfo<Settings_Menu>& t) {
       .Field("sensitivityText", &Settings_Menu::sensitivityText)
       .Field("qualityText", &Settings_Menu::qualityText)
       .Field("adsText", &Settings_Menu::adsText)
+      .Field("musicDown", &Settings_Menu::musicDown)
+      .Field("musicUp", &Settings_Menu::musicUp)
+      .Field("effectsDown", &Settings_Menu::effectsDown)
+      .Field("effectsUp", &Settings_Menu::effectsUp)
+      .Field("sensitivityDown", &Settings_Menu::sensitivityDown)
+      .Field("sensitivityUp", &Settings_Menu::sensitivityUp)
+      .Field("qualityDown", &Settings_Menu::qualityDown)
+      .Field("qualityUp", &Settings_Menu::qualityUp)
       .Field("volumeStep", &Settings_Menu::volumeStep)
       .Field("sensitivityStep", &Settings_Menu::sensitivityStep)
       .RuntimeField("async", &Settings_Menu::async)
@@ -45,6 +53,20 @@ namespace {
 template <class E>
 E Cycle(E value, int count, int by) {
   return static_cast<E>(((static_cast<int>(value) + by) % count + count) % count);
+}
+
+template <class E>
+E Step(E value, int count, int by) {
+  return static_cast<E>(std::clamp(static_cast<int>(value) + by, 0, count - 1));
+}
+
+// The button's own tint of a button that cannot be pressed is faint on the dark steppers, so its
+// caption fades too.
+void ShowStop(Ref<Button>& button, bool canGo) {
+  Button* b = button.Get();
+  if (!b) return;
+  b->interactable = canGo;
+  if (Text* caption = b->gameObject().GetComponentInChildren<Text>(true)) caption->color.a = canGo ? 1.0f : 0.3f;
 }
 }  // namespace
 
@@ -73,6 +95,14 @@ void Settings_Menu::Show() {
   if (sensitivityText) sensitivityText->text = std::to_string(s.steeringSensitivity) + "%";
   if (qualityText) qualityText->text = std::string(GraphicsQualityName(s.graphicsQuality));
   if (adsText) adsText->text = engine().prefs().GetString(progress::kAdsEnabled) == "No" ? "Off" : "On";
+  ShowStop(musicDown, s.musicVolume > 0);
+  ShowStop(musicUp, s.musicVolume < 100);
+  ShowStop(effectsDown, s.effectsVolume > 0);
+  ShowStop(effectsUp, s.effectsVolume < 100);
+  ShowStop(sensitivityDown, s.steeringSensitivity > GameSettings::kMinSensitivity);
+  ShowStop(sensitivityUp, s.steeringSensitivity < GameSettings::kMaxSensitivity);
+  ShowStop(qualityDown, s.graphicsQuality != GraphicsQuality::Low);
+  ShowStop(qualityUp, s.graphicsQuality != GraphicsQuality::High);
 }
 
 void Settings_Menu::Open_Settings() {
@@ -108,10 +138,10 @@ void Settings_Menu::Sensitivity_Down() {
   });
 }
 void Settings_Menu::Next_Quality() {
-  Change([](GameSettings& s) { s.graphicsQuality = Cycle(s.graphicsQuality, kGraphicsQualityCount, 1); });
+  Change([](GameSettings& s) { s.graphicsQuality = Step(s.graphicsQuality, kGraphicsQualityCount, 1); });
 }
 void Settings_Menu::Previous_Quality() {
-  Change([](GameSettings& s) { s.graphicsQuality = Cycle(s.graphicsQuality, kGraphicsQualityCount, -1); });
+  Change([](GameSettings& s) { s.graphicsQuality = Step(s.graphicsQuality, kGraphicsQualityCount, -1); });
 }
 
 void Settings_Menu::Ask_Reset() {

@@ -2,13 +2,15 @@
 // Settings_Menu: the settings panel. Each control changes one setting, writes it to the progress
 // store and applies it at once (volumes reach the mixer now; the controls, the sensitivity and
 // the graphics quality are read by the race scene's behaviours every frame). The value texts
-// show the stored settings. Resetting the progress asks first: Ask_Reset shows the confirmation,
+// show the stored settings; the volumes, the sensitivity and the graphics quality stop at their
+// ends (the controls go round). Resetting the progress asks first: Ask_Reset shows the confirmation,
 // Confirm_Reset removes the progress (keeping the settings and the ads switch) and loads the
 // active scene again so every screen shows the fresh state; Cancel_Reset only closes it.
 #include <memory>
 
 #include "platform/core/component.h"
 #include "platform/scene/async_operation.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
 namespace tarmac {
@@ -23,6 +25,9 @@ class Settings_Menu : public Behaviour {
   Ref<Text> sensitivityText;
   Ref<Text> qualityText;
   Ref<Text> adsText;  // the ads switch as stored ("AdsEnabled"); its button is bound by the scene
+  // The steppers of the settings that stop at an end: a button that cannot go further is shown
+  // not interactable (unset ones are left alone).
+  Ref<Button> musicDown, musicUp, effectsDown, effectsUp, sensitivityDown, sensitivityUp, qualityDown, qualityUp;
   int volumeStep = 10;
   int sensitivityStep = 10;
 

@@ -28,6 +28,10 @@ void Car_Select::Describe(TypeInfo<Car_Select>& t) {
       .Field("vehicleRoot", &Car_Select::vehicleRoot)
       .Field("vehicle_cost", &Car_Select::vehicle_cost)
       .Field("Car_prefabs", &Car_Select::Car_prefabs)
+      .Field("notEnoughPanel", &Car_Select::notEnoughPanel)
+      .Field("notEnoughText", &Car_Select::notEnoughText)
+      .Field("noticeSeconds", &Car_Select::noticeSeconds)
+      .RuntimeField("noticeLeft", &Car_Select::noticeLeft)
       .RuntimeField("car_index", &Car_Select::car_index)
       .RuntimeField("x", &Car_Select::x)
       .Handler("Next_Vehicle", &Car_Select::Next_Vehicle)
@@ -51,10 +55,15 @@ void Car_Select::Start() {
   Car_prefabs[static_cast<std::size_t>(c)].vehicle->SetActive(true);
   car_index = c;
   Buy_Panel->SetActive(false);
+  HideNotice();
 }
 
 void Car_Select::Update() {
   Total_Coin->text = std::to_string(engine().prefs().GetInt(progress::kTotalCoin));
+  if (noticeLeft > 0) {
+    noticeLeft -= engine().time.deltaTime;
+    if (noticeLeft <= 0) HideNotice();
+  }
   FollowLoad(async, loadingBar);
   Orbit();
 }
@@ -88,7 +97,19 @@ void Car_Select::ApplyBuyPanelRule(int k) {
   vehicle_cost->text = std::to_string(Car_prefabs[static_cast<std::size_t>(k)].price);
 }
 
+void Car_Select::ShowShortfall(int coins) {
+  if (notEnoughText) notEnoughText->text = "Need " + std::to_string(coins) + " more coin" + (coins == 1 ? "" : "s");
+  if (notEnoughPanel) notEnoughPanel->SetActive(true);
+  noticeLeft = noticeSeconds;
+}
+
+void Car_Select::HideNotice() {
+  noticeLeft = 0;
+  if (notEnoughPanel) notEnoughPanel->SetActive(false);
+}
+
 void Car_Select::ShowCar(int previous, int k) {
+  HideNotice();  // the notice was about the car on display
   if (previous >= 0 && previous < static_cast<int>(Car_prefabs.size()))
     Car_prefabs[static_cast<std::size_t>(previous)].vehicle->SetActive(false);
   Car_prefabs[static_cast<std::size_t>(k)].vehicle->SetActive(true);
@@ -124,7 +145,8 @@ void Car_Select::Buy_Vehicle() {
                                   ": a car cannot cost less than nothing");
   }
   const int b = prefs.GetInt(progress::kTotalCoin);
-  if (b < p) return;  // refused without a word; a balance equal to the price pays
+  if (b < p) return ShowShortfall(p - b);  // a balance equal to the price pays
+  HideNotice();
   Buy_Panel->SetActive(false);
   prefs.SetInt(progress::kTotalCoin, b - p);
   prefs.SetInt(progress::kCurrentCar, car_index);

@@ -1,7 +1,8 @@
 #pragma once
 // Car_Select: the garage screen. It shows one car of Car_prefabs at a time, steps through them
 // in a circle, offers the ones the player does not own for their price, buys them with coins and
-// leaves for the race. Meanwhile it orbits its own object about vehicleRoot, slowly on its own
+// leaves for the race. A purchase the coins do not cover says for a moment how many coins are
+// missing (the notice goes when its time is up or another car is shown). Meanwhile it orbits its own object about vehicleRoot, slowly on its own
 // and following one finger's horizontal drag, zooming in a little while the finger moves. The
 // coin text is refreshed every frame.
 #include <memory>
@@ -32,6 +33,10 @@ class Car_Select : public Behaviour {
   float cameraRotateSpeed = 5;
   Ref<Transform> vehicleRoot;
   Ref<Text> vehicle_cost;
+  Ref<GameObject> notEnoughPanel;  // shown for noticeSeconds when a purchase is refused
+  Ref<Text> notEnoughText;         // "Need 1200 more coins"
+  float noticeSeconds = 2;
+  float noticeLeft = 0;            // seconds the notice has still to show
   std::vector<CarPrefab> Car_prefabs;
   int car_index = 0;
   float x = 0;  // orbit step, degrees per frame
@@ -54,6 +59,8 @@ class Car_Select : public Behaviour {
 
  private:
   void ApplyBuyPanelRule(int k);
+  void ShowShortfall(int coins);
+  void HideNotice();
   void ShowCar(int previous, int k);
   void Orbit();
 };

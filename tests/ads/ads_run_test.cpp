@@ -209,5 +209,43 @@ TEST(AdsRunTest, TheFinishsDoubleOfferSendsASecondCoinBatchOnlyWhenTheVideoPaysO
   }
 }
 
+// The game's own house ads: the first interstitial of a run shows the first poster, the next one
+// the second; a house ads file that cannot be read is one error line, and the run goes on with
+// the plain ad.
+TEST(AdsRunTest, TheGamesHouseAdsTakeTurnsAndABrokenFileIsOneErrorLine) {
+  TempDir dir;
+  dir.Write("script.json", R"([
+    { "frame": 150, "click": "Canvas/RaceInfo/Ok" },
+    { "frame": 200, "key": "Escape" },
+    { "frame": 300, "click": "Canvas/Home" } ])");
+  const std::string dump = dir.Path("dump.jsonl");
+  RunResult r = RunTarmac("run 2" + IsolatedRun(dir) + " --frames 330 --input " + dir.Path("script.json") + " --dump " +
+                              dump + " --dump-frames 160,329",
+                          dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto dumps = ReadDump(dump);
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ((*Ad(dumps[0], "interstitial", 0))["houseAd"], 0);
+  ASSERT_FALSE(dumps[1]["ads"]["fullScreen"].is_null()) << "Home brings the second interstitial";
+  EXPECT_EQ((*Ad(dumps[1], "interstitial", 1))["houseAd"], 1);
+  EXPECT_EQ((*Ad(dumps[1], "banner"))["houseAd"], 0);
+  for (const json& line : dumps[0]["log"]) EXPECT_EQ(line.get<std::string>().find("error: "), std::string::npos) << line;
+
+  // A build list of its own, beside a broken house ads file.
+  dir.Write("game/build.json", R"({ "scenes": [")" + std::string(TARMAC_SOURCE_DIR) + R"(/content/scenes/level_select.json"] })");
+  dir.Write("game/ads/house_ads.json", R"({ "posters": [] })");
+  const std::string broken = dir.Path("broken.jsonl");
+  r = RunTarmac("run 0 --build " + dir.Path("game/build.json") + " --data-dir " + dir.Path("data") + " --frames 2 --dump " + broken,
+                dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<json> brokenDumps = ReadDump(broken);
+  ASSERT_EQ(brokenDumps.size(), 1u);
+  const json& log = brokenDumps[0]["log"];
+  bool told = false;
+  for (const json& line : log)
+    told = told || line.get<std::string>().find("error: house ads: " + dir.Path("game/ads/house_ads.json")) == 0;
+  EXPECT_TRUE(told) << "one error line naming the file: " << log.dump();
+}
+
 }  // namespace
 }  // namespace tarmac::testing

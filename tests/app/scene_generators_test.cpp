@@ -14,7 +14,7 @@ namespace {
 
 TEST(SceneGeneratorsTest, CommittedOutputMatchesEachGenerator) {
   testing::TempDir dir;
-  for (const char* generator : {"scenes/car_models.py", "scenes/coin_item.py", "scenes/home.py", "scenes/kart_race.py",
+  for (const char* generator : {"scenes/car_models.py", "scenes/coin_item.py", "scenes/home.py", "scenes/house_ads.py", "scenes/kart_race.py",
                                  "scenes/path_probe.py", "levels/make_levels.py"}) {
     SCOPED_TRACE(generator);
     const std::string err = dir.Path("stderr.txt");

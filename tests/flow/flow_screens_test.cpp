@@ -1,8 +1,11 @@
 // Progress keys, the level select screen, the game-over object and the win trigger.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "flow/game_over_script.h"
 #include "flow/level_selection.h"
+#include "flow/load_levels.h"
 #include "flow/progress_keys.h"
 #include "flow/win_cracker_script.h"
 #include "flow/flow_fixture.h"
@@ -106,18 +109,78 @@ TEST_F(LevelSelectTest, ALockTakesThePressOfItsLevelAndHidesItsNumber) {
     press(c.level);
     EXPECT_EQ(scenes().Loads().size(), loadsBefore + (c.locked ? 0 : 1));
     if (c.locked) {
-      // The lock is drawn after the button and covers all of it, number included.
+      // The lock is drawn after the button and covers all of it, number included; the tile it
+      // shows is exactly the button's size: a locked level looks as large as an open one.
       const Rect button = Get<RectTransform>(std::string("Canvas/Levels/") + c.level).ScreenRect();
       const Rect cover = Get<RectTransform>(lock).ScreenRect();
       EXPECT_LE(cover.x, button.x);
       EXPECT_LE(cover.y, button.y);
       EXPECT_GE(cover.x + cover.width, button.x + button.width);
       EXPECT_GE(cover.y + cover.height, button.y + button.height);
+      const Rect tile = Get<RectTransform>(lock + "/Tile").ScreenRect();
+      EXPECT_FLOAT_EQ(tile.x, button.x);
+      EXPECT_FLOAT_EQ(tile.y, button.y);
+      EXPECT_FLOAT_EQ(tile.width, button.width);
+      EXPECT_FLOAT_EQ(tile.height, button.height);
+      EXPECT_EQ(Get<Image>(lock).color, Get<Image>("Canvas/Backdrop").color) << "the rim is the backdrop's colour";
       EXPECT_GT(Object(lock).transform().GetSiblingIndex(), Object(std::string("Canvas/Levels/") + c.level).transform().GetSiblingIndex());
       EXPECT_EQ(Get<Image>(lock).color.a, 1.0f) << "opaque";
     }
   }
   EXPECT_EQ(engine().prefs().GetInt(progress::kLevelIndexNumber), 4);
+}
+
+// Home's "Kart race" is a level button for build index 12: it records the pick and loads the
+// kart race behind the loading panel.
+TEST_F(LevelSelectTest, HomesKartRaceButtonLoadsTheKartRace) {
+  scenes().LoadSceneNow(0);
+  engine().Step(kDt);
+  engine().log.Clear();
+  Get<Button>("Canvas/Kart Race").Click();
+  EXPECT_TRUE(Object("Canvas/LoadingPanel").activeSelf());
+  EXPECT_EQ(engine().prefs().GetInt(progress::kLevelIndexNumber), 12);
+  StepUntil([&] { return scenes().ActiveBuildIndex() == 12; });
+  EXPECT_EQ(scenes().ActiveBuildIndex(), 12);
+  EXPECT_EQ(engine().ActiveScene().name, "kart_race");
+  for (const LogLine& l : engine().log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+// A scene opened from its file, outside the build list, has no build index to load again: its
+// restarts load the file again, as a level's restart loads the level.
+TEST_F(LevelSelectTest, RestartsOfASceneOpenedFromAFileLoadTheFileAgain) {
+  const std::string file = std::string(TARMAC_SOURCE_DIR) + "/content/scenes/test_drive.json";
+  struct Case {
+    const char* button;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"the pause menu's Restart", [&] {
+         Get<Button>("Canvas/Pause Button").Click();
+         Get<Button>("Canvas/Pause/Card/Restart").Click();
+       }},
+      {"a Load_Levels Restart", [&] {
+         GameObject* loader = engine().CreateGameObject("Loader");
+         auto* levels = loader->AddComponent<Load_Levels>();
+         levels->loadingScreen = &Object("Canvas/LoadingPanel");
+         levels->loadingBar = &Get<Slider>("Canvas/LoadingPanel/Bar");
+         levels->Restart();
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Reset();
+    scenes().LoadSceneFileNow(file);
+    ASSERT_EQ(scenes().ActiveBuildIndex(), -1);
+    engine().Step(kDt);
+    const auto before = Object("Pause Menu").InstanceId();
+    c.press();
+    StepUntil([&] { return !scenes().Loads().empty() && scenes().Loads().back()->isDone(); });
+    ASSERT_EQ(scenes().Loads().size(), 1u);
+    EXPECT_EQ(scenes().Loads().back()->file(), file);
+    EXPECT_EQ(engine().ActiveScene().path, file);
+    EXPECT_NE(Object("Pause Menu").InstanceId(), before) << "the scene was built again";
+    EXPECT_EQ(engine().time.timeScale, 1.0f);
+    for (const LogLine& l : engine().log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+  }
 }
 
 class RaceObjectsTest : public testing::FlowTest {

@@ -144,7 +144,8 @@ TEST_F(SettingsMenuTest, EachControlStoresAndShowsItsSettingAndStopsAtItsLimits)
       {"Music Down", "Music", "70%"},        {"Music Up", "Music", "80%"},
       {"Effects Up", "Effects", "100%"},     {"Effects Down", "Effects", "90%"},
       {"Controls Up", "Controls", "Buttons"}, {"Controls Down", "Controls", "Wheel"},
-      {"Controls Down", "Controls", "Gamepad"}, {"Quality Up", "Quality", "Low"},
+      {"Controls Down", "Controls", "Gamepad"}, {"Quality Up", "Quality", "High"},
+      {"Quality Down", "Quality", "Medium"},
       {"Sensitivity Up", "Sensitivity", "110%"},
   };
   for (const Press& p : presses) {
@@ -155,7 +156,7 @@ TEST_F(SettingsMenuTest, EachControlStoresAndShowsItsSettingAndStopsAtItsLimits)
   EXPECT_EQ(s.musicVolume, 80);
   EXPECT_EQ(s.effectsVolume, 90);
   EXPECT_EQ(s.controls, ControlScheme::Gamepad);
-  EXPECT_EQ(s.graphicsQuality, GraphicsQuality::Low);
+  EXPECT_EQ(s.graphicsQuality, GraphicsQuality::Medium);
   EXPECT_EQ(s.steeringSensitivity, 110);
   for (int i = 0; i < 20; ++i) menu->Sensitivity_Up();
   for (int i = 0; i < 20; ++i) menu->Music_Down();
@@ -164,6 +165,41 @@ TEST_F(SettingsMenuTest, EachControlStoresAndShowsItsSettingAndStopsAtItsLimits)
   EXPECT_FLOAT_EQ(AudioMixer::Of(engine()).BusVolume(AudioBus::Music), 0) << "applied at once";
   Get<Button>("Canvas/Settings/Card/Done").Click();
   EXPECT_FALSE(Object("Canvas/Settings").activeSelf());
+}
+
+// A stepper stops at each end of its setting, and its button there is shown not interactable
+// (a press on it is ignored); the other button of the row goes on.
+TEST_F(SettingsMenuTest, SteppersStopAtTheirEndsAndShowIt) {
+  menu->Open_Settings();
+  struct Row {
+    const char* name;
+    const char* lowest;
+    const char* highest;
+  };
+  const Row rows[] = {{"Quality", "Low", "High"}, {"Music", "0%", "100%"}, {"Effects", "0%", "100%"},
+                      {"Sensitivity", "50%", "200%"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Button& down = Get<Button>(std::string("Canvas/Settings/Card/") + r.name + " Down");
+    Button& up = Get<Button>(std::string("Canvas/Settings/Card/") + r.name + " Up");
+    for (int i = 0; i < 20; ++i) up.Click();
+    EXPECT_EQ(Shown(r.name), r.highest);
+    EXPECT_FALSE(up.interactable);
+    EXPECT_TRUE(down.interactable);
+    EXPECT_LT(up.gameObject().GetComponentInChildren<Text>()->color.a, 0.5f) << "its caption fades";
+    for (int i = 0; i < 20; ++i) down.Click();
+    EXPECT_EQ(Shown(r.name), r.lowest);
+    EXPECT_FALSE(down.interactable);
+    EXPECT_TRUE(up.interactable);
+    EXPECT_EQ(up.gameObject().GetComponentInChildren<Text>()->color.a, 1.0f);
+  }
+  // The handlers stop there too, whoever calls them.
+  menu->Previous_Quality();
+  EXPECT_EQ(Shown("Quality"), "Low");
+  menu->Next_Quality();
+  menu->Next_Quality();
+  menu->Next_Quality();
+  EXPECT_EQ(Shown("Quality"), "High");
 }
 
 TEST_F(SettingsMenuTest, ResetAsksFirstAndOnlyTheConfirmationRemovesProgress) {

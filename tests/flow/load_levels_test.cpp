@@ -152,7 +152,6 @@ TEST_F(LoadLevelsTest, AMoveOutsideTheBuildListLeavesThePlayerWhereTheyWere) {
   const MoveOutside cases[] = {
       {"next past a short list", "Next", 3, 2, 3},
       {"skip past a short list", "Skip_it", 3, 2, 3},
-      {"restart of a scene outside the list", "Restart", 2, -1, -1},
   };
   for (const MoveOutside& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +178,26 @@ TEST_F(LoadLevelsTest, AMoveOutsideTheBuildListLeavesThePlayerWhereTheyWere) {
     menu.Pause();
     EXPECT_TRUE(menu.paused) << "the pause opens again once the move is refused";
   }
+}
+
+// A scene opened from its file, outside a short list, has no build index to load again: Restart
+// loads its file again, with the panel up while it loads.
+TEST_F(LoadLevelsTest, ARestartOfASceneOutsideTheListLoadsItsFileAgain) {
+  std::vector<std::string> list = scenes().BuildList();
+  const std::string level5 = list.at(5);
+  list.resize(2);
+  scenes().SetBuildList(list);
+  scenes().LoadSceneFileNow(level5);
+  const std::string scene = engine().ActiveScene().name;
+  Press("Restart");
+  for (int i = 0; i < 200; ++i) engine().Step(kDt);
+  ASSERT_EQ(scenes().Loads().size(), 1u);
+  EXPECT_EQ(scenes().Loads()[0]->buildIndex(), -1);
+  EXPECT_EQ(scenes().Loads()[0]->file(), level5);
+  EXPECT_TRUE(scenes().Loads()[0]->isDone());
+  EXPECT_EQ(engine().ActiveScene().name, scene);
+  EXPECT_EQ(engine().ActiveScene().path, level5);
+  for (const LogLine& l : engine().log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 
 struct NextCase {

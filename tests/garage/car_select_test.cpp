@@ -125,6 +125,36 @@ TEST_F(GarageTest, APurchaseAtANegativePriceFailsAndNeverRaisesTheBalance) {
   }
 }
 
+// A purchase the coins do not cover says how many are missing, for two seconds of the screen's
+// time; a purchase that goes through, or another car on display, takes the notice away.
+TEST_F(GarageTest, ARefusedPurchaseSaysForAMomentHowManyCoinsAreMissing) {
+  struct Case {
+    int balance;
+    int car;  // priced 100 each
+    const char* notice;  // nullptr: bought, no notice
+  };
+  const Case cases[] = {{0, 5, "Need 500 more coins"}, {299, 3, "Need 1 more coin"}, {300, 3, nullptr},
+                        {100, 9, "Need 800 more coins"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("balance " + std::to_string(c.balance) + ", car " + std::to_string(c.car));
+    Open(10, [&](Prefs& p) { p.SetInt(progress::kTotalCoin, c.balance); });
+    EXPECT_FALSE(Shown("Canvas/Short")) << "hidden until a purchase is refused";
+    for (int k = 0; k < c.car; ++k) Garage().Next_Vehicle();
+    Garage().Buy_Vehicle();
+    EXPECT_EQ(Shown("Canvas/Short"), c.notice != nullptr);
+    if (!c.notice) continue;
+    EXPECT_EQ(Garage().notEnoughText->text, c.notice);
+    for (int i = 0; i < 95; ++i) engine().Step(kDt);
+    EXPECT_TRUE(Shown("Canvas/Short")) << "still up after 1.9 s";
+    for (int i = 0; i < 10; ++i) engine().Step(kDt);
+    EXPECT_FALSE(Shown("Canvas/Short")) << "gone after 2 s";
+    Garage().Buy_Vehicle();
+    EXPECT_TRUE(Shown("Canvas/Short")) << "each refusal says it again";
+    Garage().Next_Vehicle();
+    EXPECT_FALSE(Shown("Canvas/Short")) << "another car on display";
+  }
+}
+
 TEST_F(GarageTest, SelectOwnsCarZeroOnDisplayOnlyAndLoadsTheNextScreen) {
   Open(10, [](Prefs& p) { p.SetInt(progress::kCurrentCar, 4); });
   Garage().Next_Vehicle();  // car 5, not owned

@@ -1,7 +1,7 @@
 #pragma once
 // A small garage written to a temp folder: a rig with Car_Select orbiting a turntable, the main
 // camera under it, a chosen number of car models priced 100 · index, and a canvas with the coin
-// text, the buy panel with its price and the loading panel. The garage is build index 0 and an
+// text, the buy panel with its price, the notice of a refused purchase and the loading panel. The garage is build index 0 and an
 // empty scene index 1, where Select_Car leads.
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ inline std::string GarageScene(int cars, const std::string& more = "") {
   return R"({ "objects": [
     { "name": "Rig", "components": [ { "type": "Car_Select", "Total_Coin": "Canvas/Coins", "loadingScreen": "Canvas/Loading",
         "loadingBar": "Canvas/Loading/Bar", "Buy_Panel": "Canvas/Buy", "vehicleRoot": "Turntable",
-        "vehicle_cost": "Canvas/Buy/Cost", "Car_prefabs": [ )" + prefabs + R"( ] } ],
+        "vehicle_cost": "Canvas/Buy/Cost", "notEnoughPanel": "Canvas/Short", "notEnoughText": "Canvas/Short/Text",
+        "Car_prefabs": [ )" + prefabs + R"( ] } ],
       "children": [ { "name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -8],
                       "components": [ { "type": "Camera", "fieldOfView": 60 } ] } ] },
     { "name": "Turntable", "position": [0, 0, 2], "children": [ )" + models + R"( ] },
@@ -37,6 +38,8 @@ inline std::string GarageScene(int cars, const std::string& more = "") {
       { "name": "Coins", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] },
       { "name": "Buy", "components": [ { "type": "RectTransform" } ], "children": [
           { "name": "Cost", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] },
+      { "name": "Short", "components": [ { "type": "RectTransform" } ], "children": [
+          { "name": "Text", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] },
       { "name": "Loading", "active": false, "components": [ { "type": "RectTransform" } ], "children": [
           { "name": "Bar", "components": [ { "type": "RectTransform" }, { "type": "Slider" } ] } ] } ] } )" +
          more + " ] }";

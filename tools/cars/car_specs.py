@@ -136,3 +136,8 @@ CARS = [
                2.05, 11.5, 0.42, 0.8, 20000, 0.26),
         10000),
 ]
+
+
+def garage_name(car):
+    """The car's name as the garage's card shows it (and `tarmac cars` prints it)."""
+    return car.title.upper()

@@ -14,7 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from car_meshes import build_body, build_rim, build_tyre  # noqa: E402
-from car_specs import CARS  # noqa: E402
+from car_specs import CARS, garage_name  # noqa: E402
 from geometry import write_obj  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -133,6 +133,7 @@ def vehicle_controller(car):
     shift_up = t.rev_limit_rpm - 400
     return {
         "type": "VehicleController",
+        "displayName": garage_name(car),
         "automaticGearbox": True,
         "cameraViewpoints": ["CameraViews/Chase", "CameraViews/Bumper", "CameraViews/Top"],
         "wheelFrontLeft": "Wheels/FrontLeft",

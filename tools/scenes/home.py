@@ -19,7 +19,7 @@ import ui_parts as ui
 from panel_parts import GOLD, group, loading_panel, shape
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cars"))
-from car_specs import CARS  # noqa: E402
+from car_specs import CARS, garage_name  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "content", "scenes", "home.json")
@@ -88,10 +88,10 @@ def _ratings():
         power = max(torque * rpm * 2 * math.pi / 60 for rpm, torque in t.torque_curve if rpm <= t.rev_limit_rpm)
         by_drag = (power / t.drag) ** (1 / 3)
         by_gearing = t.rev_limit_rpm * 2 * math.pi / 60 / (t.gear_ratios[-1] * t.final_drive) * car.body.wheel_radius
-        figures.append((car.title, min(by_drag, by_gearing), power / t.mass, t.cornering * t.tyre_grip))
+        figures.append((garage_name(car), min(by_drag, by_gearing), power / t.mass, t.cornering * t.tyre_grip))
     best = [max(f[i] for f in figures) for i in (1, 2, 3)]
-    return [{"name": title.upper(), "speed": round(speed / best[0], 2), "acceleration": round(accel / best[1], 2),
-             "handling": round(handling / best[2], 2)} for title, speed, accel, handling in figures]
+    return [{"name": name, "speed": round(speed / best[0], 2), "acceleration": round(accel / best[1], 2),
+             "handling": round(handling / best[2], 2)} for name, speed, accel, handling in figures]
 
 
 def _stat_bar(name, caption, y):
@@ -125,7 +125,11 @@ def _car_card():
         ui.button("Buy", "BUY", [ui.call("Garage Rig", SELECT + "Buy_Vehicle")], anchor="right", pos=(-95, 0),
                   size=(170, 64), color=ui.GREEN, font=30),
     ], anchor="bottom_left", pos=(215, 58), active=False)
-    return [card, owned, buy]
+    # Over the PLAY button, for a moment after a purchase the coins do not cover (Car_Select shows it).
+    short = ui.panel("Short Notice", (440, 64), [
+        ui.text_box("Text", "", 30, box=(420, 56), color=ui.WHITE),
+    ], anchor="bottom", pos=(0, 168), color=ui.RED, active=False)
+    return [card, owned, buy, short]
 
 
 def _title():
@@ -153,7 +157,7 @@ def _ui():
     ] + _car_card() + [
         ui.button("Select", "PLAY", [ui.call("Garage Rig", SELECT + "Select_Car")], anchor="bottom", pos=(0, 70),
                   size=(320, 96), color=ui.ACCENT, font=46),
-        ui.button("Kart Race", "KART RACE", [ui.call(LOADER, "Load_Levels.Load_Level", [KART_RACE])],
+        ui.button("Kart Race", "KART RACE", [ui.call(LOADER, "level_selection.Select_Level", [KART_RACE])],
                   anchor="bottom_right", pos=(-170, 60), size=(280, 80), color=ui.BLUE, font=30),
         settings_ui.panel("Canvas", "Settings Menu", ads_binding=settings_ui.ADS_SWITCH),
         loading_panel("Canvas/LoadingPanel"),
@@ -168,6 +172,7 @@ def home_scene():
         "type": "Car_Select", "Total_Coin": "Canvas/Coins/Amount", "loadingScreen": "Canvas/LoadingPanel",
         "loadingBar": "Canvas/LoadingPanel/Bar", "Buy_Panel": "Canvas/Buy Panel", "cameraRotateSpeed": 5,
         "vehicleRoot": "Turntable", "vehicle_cost": "Canvas/Buy Panel/Cost",
+        "notEnoughPanel": "Canvas/Short Notice", "notEnoughText": "Canvas/Short Notice/Text",
         "Car_prefabs": [{"vehicle": "Turntable/Cars/Car %d" % k, "price": price(k)} for k in range(len(cars))]}],
         "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 2.6, -8.5], "rotation": [11, 0, 0],
                       "components": [{"type": "Camera", "fieldOfView": 60,

@@ -24,6 +24,7 @@ COLUMNS = [-440, -220, 0, 220, 440]
 ROWS = [70, -130]
 SELECTOR = "Selector"
 LOADER = "Loader"
+BACKDROP = [0.06, 0.08, 0.13, 1]
 
 
 def position(i):
@@ -43,9 +44,14 @@ def level_button(i):
 
 
 def lock(i):
+    """The lock over level button i. Its tile is the button's size, so a locked level looks as
+    large as an open one; around it a rim of the backdrop's colour, a few units wide, hides the
+    soft rounded edge of the button under it."""
     x, y = position(i)
-    return ui.obj("Lock %d" % (FIRST_LEVEL + i), [ui.rect(pos=(x, y), size=(CARD[0] + 6, CARD[1] + 6)), ui.image([0.17, 0.18, 0.22, 1],
-                                                                                         "panel.png")], [
+    rim = 3
+    return ui.obj("Lock %d" % (FIRST_LEVEL + i), [ui.rect(pos=(x, y), size=(CARD[0] + 2 * rim, CARD[1] + 2 * rim)),
+                                                   ui.image(BACKDROP)], [
+        ui.obj("Tile", [ui.fill_rect(inset=rim), ui.image([0.17, 0.18, 0.22, 1], "panel.png", catches=False)]),
         ui.obj("Icon", [ui.rect(pos=(0, 12), size=(84, 84)), ui.image([0.62, 0.64, 0.7, 1], "lock.png", catches=False)]),
         ui.text_box("Label", "LOCKED", 20, pos=(0, -56), box=(190, 30), color=[0.62, 0.64, 0.7, 1]),
     ])
@@ -54,7 +60,7 @@ def lock(i):
 def main():
     levels = [level_button(i) for i in range(LEVELS)] + [lock(i) for i in range(LEVELS)]
     canvas = ui.canvas("Canvas", [
-        ui.obj("Backdrop", [ui.fill_rect(), ui.image([0.06, 0.08, 0.13, 1], catches=False)]),
+        ui.obj("Backdrop", [ui.fill_rect(), ui.image(BACKDROP, catches=False)]),
         ui.obj("Stripe", [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
                            "anchoredPosition": [0, 0], "sizeDelta": [0, 130]},
                           ui.image([0.98, 0.55, 0.08, 1], catches=False)]),

@@ -104,6 +104,11 @@ def menu_object(name, parent_path, panel_name=PANEL):
         "sensitivityText": card + "/Sensitivity Value",
         "qualityText": card + "/Quality Value",
         "adsText": card + "/Ads Value",
+        # The steppers that stop at an end, shown not interactable there.
+        **{"%s%s" % (field, end): card + "/%s %s" % (row, end)
+           for field, row in (("music", "Music"), ("effects", "Effects"), ("sensitivity", "Sensitivity"),
+                              ("quality", "Quality"))
+           for end in ("Down", "Up")},
     }])
 
 

@@ -40,6 +40,7 @@ struct OfflineAdNetwork::Entry {
   bool destroyed = false;
   bool up = false;  // full-screen: presented now
   int timesShown = 0;
+  int houseAd = -1;
   double finishAt = 0;
   std::size_t request = 0;  // index into requests_ of the load under way
   bool visible = true;      // banners are shown once loaded until hidden
@@ -186,6 +187,12 @@ OfflineAdNetwork::OfflineAdNetwork(Engine& engine, OfflineAdSettings settings)
 
 OfflineAdNetwork::~OfflineAdNetwork() { link_->network = nullptr; }
 
+void OfflineAdNetwork::SetHouseAds(HouseAds ads) {
+  settings_.houseAds = std::move(ads);
+  nextPoster_ = 0;
+  nextBannerLine_ = 0;
+}
+
 OfflineAdNetwork& OfflineAdNetwork::Install(Engine& engine, OfflineAdSettings settings) {
   return *engine.AddSystem(std::make_unique<OfflineAdNetwork>(engine, std::move(settings)));
 }
@@ -209,6 +216,8 @@ std::shared_ptr<BannerAd> OfflineAdNetwork::NewBanner(const std::string& unitId,
                                                       BannerPlacement placement) {
   auto ad = std::make_shared<Banner>(link_, static_cast<int>(entries_.size()) + 1, unitId);
   Entry& e = Make(AdKind::Banner, unitId, ad);
+  e.houseAd = nextBannerLine_;
+  nextBannerLine_ = (nextBannerLine_ + 1) % static_cast<int>(std::max<std::size_t>(1, settings_.houseAds.banners.size()));
   e.size = size;
   e.placement = placement;
   return ad;
@@ -275,6 +284,10 @@ bool OfflineAdNetwork::Present(Entry& e) {
   e.loaded = false;  // used up by showing
   e.up = true;
   ++e.timesShown;
+  if (e.kind == AdKind::Interstitial) {
+    e.houseAd = nextPoster_;
+    nextPoster_ = (nextPoster_ + 1) % static_cast<int>(std::max<std::size_t>(1, settings_.houseAds.posters.size()));
+  }
   fullScreen_ = &e;
   videoLeft_ = e.kind == AdKind::RewardedVideo ? settings_.rewardedVideoSeconds : 0;
   rewardGranted_ = false;
@@ -382,6 +395,7 @@ AdStatus OfflineAdNetwork::StatusOf(const Entry& e) const {
   s.loaded = e.loaded && !e.destroyed;
   s.destroyed = e.destroyed || e.ad.expired();
   s.timesShown = e.timesShown;
+  s.houseAd = e.houseAd;
   if (e.kind == AdKind::Banner) {
     s.visible = e.visible && !s.destroyed;
     s.shown = s.visible && s.loaded;

@@ -7,6 +7,9 @@
 // (Fill), every one fails (Fail), or none ever answers (None). A full-screen ad holds the game
 // until it is closed with its close button (mouse or touch), Escape, the phone's back key or the
 // gamepad's back button; the video's countdown runs on the frames' own time meanwhile.
+//
+// The house ads take turns: each banner made shows the next of the banner lines, and each time
+// an interstitial comes up it shows the next poster, round and round.
 #include <limits>
 #include <memory>
 #include <optional>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/ads/ad_network.h"
+#include "platform/ads/house_ads.h"
 
 namespace tarmac {
 
@@ -32,6 +36,7 @@ struct OfflineAdSettings {
   std::string testBannerUnit = "house-test-banner";
   std::string testInterstitialUnit = "house-test-interstitial";
   std::string testRewardedUnit = "house-test-rewarded";
+  HouseAds houseAds = PlainHouseAds();
 };
 
 // What the network knows of one ad it handed out, for the dump and the drawing.
@@ -50,6 +55,9 @@ struct AdStatus {
   BannerDimensions size;
   BannerPlacement placement = BannerPlacement::Top;
   AdRect rect;             // where it is drawn, pixels from the top-left
+  // The house ad it shows: a banner's line, an interstitial's poster (of the one showing now or
+  // last); -1 for none yet and for the video.
+  int houseAd = -1;
 };
 
 struct AdRequestRecord {
@@ -92,6 +100,8 @@ class OfflineAdNetwork final : public AdNetwork {
   AdRect CloseButtonRect() const;
 
   const OfflineAdSettings& settings() const { return settings_; }
+  // Replaces the house ads (the game's own, read from its content); the turns start again.
+  void SetHouseAds(HouseAds ads);
   std::vector<AdStatus> Statuses() const;
   const std::vector<AdRequestRecord>& requests() const { return requests_; }
   // Banners that are drawn now, in the order they were made.
@@ -132,6 +142,8 @@ class OfflineAdNetwork final : public AdNetwork {
   double videoLeft_ = 0;
   bool rewardGranted_ = false;
   int nextId_ = 0;
+  int nextPoster_ = 0;      // the poster the next interstitial shows
+  int nextBannerLine_ = 0;  // the line the next banner shows
 };
 
 }  // namespace tarmac

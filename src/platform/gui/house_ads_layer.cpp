@@ -4,10 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ads/house_ads.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/render/canvas_2d.h"
 #include "platform/render/font.h"
 #include "platform/render/text_layout.h"
+#include "platform/render/texture_cache.h"
+#include "platform/render/texture_file.h"
 
 namespace tarmac {
 
@@ -41,6 +44,82 @@ void HouseAdsLayer::Label(Renderer& renderer, Canvas2D& canvas, const char* text
   for (const GlyphQuad& q : layout.glyphs) canvas.QuadClipped(q.rect, c, tex, q.uv0, q.uv1, canvas.FullClip());
 }
 
+unsigned HouseAdsLayer::Picture(Renderer& renderer, const std::string& path) {
+  auto found = pictures_.find(path);
+  if (found == pictures_.end()) {
+    std::string error;
+    std::shared_ptr<Texture> picture = LoadTextureFile(path, &error);
+    if (!picture) engine_.log.Error("Ads: a house ad's picture cannot be drawn: " + error);
+    found = pictures_.emplace(path, std::move(picture)).first;
+  }
+  return found->second ? renderer.textures().Get(found->second.get()) : 0;
+}
+
+// A poster: the headline and its line on a dark band, the art on paper under them, the footer
+// at the foot.
+void HouseAdsLayer::DrawPoster(Renderer& renderer, Canvas2D& canvas, const HousePoster& poster) {
+  const int centre = static_cast<int>(TextAlignment::MiddleCenter);
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  const float unit = std::min(w, h) / 20;
+  canvas.Quad({0, 0, w, h}, kPaper);
+  canvas.Quad({0, 0, w, h * 0.42f}, kBannerBack);
+  for (int i = 0; i < 6; ++i)
+    canvas.Quad({w * (0.1f + 0.14f * static_cast<float>(i)), h * 0.38f, w * 0.07f, h * 0.04f}, kAccent);
+  Label(renderer, canvas, poster.headline.c_str(), unit * 2.2f, 0, h * 0.06f, w, h * 0.2f, Color::white(), centre);
+  Label(renderer, canvas, poster.line.c_str(), unit * 1.0f, w * 0.05f, h * 0.24f, w * 0.9f, h * 0.1f, kAccent, centre);
+  DrawArt(renderer, canvas, poster, w * 0.5f, h * 0.64f, unit);
+  if (!poster.footer.empty())
+    Label(renderer, canvas, poster.footer.c_str(), unit * 1.1f, 0, h * 0.83f, w, h * 0.1f, kInk, centre);
+}
+
+void HouseAdsLayer::DrawArt(Renderer& renderer, Canvas2D& canvas, const HousePoster& poster, float cx, float cy,
+                            float unit) {
+  const Color paint = poster.color;
+  // The cabin a little lighter than the body, so that a dark paint still shows its shape.
+  const Color shade = Color::Lerp(paint, Color::white(), 0.2f);
+  const Color hub{0.72f, 0.74f, 0.78f, 1};
+  const Color glass{0.55f, 0.75f, 0.90f, 1};
+  switch (poster.art) {
+    case PosterArt::Car:  // body, cabin, windows and wheels
+      canvas.Quad({cx - unit * 7, cy - unit * 1.5f, unit * 14, unit * 3}, paint);
+      canvas.Quad({cx - unit * 3.5f, cy - unit * 3.5f, unit * 7, unit * 2.2f}, shade);
+      canvas.Quad({cx - unit * 3, cy - unit * 3.1f, unit * 6, unit * 1.6f}, glass);
+      for (float dx : {-4.5f, 3.0f}) {
+        canvas.Quad({cx + unit * dx, cy + unit * 1.0f, unit * 1.8f, unit * 1.8f}, kInk);
+        canvas.Quad({cx + unit * (dx + 0.55f), cy + unit * 1.55f, unit * 0.7f, unit * 0.7f}, hub);
+      }
+      canvas.Quad({cx + unit * 6.2f, cy - unit * 1.1f, unit * 0.8f, unit * 0.6f}, Color{1, 0.93f, 0.6f, 1});  // headlight
+      break;
+    case PosterArt::Kart:  // a low frame, big rear wheels, the driver's helmet
+      canvas.Quad({cx - unit * 5, cy - unit * 0.2f, unit * 10, unit * 1.4f}, paint);
+      canvas.Quad({cx - unit * 1.4f, cy - unit * 2.6f, unit * 2.4f, unit * 2.4f}, shade);
+      canvas.Quad({cx - unit * 1.0f, cy - unit * 2.2f, unit * 1.6f, unit * 0.8f}, glass);
+      canvas.Quad({cx - unit * 5.5f, cy + unit * 0.6f, unit * 2.2f, unit * 2.2f}, kInk);
+      canvas.Quad({cx + unit * 3.5f, cy + unit * 0.9f, unit * 1.8f, unit * 1.8f}, kInk);
+      break;
+    case PosterArt::Road: {  // the ground in the poster's colour, a road with its centre line
+      canvas.Quad({cx - unit * 14, cy - unit * 3.5f, unit * 28, unit * 6}, paint);
+      canvas.Quad({cx - unit * 3, cy - unit * 3.5f, unit * 6, unit * 6}, Color{0.25f, 0.26f, 0.28f, 1});
+      for (int i = 0; i < 4; ++i)
+        canvas.Quad({cx - unit * 0.2f, cy - unit * 3.3f + unit * 1.5f * static_cast<float>(i), unit * 0.4f, unit * 0.8f},
+                    kPaper);
+      break;
+    }
+    case PosterArt::Coins:  // a row of coins (the picture when there is one)
+      break;
+  }
+  if (poster.art != PosterArt::Coins && poster.image.empty()) return;
+  const unsigned picture = poster.image.empty() ? 0 : Picture(renderer, poster.image);
+  const float size = unit * 3.2f;
+  const int count = poster.art == PosterArt::Coins ? 5 : 1;
+  const float step = size * 1.15f;
+  float x = poster.art == PosterArt::Coins ? cx - step * (static_cast<float>(count) - 1) / 2 - size / 2 : cx + unit * 8;
+  for (int i = 0; i < count; ++i, x += step) {
+    if (picture) canvas.Quad({x, cy - size / 2, size, size}, Color::white(), picture);
+    else canvas.Quad({x, cy - size / 2, size, size}, paint);
+  }
+}
+
 void HouseAdsLayer::Draw(Renderer& renderer, Canvas2D& canvas) {
   auto* network = engine_.GetSystem<OfflineAdNetwork>();
   if (!network) return;
@@ -56,8 +135,12 @@ void HouseAdsLayer::Draw(Renderer& renderer, Canvas2D& canvas) {
     const float badge = r.height * 0.7f;
     canvas.Quad({r.x + r.height * 0.15f, r.y + r.height * 0.15f, badge, badge}, kAccent);
     Label(renderer, canvas, "T", text * 1.2f, r.x + r.height * 0.15f, r.y + r.height * 0.15f, badge, badge, kInk, centre);
-    Label(renderer, canvas, "Tarmac Tyres: grip for every corner", text, r.x + r.height * 1.1f, r.y, r.width * 0.7f,
-          r.height, Color::white(), left);
+    const auto& lines = network->settings().houseAds.banners;
+    if (!lines.empty()) {
+      const std::string& line = lines[static_cast<std::size_t>(std::max(0, b.houseAd)) % lines.size()];
+      Label(renderer, canvas, line.c_str(), text, r.x + r.height * 1.1f, r.y, r.width - r.height * 2.2f, r.height,
+            Color::white(), left);
+    }
     Label(renderer, canvas, "Ad", text * 0.8f, r.x, r.y, r.width - r.height * 0.3f, r.height, kAccent, right);
   }
 
@@ -66,20 +149,8 @@ void HouseAdsLayer::Draw(Renderer& renderer, Canvas2D& canvas) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float unit = std::min(w, h) / 20;
   if (up->kind == AdKind::Interstitial) {
-    canvas.Quad({0, 0, w, h}, kPaper);
-    canvas.Quad({0, 0, w, h * 0.42f}, kBannerBack);
-    for (int i = 0; i < 6; ++i)
-      canvas.Quad({w * (0.1f + 0.14f * static_cast<float>(i)), h * 0.38f, w * 0.07f, h * 0.04f}, kAccent);
-    Label(renderer, canvas, "GRAND PRIX WEEKEND", unit * 2.2f, 0, h * 0.08f, w, h * 0.2f, Color::white(), centre);
-    Label(renderer, canvas, "Every car in the garage at half the coins", unit * 1.0f, 0, h * 0.24f, w, h * 0.1f,
-          kAccent, centre);
-    // A stylised car: body, cabin and wheels.
-    const float cx = w * 0.5f, cy = h * 0.66f;
-    canvas.Quad({cx - unit * 7, cy - unit * 1.5f, unit * 14, unit * 3}, Color{0.85f, 0.12f, 0.10f, 1});
-    canvas.Quad({cx - unit * 3.5f, cy - unit * 3.5f, unit * 7, unit * 2.2f}, Color{0.70f, 0.10f, 0.08f, 1});
-    canvas.Quad({cx - unit * 3, cy - unit * 3.1f, unit * 6, unit * 1.6f}, Color{0.55f, 0.75f, 0.90f, 1});
-    for (float dx : {-4.5f, 3.0f}) canvas.Quad({cx + unit * dx, cy + unit * 1.0f, unit * 1.8f, unit * 1.8f}, kInk);
-    Label(renderer, canvas, "Tap to race", unit * 1.2f, 0, h * 0.82f, w, h * 0.1f, kInk, centre);
+    const auto& posters = network->settings().houseAds.posters;
+    if (!posters.empty()) DrawPoster(renderer, canvas, posters[static_cast<std::size_t>(std::max(0, up->houseAd)) % posters.size()]);
   } else {
     canvas.Quad({0, 0, w, h}, kInk);
     // The "video": a road rushing by, moved by the countdown.

@@ -63,6 +63,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   return op;
 }
 
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneFileAsync(const std::string& path) {
+  auto op = std::make_shared<AsyncOperation>(BuildIndexOf(path), engine_.CurrentFrame());
+  op->file_ = path;
+  loads_.push_back(op);
+  pending_.push_back(op);
+  return op;
+}
+
 void SceneManager::LoadScene(int buildIndex) {
   CheckIndex(buildIndex);
   auto op = std::make_shared<AsyncOperation>(buildIndex, engine_.CurrentFrame());
@@ -111,7 +119,8 @@ void SceneManager::EndFrame() {
     }
     pending_.erase(std::find(pending_.begin(), pending_.end(), op));
     try {
-      LoadSceneNow(op->buildIndex_);
+      if (op->file_.empty()) LoadSceneNow(op->buildIndex_);
+      else LoadFile(op->file_, op->buildIndex_);
       op->progress_ = 1;
     } catch (const std::exception& e) {
       engine_.log.Error(std::string("scene load failed: ") + e.what());

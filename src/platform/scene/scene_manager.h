@@ -31,6 +31,9 @@ class SceneManager : public EngineSystem {
   // Starts loading a scene; it replaces all loaded scenes at the end of the frame in which it
   // is done. An index outside the build list is an ArgumentOutOfRangeError and changes nothing.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  // Loads a scene file by its path as LoadSceneAsync loads a build index: a restart of a scene
+  // opened from a file. Its build index is the file's place in the build list, else -1.
+  std::shared_ptr<AsyncOperation> LoadSceneFileAsync(const std::string& path);
   // Replaces the loaded scenes at the end of this frame.
   void LoadScene(int buildIndex);
   // Replaces the loaded scenes now (tools, the runner's start). Throws SceneLoadError, in which

@@ -39,6 +39,7 @@ void VehicleController::Describe(TypeInfo<VehicleController>& t) {
       .Field("inNeutral", &VehicleController::inNeutral, kRuntime)
       .Field("engineRpm", &VehicleController::engineRpm, kRuntime)
       .Field("shiftPowerLevel", &VehicleController::shiftPowerLevel, kRuntime)
+      .Field("displayName", &VehicleController::displayName)
       .Field("automaticGearbox", &VehicleController::automaticGearbox)
       .Field("cameraViewpoints", &VehicleController::cameraViewpoints)
       .Field("wheelFrontLeft", &VehicleController::wheelFrontLeft)

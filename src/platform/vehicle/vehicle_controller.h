@@ -12,6 +12,7 @@
 // Units: metres, kilograms, seconds, newtons; suspension numbers are per kilogram of car, so a
 // heavier car on the same springs sits the same.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -52,6 +53,7 @@ class VehicleController final : public Behaviour, public PhysicsStepListener {
   float shiftPowerLevel = 100;  // the boost reserve, 0..100
 
   // --- settings ---
+  std::string displayName;  // the car's name as the game shows it to the player
   bool automaticGearbox = true;  // false: the driver shifts with ShiftUp / ShiftDown
   std::vector<Ref<Transform>> cameraViewpoints;
   Ref<Transform> wheelFrontLeft;

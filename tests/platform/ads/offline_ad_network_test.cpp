@@ -279,5 +279,35 @@ TEST_F(OfflineAdNetworkTest, ABannerIsDrawnOnlyWhileLoadedAndShown) {
   EXPECT_TRUE(network->DrawnBanners().empty());
 }
 
+// The house ads take turns: each interstitial that comes up shows the next poster, the same ad
+// shown again included, and each banner made the next line, both round and round.
+TEST_F(OfflineAdNetworkTest, HouseAdsTakeTurns) {
+  OfflineAdSettings s;
+  s.houseAds.posters = {{"A", "a", "", PosterArt::Car, {}, ""}, {"B", "b", "", PosterArt::Road, {}, ""},
+                        {"C", "c", "", PosterArt::Kart, {}, ""}};
+  s.houseAds.banners = {"one", "two"};
+  network = &OfflineAdNetwork::Install(engine, s);
+  std::vector<int> posters;
+  auto reused = network->NewInterstitial("unit-i");
+  for (int i = 0; i < 4; ++i) {
+    auto fresh = network->NewInterstitial("unit-i");
+    InterstitialAd& ad = i % 2 ? *reused : *fresh;  // a new one, then the same one again
+    ad.Load({});
+    Steps(11);
+    ad.Show();
+    ASSERT_TRUE(network->FullScreenAd());
+    posters.push_back(network->FullScreenAd()->houseAd);
+    network->CloseFullScreen();
+  }
+  EXPECT_EQ(posters, (std::vector<int>{0, 1, 2, 0}));
+  std::vector<int> lines;
+  for (int i = 0; i < 3; ++i) {
+    auto banner = network->NewBanner("unit-b", BannerDimensions{}, BannerPlacement::Top);
+    lines.push_back(network->Statuses().back().houseAd);
+  }
+  EXPECT_EQ(lines, (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(network->RewardedVideo() ? network->Statuses().back().houseAd : 0, -1) << "the video shows no poster";
+}
+
 }  // namespace
 }  // namespace tarmac

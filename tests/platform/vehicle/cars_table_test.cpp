@@ -7,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/cars_table.h"
 #include "platform/audio/audio_mixer.h"
@@ -32,6 +34,20 @@ nlohmann::json ControllerSettings(const std::string& path) {
   for (auto& c : j["components"])
     if (c["type"] == "VehicleController") return c;
   return nullptr;
+}
+
+// The names the garage's card shows, car by car, from the home scene's stats panel.
+std::vector<std::string> GarageNames() {
+  std::ifstream in(std::string(TARMAC_SOURCE_DIR) + "/content/scenes/home.json");
+  const nlohmann::json home = nlohmann::json::parse(in);
+  std::vector<std::string> names;
+  for (const auto& object : home.at("objects")) {
+    if (!object.contains("components")) continue;
+    for (const auto& c : object.at("components"))
+      if (c.at("type") == "CarStatsPanel")
+        for (const auto& car : c.at("cars")) names.push_back(car.at("name").get<std::string>());
+  }
+  return names;
 }
 
 class EveryCarTemplate : public ::testing::TestWithParam<int> {};
@@ -133,11 +149,13 @@ TEST(CarTemplate, BadFilesAreRefusedNamingWhereAndLeaveNothing) {
 TEST(CarsTable, EachCarIsQuickerAndFasterThanTheOneBefore) {
   std::vector<CarFigures> figures;
   for (int i = 0; i < kCarCount; ++i) figures.push_back(MeasureCar(CarPath(i)));
+  const std::vector<std::string> garage = GarageNames();
+  ASSERT_EQ(garage.size(), static_cast<std::size_t>(kCarCount));
   EXPECT_NEAR(figures.front().zeroToHundred, 9, 0.8);
   EXPECT_NEAR(figures.back().zeroToHundred, 4, 0.5);
   for (int i = 0; i < kCarCount; ++i) {
     const CarFigures& f = figures[static_cast<std::size_t>(i)];
-    EXPECT_EQ(f.name, "Car " + std::to_string(i));
+    EXPECT_EQ(f.name, garage[static_cast<std::size_t>(i)]) << "the table names a car as the garage shows it";
     ASSERT_GT(f.zeroToHundred, 0) << f.name << " never reached 100 km/h";
     EXPECT_GT(f.brakingDistance, 20) << f.name;
     EXPECT_LT(f.brakingDistance, 45) << f.name;
@@ -156,7 +174,7 @@ TEST(CarsTable, PrintsOneLinePerCarWithTheGearsItUsed) {
   EXPECT_EQ(err.str(), "");
   std::string table = out.str();
   EXPECT_EQ(table.rfind("car", 0), 0u) << table;
-  EXPECT_NE(table.find("Car 0"), std::string::npos) << table;
+  EXPECT_NE(table.find(GarageNames().at(0) + " "), std::string::npos) << "the garage's name: " << table;
   EXPECT_NE(table.find(" 1 2 3 4 5"), std::string::npos) << table;
 }
 
