@@ -97,7 +97,7 @@ void Car_Select::ApplyBuyPanelRule(int k) {
   vehicle_cost->text = std::to_string(Car_prefabs[static_cast<std::size_t>(k)].price);
 }
 
-void Car_Select::ShowShortfall(int coins) {
+void Car_Select::ShowShortfall(long long coins) {
   if (notEnoughText) notEnoughText->text = "Need " + std::to_string(coins) + " more coin" + (coins == 1 ? "" : "s");
   if (notEnoughPanel) notEnoughPanel->SetActive(true);
   noticeLeft = noticeSeconds;
@@ -145,7 +145,9 @@ void Car_Select::Buy_Vehicle() {
                                   ": a car cannot cost less than nothing");
   }
   const int b = prefs.GetInt(progress::kTotalCoin);
-  if (b < p) return ShowShortfall(p - b);  // a balance equal to the price pays
+  // A balance equal to the price pays. The shortfall is counted wide: a stored balance below zero
+  // (a damaged store) would overflow an int.
+  if (b < p) return ShowShortfall(static_cast<long long>(p) - b);
   HideNotice();
   Buy_Panel->SetActive(false);
   prefs.SetInt(progress::kTotalCoin, b - p);

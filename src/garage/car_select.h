@@ -59,7 +59,7 @@ class Car_Select : public Behaviour {
 
  private:
   void ApplyBuyPanelRule(int k);
-  void ShowShortfall(int coins);
+  void ShowShortfall(long long coins);
   void HideNotice();
   void ShowCar(int previous, int k);
   void Orbit();
