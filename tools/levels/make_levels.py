@@ -420,7 +420,7 @@ def level(index, course):
 
     # The controls are the controls hint's to name, for the device in use; the note is the course's.
     body = (f"Road length {length / 1000:.2f} km. Follow the road to the finish gantry. "
-            "Leaving the course ends the race.")
+            "Water or a drop over a guard rail ends the race; BACK TO ROAD puts you back on it.")
     objects.extend(race_ui.race_objects(title, body))
     if ads_ui:
         objects.extend(ads_ui.ads_controller_objects())
