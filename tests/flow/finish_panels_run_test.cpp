@@ -22,11 +22,7 @@ using nlohmann::json;
 const std::string kPanel = "Finish Canvas/Finish Panel";
 
 const json& Fields(const json& dump, const std::string& path, const std::string& type) {
-  const json* o = testing::FindObject(dump, path);
-  if (!o) throw std::runtime_error("no " + path + " in frame " + dump["frame"].dump());
-  for (const json& c : (*o)["components"])
-    if (c["type"] == type) return c["fields"];
-  throw std::runtime_error(path + " has no " + type);
+  return testing::ComponentFields(dump, path, type);
 }
 
 // Shown on the screen: the object and every one above it active.

@@ -15,11 +15,7 @@ namespace {
 using nlohmann::json;
 
 const json& Fields(const json& dump, const std::string& path, const std::string& type) {
-  const json* o = testing::FindObject(dump, path);
-  if (!o) throw std::runtime_error("no " + path + " in frame " + dump["frame"].dump());
-  for (const json& c : (*o)["components"])
-    if (c["type"] == type) return c["fields"];
-  throw std::runtime_error(path + " has no " + type);
+  return testing::ComponentFields(dump, path, type);
 }
 
 double Distance(const json& a, const json& b) {

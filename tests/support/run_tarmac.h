@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ inline const nlohmann::json* FindObject(const nlohmann::json& dump, const std::s
 }
 
 // Options that keep a run away from the player's own progress and on the game's build list.
+// The reflected fields of the component of `type` on the object at `path` in a dump frame; throws
+// naming what is missing.
+inline const nlohmann::json& ComponentFields(const nlohmann::json& dump, const std::string& path,
+                                             const std::string& type) {
+  const nlohmann::json* o = FindObject(dump, path);
+  if (!o) throw std::runtime_error("no " + path + " in frame " + dump["frame"].dump());
+  for (const nlohmann::json& c : (*o)["components"])
+    if (c["type"] == type) return c["fields"];
+  throw std::runtime_error(path + " has no " + type);
+}
+
 inline std::string IsolatedRun(const TempDir& dir) {
   return " --data-dir " + dir.Path("data") + " --build " + std::string(TARMAC_SOURCE_DIR) + "/content/build.json";
 }
