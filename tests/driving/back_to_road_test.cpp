@@ -111,34 +111,32 @@ TEST_F(BackToRoadTest, WaitingAtTheStartIsNotBeingStuck) {
   EXPECT_FALSE(ButtonShown());
 }
 
+// While the way back is not offered, neither the button's handler nor the key moves the car:
+// on the road it is no short cut, and once the finish has put the race UI away it is not
+// offered at all, off the road or not.
 TEST_F(BackToRoadTest, RefusedWhileNotOfferedSoItIsNoShortCut) {
-  Place(5, 3, 0, 0);
-  camera_->carScript->forwardThrottle = 0.6f;
-  Run(1);
-  ASSERT_TRUE(back_->onRoad);
-  ASSERT_FALSE(back_->offered);
-  const Vector3 before = CarPosition();
-  back_->PutCarOnRoad();
-  engine_.input.PressKey(back_->key);
-  Run(kDt);
-  EXPECT_EQ(back_->timesUsed, 0);
-  EXPECT_LT((CarPosition() - before).magnitude(), 1.0f) << "the car went on from where it was";
-}
-
-// After the finish has put the race UI away, the way back is not offered: neither the hidden
-// button nor the key moves the car from where the finish found it.
-TEST_F(BackToRoadTest, NotOfferedOnceTheRaceUiIsPutAway) {
-  back_->button->transform().parent()->gameObject().SetActive(false);
-  Place(5, 3, 15, 90);
-  camera_->carScript->forwardThrottle = 0.6f;
-  Run(1.5f);
-  ASSERT_FALSE(back_->onRoad);
-  EXPECT_FALSE(back_->offered);
-  const Vector3 before = CarPosition();
-  engine_.input.PressKey(back_->key);
-  Run(kDt);
-  EXPECT_EQ(back_->timesUsed, 0);
-  EXPECT_LT((CarPosition() - before).magnitude(), 1.0f);
+  struct Case {
+    const char* name;
+    float aside;        // m beside the road's centre line
+    bool raceUiHidden;  // as the finish leaves it
+    bool onRoad;
+  };
+  const Case cases[] = {{"on the road", 0, false, true}, {"off the road after the finish", 15, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    back_->button->transform().parent()->gameObject().SetActive(!c.raceUiHidden);
+    Place(5, 3, c.aside, c.aside == 0 ? 0 : 90);
+    camera_->carScript->forwardThrottle = 0.6f;
+    Run(1.5f);
+    ASSERT_EQ(back_->onRoad, c.onRoad);
+    ASSERT_FALSE(back_->offered);
+    const Vector3 before = CarPosition();
+    back_->PutCarOnRoad();
+    engine_.input.PressKey(back_->key);
+    Run(kDt);
+    EXPECT_EQ(back_->timesUsed, 0);
+    EXPECT_LT((CarPosition() - before).magnitude(), 1.0f) << "the car went on from where it was";
+  }
 }
 
 // Through the button's binding and through the key, from the grass beside the road: the car
