@@ -9,6 +9,8 @@ class Light : public Behaviour {
  public:
   Color color = Color::white();
   float intensity = 1;
+  // Switches on the scene's lamps (PointLight): street lamps and headlamps after dark.
+  bool lampsLit = false;
 
   // Shared by every scene, as the sky's light is; the dump lists it as "Light.ambientLight".
   static Color ambientLight;
