@@ -326,7 +326,7 @@ void Renderer::RenderCamera(Camera& camera) {
     glUniform3f(s.lightDirection, 0, 0, -1);
     glUniform3f(s.lightColor, 0, 0, 0);
   }
-  const Color& amb = Light::ambientLight;
+  const Color amb = Light::ambientLight * (light ? light->ambientScale : 1.0f);
   glUniform3f(s.ambient, amb.r, amb.g, amb.b);
   ApplyFog(engine_, s);
   {
