@@ -12,7 +12,7 @@ course as first drawn while the later courses grow longer and harder."""
 
 COURSES = [
     dict(name="Meadow Run", theme="meadow", seed=2,
-         pieces=[("S", 40), ("L", 25, 160), ("R", 50, 160), ("S", 120), ("L", 70, 140), ("S", 90), ("R", 35, 220), ("S", 120)],
+         pieces=[("S", 110), ("R", 50, 160), ("S", 120), ("L", 70, 140), ("S", 90), ("R", 35, 220), ("S", 120)],
          heights=[(0, 0.15), (300, 0.15), (420, 2.5), (560, 2.5), (700, 0.15)],
          lakes=[(260, -1, 28)], bridges=[],
          extra=[("L", 40, 180), ("S", 90)],
