@@ -31,7 +31,7 @@ THEMES = {
         ground="snow.png", road="asphalt_snow.png", kerb="kerb_snow.png", sky="sky_snow.png",
         atlas="scenery_snow.png",
         hill_colour=(0.95, 0.97, 1, 1), water_colour=(0.7, 0.82, 0.92, 1),
-        sun_colour=(0.9, 0.94, 1, 1), sun_intensity=0.8, sun_pitch=24, ambient_scale=1.15,
+        sun_colour=(0.9, 0.94, 1, 1), sun_intensity=0.75, sun_pitch=30, ambient_scale=1.4,
         fog_colour=(0.84, 0.87, 0.92, 1), fog_start=40, fog_end=520, background=(0.84, 0.87, 0.92, 1),
         scenery=[("tree_pine", 1.8, (0.9, 1.6), 8), ("rock", 1.2, (0.7, 1.8), 1)],
         density=6.0, lamps=False),
