@@ -106,7 +106,10 @@ TEST_P(LevelRoadsTest, RoadMeshesHoldNumbersAndTrianglesWithArea) {
     const auto& tri = mesh.triangles();
     for (std::size_t k = 0; k + 2 < tri.size(); k += 3) {
       const Vector3 a = v[tri[k]], b = v[tri[k + 1]], c = v[tri[k + 2]];
-      EXPECT_GT(Vector3::Cross(b - a, c - a).magnitude(), 1e-5f) << mesh.name << " triangle " << k / 3;
+      EXPECT_GT(Vector3::Cross(b - a, c - a).magnitude(), 1e-5f)
+          << mesh.name << " triangle " << k / 3 << ": vertices " << tri[k] << ", " << tri[k + 1] << ", " << tri[k + 2]
+          << " at (" << a.x << ", " << a.y << ", " << a.z << "), (" << b.x << ", " << b.y << ", " << b.z << "), (" << c.x
+          << ", " << c.y << ", " << c.z << ")";
     }
   }
 }

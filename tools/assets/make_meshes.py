@@ -1,7 +1,7 @@
 """Writes the meshes of the race levels into content/meshes/: the road pieces that the lofter
 lays along a spline (asphalt, kerbs, guard rails; each 4 long along +z with the road surface on
 the z axis at y = 0) and the world around the road (ground, hills, sky dome, trees, rocks,
-buildings, bridge pillars, marker posts). Deterministic."""
+buildings, cacti, rock spires, street lamps, bridge pillars, marker posts). Deterministic."""
 import math
 import os
 import random
@@ -204,6 +204,46 @@ def rock():
     return m
 
 
+def cactus():
+    """A branching cactus about 4 high: a ribbed trunk and two arms that turn up, in the leaves region."""
+    m = MeshBuilder()
+    ring_solid(m, [(0.32, 0.0, 0.0), (0.34, 2.8, 0.7), (0.26, 3.7, 0.95), (0.0, 3.9, 1.0)], 8, LEAVES)
+    for side, low, high in ((1, 1.3, 2.6), (-1, 1.8, 3.0)):
+        # The arm out from the trunk, then its upright part.
+        x0, x1 = side * 0.25, side * 0.95
+        box(m, ((x0 + x1) / 2, low - 0.18, 0.0), (abs(x1 - x0), 0.36, 0.36), (LEAVES[0], 0.3, LEAVES[1], 0.5))
+        arm = MeshBuilder()
+        ring_solid(arm, [(0.2, 0.0, 0.3), (0.2, high - low, 0.8), (0.0, high - low + 0.2, 0.9)], 6, LEAVES)
+        m.append(arm, (x1, low - 0.18, 0.0))
+    return m
+
+
+def rock_spire():
+    """A tall, leaning column of rock about 7 high, as wind leaves in a canyon."""
+    m = MeshBuilder()
+    rng = random.Random(23)
+    rings = [(0.0, -0.3, 0.0), (1.8, 0.0, 0.1), (1.5, 1.5, 0.3), (1.1, 3.2, 0.5), (1.3, 4.6, 0.65), (1.0, 6.0, 0.85),
+             (0.5, 6.9, 0.95), (0.0, 7.1, 1.0)]
+    ring_solid(m, rings, 7, ROCK, twist=0.25, rng=rng, jitter=0.18)
+    return m
+
+
+def lamp_post():
+    """A street lamp's post 6 high with an arm reaching 1.6 toward -x (over the road when the lamp
+    stands on the road's right); the glowing head is lamp_head.obj."""
+    m = MeshBuilder()
+    box(m, (0.0, 0.0, 0.0), (0.18, 6.0, 0.18), (ROCK[0], 0.0, ROCK[1], 0.3))
+    box(m, (-0.8, 5.85, 0.0), (1.7, 0.12, 0.12), (ROCK[0], 0.0, ROCK[1], 0.3))
+    return m
+
+
+def lamp_head():
+    """The lamp at the end of a post's arm: drawn unlit in the lamp's colour."""
+    m = MeshBuilder()
+    box(m, (-1.55, 5.62, 0.0), (0.6, 0.24, 0.32), (0.0, 0.0, 1.0, 1.0))
+    return m
+
+
 def building():
     """4 x 6 floor plan, 6 high: walls with windows and a darker flat roof."""
     m = MeshBuilder()
@@ -330,6 +370,10 @@ def main():
         "tree_broadleaf.obj": (tree_broadleaf, "A broadleaf tree about 6 high, mapped into the scenery atlas."),
         "tree_pine.obj": (tree_pine, "A pine about 6 high, mapped into the scenery atlas."),
         "rock.obj": (rock, "A rock about 1.2 high, mapped into the scenery atlas."),
+        "cactus.obj": (cactus, "A branching cactus about 4 high, mapped into the scenery atlas."),
+        "rock_spire.obj": (rock_spire, "A column of rock about 7 high, mapped into the scenery atlas."),
+        "lamp_post.obj": (lamp_post, "A street lamp's post, 6 high, its arm reaching toward -x."),
+        "lamp_head.obj": (lamp_head, "The head of a street lamp, at the end of the post's arm."),
         "building.obj": (building, "A small building, 6 x 4 and 6 high, mapped into the scenery atlas."),
         "pillar.obj": (pillar, "A bridge pillar of height 1, scaled to the deck."),
         "marker_post.obj": (marker_post, "A striped marker post beside the road."),

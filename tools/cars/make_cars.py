@@ -88,6 +88,16 @@ def body_parts(car):
     }]
 
 
+def headlamp_beam(car):
+    """Where the headlights light the road ahead: a lamp that shines only where the level has
+    its lamps switched on (at dusk)."""
+    return {
+        "name": "Headlamp Beam",
+        "position": rounded((0, 1.5, car.body.length / 2 + 7)),
+        "components": [{"type": "PointLight", "color": rgba(HEADLIGHT), "intensity": 2.0, "range": 16}],
+    }
+
+
 def rim_name(car):
     return "wheel_rim_%d.obj" % RIM_SPOKES[car.index % len(RIM_SPOKES)]
 
@@ -232,7 +242,7 @@ def template(car):
             },
             vehicle_controller(car),
         ] + sound_behaviours(car),
-        "children": body_parts(car) + [wheels(car), camera_views(car), sound_sources()],
+        "children": body_parts(car) + [headlamp_beam(car), wheels(car), camera_views(car), sound_sources()],
     }
 
 

@@ -10,6 +10,8 @@ import tempfile
 from png_shrink import read_png, write_small
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "tools", "levels"))
+from courses import COURSES  # noqa: E402
 SHOTS = os.path.join(ROOT, "docs", "levels")
 BEGIN, END = "<!-- levels table: begin (scripts/shots) -->", "<!-- levels table: end -->"
 DT = 1 / 60
@@ -96,10 +98,11 @@ def main():
             shot_path = os.path.join(SHOTS, shot)
             write_small(shot_path, *read_png(shot_path))
             timing = f"{time:.1f} s" if time is not None else "not reached"
-            rows.append(f"| {index} | {title} | {length / 1000:.2f} km | {timing} | ![{title}](docs/levels/{shot}) |")
+            look = COURSES[index - 2]["theme"]
+            rows.append(f"| {index} | {title} | {look} | {length / 1000:.2f} km | {timing} | ![{title}](docs/levels/{shot}) |")
             print(rows[-1], flush=True)
-    table = ["| build index | level | road | autopilot to the finish | from the chase camera |",
-             "| --- | --- | --- | --- | --- |"] + rows
+    table = ["| build index | level | look | road | autopilot to the finish | from the chase camera |",
+             "| --- | --- | --- | --- | --- | --- |"] + rows
     readme = os.path.join(ROOT, "README.md")
     text = open(readme).read()
     if BEGIN not in text or END not in text:

@@ -2,7 +2,8 @@
 in courses.py: the road as a spline with its lofting groups (asphalt, kerbs, embankment, guard
 rails where a fall would be unfair), the start point, the finish, water and the game-over
 volumes around the course, scenery placed beside the road, hills, the sky, the light, the chase
-camera with the player's car list and the race interface."""
+camera with the player's car list and the race interface. Each course's theme (themes.py)
+gives its ground, road surface, kerbs, sky, sun, fog, scenery and, at dusk, street lamps."""
 import json
 import math
 import os
@@ -18,6 +19,7 @@ import bend_signs  # noqa: E402
 import race_ui  # noqa: E402
 from road_curve import Centreline  # noqa: E402
 from scenery_placer import Placer, embankment_reach  # noqa: E402
+from themes import LAMP_COLOUR, LAMP_SPACING, THEMES  # noqa: E402
 
 try:  # the finish sequence's objects, when that generator is present
     from finish_ui import finish_objects, race_timer_fields  # noqa: E402
@@ -77,8 +79,8 @@ def intervals(line, predicate, step=4.0, pad=16.0, merge=24.0):
     return out
 
 
-def lofting_group(target, segment, start=0.0, end=1.0, collider=True):
-    g = {"MeshFilter": target, "SegmentMesh": MESH + segment, "SmoothNormals": True, "WeldingDistance": 0.05,
+def lofting_group(target, segment, start=0.0, end=1.0, collider=True, weld=0.05):
+    g = {"MeshFilter": target, "SegmentMesh": MESH + segment, "SmoothNormals": True, "WeldingDistance": weld,
          "StartPosition": round(start, 5), "EndPosition": round(end, 5)}
     if collider:
         g["MeshCollider"] = target
@@ -92,10 +94,10 @@ def road_child(name, texture, colour=(1, 1, 1, 1), collider=True):
     return {"name": name, "components": comps}
 
 
-def build_road(nodes, line, rails, bridges):
+def build_road(nodes, line, rails, bridges, look):
     length = line.length
     groups = [lofting_group("Road", "road_asphalt.obj"), lofting_group("Road/Kerbs", "road_kerbs.obj")]
-    children = [road_child("Kerbs", "kerb.png")]
+    children = [road_child("Kerbs", look["kerb"])]
     # The embankment everywhere but over the water, where the deck is the road's underside. The
     # embankment is solid: its shoulder leads a car that left the road back up onto it.
     cuts = sorted(bridges)
@@ -107,8 +109,10 @@ def build_road(nodes, line, rails, bridges):
         s0 = b
     for i, (a, b) in enumerate(pieces):
         name = f"Embankment {i + 1}"
-        groups.append(lofting_group(f"Road/{name}", "road_embankment.obj", a / length, b / length))
-        children.append(road_child(name, "grass.png"))
+        # The inside of a tight bend on a high stretch squeezes the embankment's foot: a weld as wide
+        # as the road's would join two corners of one triangle there.
+        groups.append(lofting_group(f"Road/{name}", "road_embankment.obj", a / length, b / length, weld=0.01))
+        children.append(road_child(name, look["ground"]))
     for i, (a, b) in enumerate(cuts):
         name = f"Deck {i + 1}"
         groups.append(lofting_group(f"Road/{name}", "road_deck.obj", a / length, b / length))
@@ -123,7 +127,7 @@ def build_road(nodes, line, rails, bridges):
               "QuadraticSmooth": False, "Nodes": [f"Road/Node {i}" for i in range(len(nodes))], "LoftingGroups": groups,
               "WaypointsModule": {"Enabled": True, "WaypointsNumber": 100, "Loop": False}}
     return {"name": "Road", "components": [former, {"type": "MeshFilter"}, {"type": "MeshCollider"},
-                                           {"type": "MeshRenderer", "color": [1, 1, 1, 1], "texture": TEX + "asphalt.png",
+                                           {"type": "MeshRenderer", "color": [1, 1, 1, 1], "texture": TEX + look["road"],
                                             "lit": True}],
             "children": children}
 
@@ -194,7 +198,7 @@ def car_list():
     return ["@../cars/" + f for f in cars]
 
 
-def water_and_volumes(course, line, placer_keep_out):
+def water_and_volumes(course, line, placer_keep_out, water_colour):
     """Ponds beside the road and rivers under its bridges, each with a game-over volume, and
     volumes on the ground beyond the guard rails of raised stretches."""
     objects, volumes = [], []
@@ -209,7 +213,7 @@ def water_and_volumes(course, line, placer_keep_out):
                 break
             radius *= 0.85
         objects.append(mesh_object(f"Pond {k + 1}", MESH + "pond.obj", TEX + "water.png", (x, 0.06, z),
-                                   scale=(radius, 1, radius), colour=(0.85, 0.95, 1, 1)))
+                                   scale=(radius, 1, radius), colour=water_colour))
         side_len = radius * 1.35
         volumes.append(((x, 0.2, z), (side_len, 1.2, side_len), 0.0))
         placer_keep_out.append((x, z, radius + 2))
@@ -233,7 +237,7 @@ def water_and_volumes(course, line, placer_keep_out):
         centre_off = (reach[1] - reach[-1]) / 2
         cx, cz = pos[0] + hz * centre_off, pos[2] - hx * centre_off
         objects.append(mesh_object(f"River {k + 1}", "@plane", TEX + "water.png", (cx, 0.06, cz), (0, yaw, 0),
-                                   (length / 10, 1, width / 10), colour=(0.85, 0.95, 1, 1)))
+                                   (length / 10, 1, width / 10), colour=water_colour))
         volumes.append(((cx, 0.2, cz), (length, 1.2, width), yaw))
         for t in range(int(length // 10) + 1):
             off = -length / 2 + t * 10
@@ -308,7 +312,26 @@ def lift_dips(nodes, floor=0.05):
     raise SystemExit(f"the road's curve stays below {floor} near {low}")
 
 
+def street_lamps(placer, on_rails, atlas):
+    """Lamp posts beside the road, each with its glowing head and the lamp that lights the road
+    under it; the scenery placed after them keeps clear of them."""
+    lamps = []
+    for k, (x, y, z, yaw) in enumerate(placer.lamp_posts(on_rails, LAMP_SPACING)):
+        placer.placed.add(x, z, 1.0)
+        post = mesh_object(f"Street Lamp {k + 1}", MESH + "lamp_post.obj", TEX + atlas, (x, y, z), (0, yaw, 0),
+                           colour=(0.55, 0.56, 0.6, 1), layer=SCENERY_LAYER,
+                           collider={"type": "BoxCollider", "center": [0, 3, 0], "size": [0.3, 6, 0.3]})
+        post["children"] = [mesh_object("Head", MESH + "lamp_head.obj", None, (0, 0, 0), colour=LAMP_COLOUR, lit=False),
+                            # Just under the head, at the end of the arm over the road.
+                            {"name": "Lamp", "position": [-1.55, 5.4, 0],
+                             "components": [{"type": "PointLight", "color": list(LAMP_COLOUR), "intensity": 2.2,
+                                             "range": 20}]}]
+        lamps.append(post)
+    return {"name": "Street Lamps", "children": lamps}
+
+
 def level(index, course):
+    look = THEMES[course["theme"]]
     course = expanded(course)
     nodes, line = lift_dips(course_nodes(course))
     near = crossings(line)
@@ -324,7 +347,7 @@ def level(index, course):
     rails = intervals(line, raised)
     bridges = [tuple(b) for b in course["bridges"]]
     keep_out = []
-    placer_objects, volumes = water_and_volumes(course, line, keep_out)
+    placer_objects, volumes = water_and_volumes(course, line, keep_out, look["water_colour"])
     placer = Placer(line, course["seed"], keep_out)
     volumes += raised_ground_volumes(line, rails, bridges, placer)
 
@@ -340,18 +363,23 @@ def level(index, course):
     centre = ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2)
     spread = max(max(xs) - min(xs), max(zs) - min(zs)) / 2 + 150
 
-    objects.append({"name": "Sun", "rotation": [48, -35 + 20 * (index % 3), 0],
-                    "components": [{"type": "Light", "intensity": 1.05, "color": [1, 0.97, 0.9, 1]}]})
-    objects.append({"name": "Atmosphere", "components": [{"type": "Fog", "color": [0.75, 0.84, 0.93, 1],
-                                                          "startDistance": 120, "endDistance": 1100}]})
-    objects.append(mesh_object("Sky", MESH + "sky_dome.obj", TEX + "sky.png", (centre[0], -40, centre[1]),
+    sun = {"type": "Light", "intensity": look["sun_intensity"], "color": list(look["sun_colour"])}
+    if look["ambient_scale"] != 1:
+        sun["ambientScale"] = look["ambient_scale"]
+    if look["lamps"]:
+        sun["lampsLit"] = True
+    objects.append({"name": "Sun", "rotation": [look["sun_pitch"], -35 + 20 * (index % 3), 0], "components": [sun]})
+    objects.append({"name": "Atmosphere", "components": [{"type": "Fog", "color": list(look["fog_colour"]),
+                                                          "startDistance": look["fog_start"],
+                                                          "endDistance": look["fog_end"]}]})
+    objects.append(mesh_object("Sky", MESH + "sky_dome.obj", TEX + look["sky"], (centre[0], -40, centre[1]),
                                scale=(1400, 700, 1400), lit=False))
-    ground = mesh_object("Ground", MESH + "ground.obj", TEX + "grass.png", (centre[0], 0, centre[1]),
+    ground = mesh_object("Ground", MESH + "ground.obj", TEX + look["ground"], (centre[0], 0, centre[1]),
                          scale=(max(1.0, spread * 2.4 / 1200), 1, max(1.0, spread * 2.4 / 1200)))
     ground["children"] = [{"name": "Collider", "position": [0, -0.5, 0],
                            "components": [{"type": "BoxCollider", "size": [1200, 1, 1200]}]}]
     objects.append(ground)
-    objects.append(build_road(nodes, line, rails, bridges))
+    objects.append(build_road(nodes, line, rails, bridges, look))
     objects.append({"name": "StartPoint", "position": r3((start_pos[0], start_pos[1] + 0.4, start_pos[2])),
                     "rotation": [0, round(start_yaw, 2), 0]})
     cam_back = 8
@@ -360,7 +388,7 @@ def level(index, course):
                                     start_pos[2] - math.cos(math.radians(start_yaw)) * cam_back)),
                     "rotation": [15, round(start_yaw, 2), 0],
                     "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.5, "farClipPlane": 2600,
-                                    "backgroundColor": [0.72, 0.82, 0.92, 1]},
+                                    "backgroundColor": list(look["background"])},
                                    *race_ui.camera_components(car_list(), 1 << SCENERY_LAYER),
                                    race_ui.back_to_road("Road", ["Road", "Road/Kerbs"]),
                                    {"type": "Autopilot", "road": "Road"}]})
@@ -389,7 +417,7 @@ def level(index, course):
             pos, (hx, hz), _ = line.at(s)
             for side in (-1, 1):
                 x, z = pos[0] + hz * side * 3.2, pos[2] - hx * side * 3.2
-                pillars.append(mesh_object(f"Pillar {len(pillars) + 1}", MESH + "pillar.obj", TEX + "scenery.png",
+                pillars.append(mesh_object(f"Pillar {len(pillars) + 1}", MESH + "pillar.obj", TEX + look["atlas"],
                                            (x, -0.5, z), (0, math.degrees(math.atan2(hx, hz)), 0),
                                            (1, pos[1] - 0.2, 1), colour=(0.8, 0.8, 0.82, 1), layer=SCENERY_LAYER))
             s += 14
@@ -399,14 +427,19 @@ def level(index, course):
     objects.append(bend_sign_objects(line, placer, bridges))
 
     on_rails = lambda s: any(a <= s <= b for a, b in rails)  # noqa: E731
+    if look["lamps"]:
+        objects.append(street_lamps(placer, on_rails, look["atlas"]))
     scenery = []
-    for k, (mesh, x, z, yaw, scale, radius) in enumerate(placer.scenery(course["theme"], START_DISTANCE + 30, finish_s)):
+    for k, (mesh, x, z, yaw, scale, radius) in enumerate(placer.scenery(look["scenery"], look["density"],
+                                                                        START_DISTANCE + 30, finish_s)):
         collider = {"type": "BoxCollider", "center": [0, 1.5, 0], "size": [0.7, 3, 0.7]}
         if mesh == "building":
             collider = {"type": "BoxCollider", "center": [0, 3, 0], "size": [6, 6, 4]}
         elif mesh == "rock":
             collider = {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1.6, 1, 1.6]}
-        scenery.append(mesh_object(f"{mesh.replace('_', ' ').title()} {k + 1}", MESH + mesh + ".obj", TEX + "scenery.png",
+        elif mesh == "rock_spire":
+            collider = {"type": "BoxCollider", "center": [0, 3.5, 0], "size": [2.4, 7, 2.4]}
+        scenery.append(mesh_object(f"{mesh.replace('_', ' ').title()} {k + 1}", MESH + mesh + ".obj", TEX + look["atlas"],
                                    (x, -0.05, z), (0, yaw, 0), (scale, scale, scale), layer=SCENERY_LAYER,
                                    collider=collider))
     for k, (x, y, z) in enumerate(placer.marker_posts(on_rails)):
@@ -414,8 +447,8 @@ def level(index, course):
     objects.append({"name": "Scenery", "children": scenery})
     hills = []
     for k, (x, z, radius, height) in enumerate(placer.hills(10, centre, spread)):
-        hills.append(mesh_object(f"Hill {k + 1}", MESH + "hill.obj", TEX + "grass.png", (x, 0, z),
-                                 scale=(radius, height, radius), colour=(0.9, 0.95, 0.9, 1)))
+        hills.append(mesh_object(f"Hill {k + 1}", MESH + "hill.obj", TEX + look["ground"], (x, 0, z),
+                                 scale=(radius, height, radius), colour=look["hill_colour"]))
     objects.append({"name": "Hills", "children": hills})
 
     # The controls are the controls hint's to name, for the device in use; the note is the course's.

@@ -23,16 +23,6 @@ def embankment_reach(height):
             break
     return reach
 
-THEMES = {
-    # kind: (mesh, radius, scale range, weight)
-    "meadow": [("tree_broadleaf", 2.2, (0.8, 1.3), 5), ("tree_pine", 1.8, (0.8, 1.2), 1), ("rock", 1.2, (0.6, 1.6), 2)],
-    "forest": [("tree_pine", 1.8, (0.9, 1.5), 7), ("tree_broadleaf", 2.2, (0.8, 1.2), 2), ("rock", 1.2, (0.7, 1.8), 1)],
-    "farm": [("tree_broadleaf", 2.2, (0.9, 1.4), 4), ("building", 4.0, (0.9, 1.3), 2), ("rock", 1.2, (0.6, 1.2), 1)],
-    "rocky": [("rock", 1.2, (1.0, 3.2), 5), ("tree_pine", 1.8, (0.8, 1.3), 3), ("tree_broadleaf", 2.2, (0.8, 1.1), 1)],
-}
-DENSITY = {"meadow": 9.0, "forest": 6.0, "farm": 9.0, "rocky": 8.0}
-
-
 class Placer:
     def __init__(self, line, seed, keep_out):
         """`line` is the road's Centreline; `keep_out` lists (x, z, radius) discs to avoid."""
@@ -64,11 +54,10 @@ class Placer:
     def spot_ok(self, x, z, radius):
         return self.clear_of_road(x, z, radius) and self.clear_of_water(x, z, radius) and self.clear_of_others(x, z, radius)
 
-    def scenery(self, theme, start_clear, finish_clear):
-        """(mesh, x, z, yaw, scale, radius) beside the road, skipping the start and the finish."""
-        kinds = THEMES[theme]
+    def scenery(self, kinds, spacing, start_clear, finish_clear):
+        """(mesh, x, z, yaw, scale, radius) beside the road, skipping the start and the finish;
+        `kinds` are a theme's (mesh, radius, scale range, weight), tried every `spacing` or so."""
         weights = [k[3] for k in kinds]
-        spacing = DENSITY[theme]
         out = []
         s = 0.0
         while s < self.line.length:
@@ -103,6 +92,25 @@ class Placer:
                         if d > ROAD_EDGE + 1.2 and self.clear_of_water(x, z, 0.3):
                             out.append((x, pos[1] - 0.15, z))
             s += 20.0
+        return out
+
+    def lamp_posts(self, on_rails, spacing):
+        """(x, y, z, yaw) of street lamps every `spacing` along the road, on alternate sides, 2.6
+        beyond the kerb where the road runs on the ground; each turned so that its arm (toward
+        its -x) reaches over the road."""
+        out = []
+        s, side = 24.0, 1
+        while s < self.line.length - 24:
+            pos, (hx, hz), _ = self.line.at(s)
+            if not on_rails(s) and pos[1] < 0.6:
+                offset = ROAD_EDGE + 2.6
+                x, z = pos[0] + hz * side * offset, pos[2] - hx * side * offset
+                d, _ = self.road_clearance(x, z)
+                if d > ROAD_EDGE + 2.0 and self.clear_of_water(x, z, 0.5) and self.clear_of_others(x, z, 0.5):
+                    heading = math.degrees(math.atan2(hx, hz))
+                    out.append((x, pos[1] - 0.15, z, heading + (0 if side > 0 else 180)))
+            s += spacing
+            side = -side
         return out
 
     def hills(self, count, centre, spread):

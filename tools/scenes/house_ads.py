@@ -29,8 +29,9 @@ from kart_race import KARTS  # noqa: E402
 OUT = os.path.join(HERE, "..", "..", "content", "ads", "house_ads.json")
 FIRST_LEVEL = 2    # build index of level 1
 COIN_VALUE = 50    # what each coin item of the finish credits (CollectingAnimation::kCoinsPerItem)
-THEME_GROUND = {"meadow": [0.36, 0.62, 0.28, 1], "forest": [0.2, 0.45, 0.25, 1], "farm": [0.62, 0.58, 0.3, 1],
-                "rocky": [0.55, 0.53, 0.5, 1]}
+# The ground's colour on a poster of a course, by the course's look (tools/levels/themes.py).
+THEME_GROUND = {"meadow": [0.36, 0.62, 0.28, 1], "autumn": [0.7, 0.45, 0.2, 1], "desert": [0.84, 0.7, 0.48, 1],
+                "snow": [0.9, 0.93, 0.97, 1], "dusk": [0.22, 0.3, 0.28, 1]}
 
 
 def km(course):

@@ -14,6 +14,7 @@
 #include "platform/render/font.h"
 #include "platform/render/gl.h"
 #include "platform/render/light.h"
+#include "platform/render/point_light.h"
 #include "platform/render/line_geometry.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_cache.h"
@@ -325,9 +326,14 @@ void Renderer::RenderCamera(Camera& camera) {
     glUniform3f(s.lightDirection, 0, 0, -1);
     glUniform3f(s.lightColor, 0, 0, 0);
   }
-  const Color& amb = Light::ambientLight;
+  const Color amb = Light::ambientLight * (light ? light->ambientScale : 1.0f);
   glUniform3f(s.ambient, amb.r, amb.g, amb.b);
   ApplyFog(engine_, s);
+  {
+    // The lamps nearest the road ahead: a point some way in front of the camera.
+    const Transform& eye = camera.transform();
+    ApplyPointLights(LampsToDraw(engine_, light && light->lampsLit, eye.position() + eye.forward() * 15.0f), view, s);
+  }
   // Values the shader sees for arrays a mesh does not have.
   glVertexAttrib3f(kAttribNormal, 0, 0, 0);
   glVertexAttrib2f(kAttribUV, 0, 0);

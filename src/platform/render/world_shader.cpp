@@ -23,9 +23,11 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out float vDistance;
+out vec3 vViewPosition;
 void main() {
   vec4 p = iModelView * vec4(aPosition, 1.0);
   vDistance = length(p.xyz);
+  vViewPosition = p.xyz;
   float d = max(0.0, p.z - max(uCurve.z, 0.0));
   p.x += uCurve.x * d * d;
   p.y += uCurve.y * d * d;
@@ -43,6 +45,7 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in float vDistance;
+in vec3 vViewPosition;
 uniform sampler2D uTexture;
 uniform bool uLit;
 uniform vec3 uLightDirection;  // towards the light, in view space
@@ -51,6 +54,10 @@ uniform vec3 uAmbient;
 uniform float uAlphaCutoff;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // start and end distance; an empty range is no fog
+// Lamps in view space: xyz the position, w the range; their light falls to nothing at the range.
+uniform int uPointCount;
+uniform vec4 uPointPositions[8];
+uniform vec3 uPointColors[8];
 out vec4 fragColor;
 void main() {
   vec4 c = vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
@@ -58,7 +65,15 @@ void main() {
   if (uLit) {
     float len = length(vNormal);
     vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-    c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
+    vec3 light = uAmbient + uLightColor * max(dot(n, uLightDirection), 0.0);
+    for (int i = 0; i < 8; ++i) {
+      if (i >= uPointCount) break;
+      vec3 toLamp = uPointPositions[i].xyz - vViewPosition;
+      float dist = length(toLamp);
+      float fade = clamp(1.0 - dist / uPointPositions[i].w, 0.0, 1.0);
+      light += uPointColors[i] * (fade * fade) * max(dot(n, toLamp / max(dist, 0.001)), 0.0);
+    }
+    c.rgb *= light;
     if (uFogRange.y > uFogRange.x) {
       c.rgb = mix(c.rgb, uFogColor, clamp((vDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0));
     }
@@ -83,6 +98,9 @@ bool WorldShader::Build(std::string* error) {
   alphaCutoff = at("uAlphaCutoff");
   fogColor = at("uFogColor");
   fogRange = at("uFogRange");
+  pointCount = at("uPointCount");
+  pointPositions = at("uPointPositions");
+  pointColors = at("uPointColors");
   return true;
 }
 

@@ -52,12 +52,13 @@ struct LightCase {
   const char* name;
   Vector3 lightEuler;  // the light shines along its forward
   float brightness;    // expected factor on the material colour
+  float ambientScale = 1;
 };
 void PrintTo(const LightCase& c, std::ostream* os) { *os << c.name; }
 
 class LightingTest : public RenderTest, public ::testing::WithParamInterface<LightCase> {};
 
-TEST_P(LightingTest, FaceTowardsTheCameraGetsAmbientPlusTheLightFacingIt) {
+TEST_P(LightingTest, FaceTowardsTheCameraGetsTheScenesAmbientPlusTheLightFacingIt) {
   const Color saved = Light::ambientLight;
   Light::ambientLight = {0.2f, 0.2f, 0.2f, 1};
   AddCamera();
@@ -67,6 +68,7 @@ TEST_P(LightingTest, FaceTowardsTheCameraGetsAmbientPlusTheLightFacingIt) {
   sun->transform().SetEulerAngles(GetParam().lightEuler);
   Light* light = sun->AddComponent<Light>();
   light->intensity = 0.5f;
+  light->ambientScale = GetParam().ambientScale;
   Picture img = Capture();
   Light::ambientLight = saved;
   EXPECT_TRUE(Near(img.At(32, 24), grey * GetParam().brightness)) << GetParam().name;
@@ -76,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
     Directions, LightingTest,
     ::testing::Values(LightCase{"from behind the camera", {0, 0, 0}, 0.2f + 0.5f},
                       LightCase{"from behind the cube", {0, 180, 0}, 0.2f},
-                      LightCase{"at sixty degrees", {0, 60, 0}, 0.2f + 0.5f * 0.5f}),
+                      LightCase{"at sixty degrees", {0, 60, 0}, 0.2f + 0.5f * 0.5f},
+                      LightCase{"from behind with the ambient dimmed to a quarter", {0, 180, 0}, 0.05f, 0.25f},
+                      LightCase{"from behind the camera, ambient doubled", {0, 0, 0}, 0.4f + 0.5f, 2}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(RenderTest, UnlitIgnoresLightAndAmbient) {
