@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/error_text.h"
+
 namespace tarmac {
 
 void Log::Write(LogLevel level, std::string text) {
-  if (echo) std::fprintf(level == LogLevel::Error ? stderr : stdout, "%s%s\n", level == LogLevel::Error ? "error: " : "", text.c_str());
+  if (echo) std::fprintf(level == LogLevel::Error ? stderr : stdout, "%s%s\n", level == LogLevel::Error ? "error: " : "",
+                         OneLine(text).c_str());
   lines_.push_back({level, frame, std::move(text)});
 }
 
