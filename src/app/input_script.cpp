@@ -171,7 +171,7 @@ void InputScript::Apply(long frame, Engine& engine) const {
       } else if (a.kind == "axis") {
         if (!a.body.is_object()) throw ScriptError(where + ": axis takes an object of axis names and values");
         for (auto& [name, value] : a.body.items()) {
-          if (!value.is_number()) throw ScriptError(where + ": axis " + Quoted(name) + " needs a number");
+          if (!value.is_number()) throw ScriptError(where + ": axis '" + Quoted(name) + "' needs a number");
           engine.input.SetAxis(name, FloatFromJson(value, "axis." + Quoted(name)));
         }
       } else if (a.kind == "mouse") {

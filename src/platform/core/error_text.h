@@ -11,11 +11,11 @@ namespace tarmac {
 // How much of a name or value an error line quotes.
 inline constexpr std::size_t kQuoteLimit = 80;
 
-// `text` with control characters escaped (\n, \t, \x1b ...) and cut after about `limit` bytes,
-// the cut marked with "...". A cut never splits a UTF-8 character.
+// `text` with control characters and bytes that are not UTF-8 escaped (\n, \t, \x1b, \xff ...)
+// and cut after about `limit` bytes, the cut marked with "...". A cut never splits a character.
 std::string Quoted(std::string_view text, std::size_t limit = kQuoteLimit);
 
-// `text` with control characters escaped, nothing cut: a whole message made one line.
+// `text` escaped as Quoted does, nothing cut: a whole message made one line of UTF-8.
 std::string OneLine(std::string_view text);
 
 }  // namespace tarmac

@@ -71,6 +71,31 @@ long LeadingIndex(std::string_view& text) {
   return value;
 }
 
+// Whether `corner` is written "v", "v/t", "v//n" or "v/t/n" with whole numbers (a sign allowed);
+// "v/" and "v/t/" leave the missing index out as well.
+bool IsCornerForm(std::string_view corner) {
+  int part = 0;
+  bool digits = false, first = true;
+  for (std::size_t i = 0; i < corner.size(); ++i) {
+    const char c = corner[i];
+    if (c == '/') {
+      if (part == 0 && !digits) return false;
+      if (++part > 2) return false;
+      digits = false;
+      first = true;
+    } else if ((c == '+' || c == '-') && first) {
+      first = false;
+      if (i + 1 >= corner.size() || corner[i + 1] < '0' || corner[i + 1] > '9') return false;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      first = false;
+    } else {
+      return false;
+    }
+  }
+  return part > 0 || digits;
+}
+
 // A face corner "v", "v/t", "v//n" or "v/t/n"; an index that is missing or unreadable is 0.
 void ReadCorner(std::string_view corner, long& vi, long& ti, long& ni) {
   vi = LeadingIndex(corner);
@@ -147,6 +172,10 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
     } else if (tag == "f") {
       face.clear();
       for (std::string_view corner = ls.Word(); !corner.empty(); corner = ls.Word()) {
+        if (!IsCornerForm(corner)) {
+          Fail(error, where() + "face corner '" + Quoted(corner) + "' is not written v, v/t, v//n or v/t/n in whole numbers");
+          return nullptr;
+        }
         long vi = 0, ti = 0, ni = 0;
         ReadCorner(corner, vi, ti, ni);
         std::size_t p = 0, t = 0, n = 0;

@@ -1,4 +1,4 @@
-// Text from files quoted in error lines: one line, short, never cut inside a character.
+// Text from files quoted in error lines: one line of UTF-8, short, never cut inside a character.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -22,12 +22,15 @@ TEST(ErrorText, QuotedEscapesControlCharactersAndCutsLongText) {
       {"line breaks and tabs", "bad\nkey\r\tx", 80, "bad\\nkey\\r\\tx"},
       {"other control characters", std::string("a\x1b[31m\x7f\0b", 9), 80, "a\\x1b[31m\\x7f\\x00b"},
       {"long text", std::string(1000, 'k'), 8, "kkkkkkkk..."},
-      {"cut before a two-byte character", "abcdefg\xc3\xa9xyz", 8, "abcdefg..."},
-      {"cut inside a three-byte character", "abcdef\xe2\x82\xac", 8, "abcdef..."},
+      {"a character across the limit is kept whole", "abcdefg\xc3\xa9xyz", 8, "abcdefg\xc3\xa9..."},
+      {"a last character across the limit", "abcdef\xe2\x82\xac", 8, "abcdef\xe2\x82\xac"},
       {"exactly the limit", "12345678", 8, "12345678"},
+      {"bytes that are not UTF-8", "a\xff\xc3(b\xe2\x82", 80, "a\\xff\\xc3(b\\xe2\\x82"},
+      {"well-formed UTF-8 kept", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x97", 80, "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x97"},
+      {"an encoded surrogate", "\xed\xa0\x80", 80, "\\xed\\xa0\\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(Quoted(c.text, c.limit), c.quoted) << c.what;
-  EXPECT_EQ(OneLine("one\ntwo"), "one\\ntwo");
+  EXPECT_EQ(OneLine("one\ntwo\xff"), "one\\ntwo\\xff");
 }
 
 struct ExcerptCase {

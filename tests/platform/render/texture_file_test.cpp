@@ -79,6 +79,18 @@ TEST_F(TextureFileTest, ReadsAPngIntoRgbaRows) {
   EXPECT_EQ(t->pixels[3], 255);
 }
 
+// PNG allows an empty image data chunk; it is left out before decoding, as the decoder would
+// copy from nothing for it.
+TEST_F(TextureFileTest, AnEmptyImageDataChunkIsPassedOver) {
+  const std::string png = Png(2, 2, 2);
+  const std::size_t idat = png.find("IDAT") - 4;
+  std::string error;
+  auto t = LoadTextureFile(dir.Write("empty_idat.png", png.substr(0, idat) + Chunk("IDAT", "") + png.substr(idat)), &error);
+  ASSERT_NE(t, nullptr) << error;
+  EXPECT_EQ(t->width, 2);
+  EXPECT_EQ(t->pixels[0], 255);
+}
+
 // A small file that claims an enormous image is refused from its header, with its size in the
 // line, before the decoder would ask for gigabytes.
 TEST_F(TextureFileTest, RefusesAnImageTooLargeToUseBeforeDecoding) {
