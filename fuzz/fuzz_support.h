@@ -1,0 +1,53 @@
+#pragma once
+// What every fuzz target shares: a folder of the process's own for the files each input is
+// written to (the readers under test are reached through their real file paths), and the check
+// of every refusal.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace tarmac::fuzz {
+
+inline const std::filesystem::path& FuzzDir() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarmac-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    return std::filesystem::path(pattern);
+  }();
+  return dir;
+}
+
+// Writes the input to `name` in the folder and returns its path.
+inline std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  const std::string path = (FuzzDir() / name).string();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
+  return path;
+}
+
+// Words of the libraries underneath, which tell a player nothing about the file.
+inline constexpr const char* kUnclearWords[] = {"json.exception", "basic_string", "vector::", "stoi", "stod",
+                                                "std::", "bad_alloc", "out_of_range", "nullptr", "(null)"};
+
+// A refusal is one line, says something, names the file when `file` is given, is
+// short (it quotes only excerpts of what the file holds) and is in our words. With
+// TARMAC_FUZZ_SHOW set, every refusal is printed, for reading them over.
+inline void CheckRefusal(const std::string& line, const std::string& file = "") {
+  if (std::getenv("TARMAC_FUZZ_SHOW")) std::fprintf(stderr, "refusal: %s\n", line.c_str());
+  if (line.empty()) std::abort();
+  if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) std::abort();
+  if (!file.empty() && line.find(file) == std::string::npos) std::abort();
+  if (line.size() > file.size() + 1000) std::abort();
+  for (const char* word : kUnclearWords) {
+    if (line.find(word) != std::string::npos) std::abort();
+  }
+}
+
+}  // namespace tarmac::fuzz
