@@ -36,8 +36,23 @@ inline std::string WriteInput(const std::string& name, const std::uint8_t* data,
 inline constexpr const char* kUnclearWords[] = {"json.exception", "basic_string", "vector::", "stoi", "stod",
                                                 "std::", "bad_alloc", "out_of_range", "nullptr", "(null)"};
 
+// Whether `text` is well-formed UTF-8 (what a terminal can show).
+inline bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
+                                     : lead >= 0xf0 && lead <= 0xf4   ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 // A refusal is one line, says something, names the file when `file` is given, is
-// short (it quotes only excerpts of what the file holds) and is in our words. With
+// short (it quotes only excerpts of what the file holds), UTF-8 and in our words. With
 // TARMAC_FUZZ_SHOW set, every refusal is printed, for reading them over.
 inline void CheckRefusal(const std::string& line, const std::string& file = "") {
   if (std::getenv("TARMAC_FUZZ_SHOW")) std::fprintf(stderr, "refusal: %s\n", line.c_str());
@@ -45,6 +60,7 @@ inline void CheckRefusal(const std::string& line, const std::string& file = "") 
   if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) std::abort();
   if (!file.empty() && line.find(file) == std::string::npos) std::abort();
   if (line.size() > file.size() + 1000) std::abort();
+  if (!IsUtf8(line)) std::abort();
   for (const char* word : kUnclearWords) {
     if (line.find(word) != std::string::npos) std::abort();
   }
