@@ -51,6 +51,22 @@ inline bool IsUtf8(const std::string& text) {
   return true;
 }
 
+// `line` without what it quotes: the text between single or double quotes.
+inline std::string WithoutQuotes(const std::string& line) {
+  std::string own;
+  char quote = 0;
+  for (char c : line) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else {
+      own += c;
+    }
+  }
+  return own;
+}
+
 // A refusal is one line, says something, names the file when `file` is given, is
 // short (it quotes only excerpts of what the file holds), UTF-8 and in our words. With
 // TARMAC_FUZZ_SHOW set, every refusal is printed, for reading them over.
@@ -61,8 +77,10 @@ inline void CheckRefusal(const std::string& line, const std::string& file = "") 
   if (!file.empty() && line.find(file) == std::string::npos) std::abort();
   if (line.size() > file.size() + 1000) std::abort();
   if (!IsUtf8(line)) std::abort();
+  // The words of the message itself, not what it quotes from the file.
+  const std::string own = WithoutQuotes(line);
   for (const char* word : kUnclearWords) {
-    if (line.find(word) != std::string::npos) std::abort();
+    if (own.find(word) != std::string::npos) std::abort();
   }
 }
 
