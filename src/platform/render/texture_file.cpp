@@ -136,8 +136,8 @@ std::shared_ptr<Texture> LoadTextureFile(const std::string& path, std::string* e
   if (std::string problem = CheckChunks(bytes, chunks); !problem.empty()) return fail(problem);
   const auto* data = reinterpret_cast<const stbi_uc*>(chunks.data());
   const int size = static_cast<int>(chunks.size());
-  // The header first: an image too large to use is refused before anything is decoded.
-  // The first chunk is the header: 13 bytes, the width and the height first.
+  // The header first, so that an image too large to use is refused before anything is decoded:
+  // the first chunk, of 13 bytes, the width and the height first.
   if (chunks.size() < 33 || chunks.compare(12, 4, "IHDR") != 0 || ReadBe32(chunks, 8) != 13) {
     return fail("its header is damaged");
   }
