@@ -1,5 +1,7 @@
 #include "platform/files/read_file.h"
 
+#include "platform/core/error_text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 namespace tarmac {
 
 namespace {
+
+constexpr std::size_t kMaxShownPath = 400;
 
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
@@ -35,7 +39,11 @@ class FileDescriptor {
   int fd_;
 };
 
-[[noreturn]] void Refuse(const std::string& path, const std::string& what) { throw FileReadError(path + ": " + what); }
+// Names of asset files come from scene files: a path is shown escaped and, when absurdly long,
+// by its start only.
+[[noreturn]] void Refuse(const std::string& path, const std::string& what) {
+  throw FileReadError(Quoted(path, kMaxShownPath) + ": " + what);
+}
 
 std::string TooLarge(std::uintmax_t limit) {
   return "is larger than " + SizeInWords(limit) + ", the most a file of this kind may hold";

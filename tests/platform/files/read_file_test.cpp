@@ -45,6 +45,17 @@ TEST(ReadFile, RefusesAnythingButARegularFile) {
   }
 }
 
+// A name from a scene file can be anything: the line shows a name too long for any file only in
+// part, and control characters in it escaped.
+TEST(ReadFile, NamesAreShownShortAndEscaped) {
+  const std::string longName = "/tmp/" + std::string(5000, 'a');
+  const std::string refusal = RefusalOf(longName, kMaxJsonFileBytes);
+  EXPECT_EQ(refusal.rfind("/tmp/aaaa", 0), 0u) << refusal.substr(0, 100);
+  EXPECT_NE(refusal.find("...: cannot be read (File name too long)"), std::string::npos) << refusal.substr(0, 100);
+  EXPECT_LT(refusal.size(), 500u);
+  EXPECT_EQ(RefusalOf("no\nsuch.obj", kMaxJsonFileBytes), "no\\nsuch.obj: cannot be read (No such file or directory)");
+}
+
 // The limit is the most a file may hold: at it the file is read whole, one byte more is refused.
 TEST(ReadFile, ReadsUpToTheLimitAndNoFurther) {
   testing::TempDir dir;
