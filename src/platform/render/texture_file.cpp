@@ -75,7 +75,7 @@ std::uint32_t ReadBe32(const std::string& bytes, std::size_t at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
 }
 
-std::uint32_t Crc32(const char* data, std::size_t size) {
+[[maybe_unused]] std::uint32_t Crc32(const char* data, std::size_t size) {
   static const auto kTable = [] {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t n = 0; n < 256; ++n) {
