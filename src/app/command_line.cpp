@@ -12,6 +12,7 @@
 #include "app/road_export.h"
 #include "app/run_options.h"
 #include "app/windowed_play.h"
+#include "platform/core/error_text.h"
 #include "platform/render/graphics_context.h"
 
 namespace tarmac::app {
@@ -25,7 +26,7 @@ int RunCommand(const std::string& executable, std::vector<std::string> args) {
   if (command == "--help" || command == "-h" || command == "help") {
     const std::string help = CommandHelp(args.empty() ? "" : args.front());
     if (help.empty()) {
-      std::fprintf(stderr, "tarmac: unknown command '%s'\n%s", args.front().c_str(), CommandHelp("").c_str());
+      std::fprintf(stderr, "tarmac: unknown command '%s'\n%s", Quoted(args.front()).c_str(), CommandHelp("").c_str());
       return 2;
     }
     std::fputs(help.c_str(), stdout);
@@ -41,10 +42,10 @@ int RunCommand(const std::string& executable, std::vector<std::string> args) {
     if (command == "road") return RunRoadExport(args);
     if (command == "play") return PlayInWindow(ParseRunOptions(args, false), executable);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "tarmac: %s\n", e.what());
+    std::fprintf(stderr, "tarmac: %s\n", OneLine(e.what()).c_str());
     return 2;
   }
-  std::fprintf(stderr, "tarmac: unknown command '%s'\n%s", command.c_str(), CommandHelp("").c_str());
+  std::fprintf(stderr, "tarmac: unknown command '%s'\n%s", Quoted(command).c_str(), CommandHelp("").c_str());
   return 2;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "spline/spline_former.h"
+#include "platform/core/error_text.h"
 
 namespace tarmac::app {
 
@@ -46,7 +47,7 @@ int RunDemo(const std::string& executable) {
     SetUpEngine(engine, options, executable);
     LoadFirstScene(engine, options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tarmac: %s\n", e.what());
+    std::fprintf(stderr, "tarmac: %s\n", OneLine(e.what()).c_str());
     return 2;
   }
   auto* autopilot = engine.FindObjectOfType<Autopilot>();
@@ -86,7 +87,7 @@ int RunDemo(const std::string& executable) {
   }
   std::string error;
   if (!TakeScreenshot(engine, options, &error)) {
-    std::fprintf(stderr, "tarmac: %s\n", error.c_str());
+    std::fprintf(stderr, "tarmac: %s\n", OneLine(error).c_str());
     return 1;
   }
   std::printf("Screenshot of the finish: %s\n", options.screenshotFile.c_str());

@@ -10,6 +10,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui_event_system.h"
+#include "platform/core/error_text.h"
 
 namespace tarmac::app {
 
@@ -20,7 +21,7 @@ namespace {
 void OpenProgressStore(Engine& engine, const RunOptions& options) {
   auto say = [&engine](const std::string& line) {
     engine.log.Info(line);
-    std::fprintf(stderr, "tarmac: %s\n", line.c_str());
+    std::fprintf(stderr, "tarmac: %s\n", OneLine(line).c_str());
   };
   try {
     const std::string path = options.dataDir.empty() ? Prefs::DefaultPath() : Prefs::PathInDir(options.dataDir);

@@ -11,13 +11,14 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/file_output.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/core/error_text.h"
 
 namespace tarmac::app {
 
 namespace {
 
 int Refuse(const std::string& message) {
-  std::fprintf(stderr, "tarmac: %s\n", message.c_str());
+  std::fprintf(stderr, "tarmac: %s\n", OneLine(message).c_str());
   return 2;
 }
 

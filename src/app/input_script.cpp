@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/offline_ad_network.h"
+#include "platform/core/error_text.h"
+#include "platform/core/json_excerpt.h"
 #include "platform/core/reflection_json.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/store/prefs.h"
@@ -106,9 +108,9 @@ InputScript InputScript::Load(const std::string& file) {
     for (auto& [key, value] : a.items()) {
       if (key == "frame" || key == "value" || key == "args") continue;
       if (std::find(std::begin(kKinds), std::end(kKinds), key) == std::end(kKinds)) {
-        throw ScriptError(where + ": unknown action '" + key + "'");
+        throw ScriptError(where + ": unknown action '" + Quoted(key) + "'");
       }
-      if (!act.kind.empty()) throw ScriptError(where + ": one action per entry, not both " + act.kind + " and " + key);
+      if (!act.kind.empty()) throw ScriptError(where + ": one action per entry, not both " + act.kind + " and " + Quoted(key));
       act.kind = key;
       act.body = value;
     }
@@ -138,14 +140,14 @@ void InputScript::Apply(long frame, Engine& engine) const {
     const std::string where = file_ + ": action " + std::to_string(a.number) + " (frame " + std::to_string(frame) + ")";
     auto object = [&](const std::string& path) -> GameObject& {
       GameObject* g = refs.FindObject(path);
-      if (!g) throw ScriptError(where + ": no object at path '" + path + "'");
+      if (!g) throw ScriptError(where + ": no object at path '" + Quoted(path) + "'");
       return *g;
     };
     auto component = [&](GameObject& g, const std::string& type) -> Component& {
       for (auto& c : g.components()) {
         if (c->TypeName() == type) return *c;
       }
-      throw ScriptError(where + ": object '" + g.Path() + "' has no component " + type);
+      throw ScriptError(where + ": object '" + g.Path() + "' has no component " + Quoted(type));
     };
     try {
       // A full-screen ad covers the game's UI: a click or pointer event meets the ad, as in the
@@ -159,11 +161,11 @@ void InputScript::Apply(long frame, Engine& engine) const {
         if (!a.body.is_object()) throw ScriptError(where + ": setPref takes an object of keys and values");
         for (auto& [key, value] : a.body.items()) {
           if (value.is_number_integer()) {
-            engine.prefs().SetInt(key, IntFromJson(value, "setPref." + key));
+            engine.prefs().SetInt(key, IntFromJson(value, "setPref." + Quoted(key)));
           } else if (value.is_string()) {
             engine.prefs().SetString(key, value.get<std::string>());
           } else {
-            throw ScriptError(where + ": setPref value of '" + key + "' must be an integer or a string");
+            throw ScriptError(where + ": setPref value of '" + Quoted(key) + "' must be an integer or a string");
           }
         }
       } else if (a.kind == "set") {
@@ -187,7 +189,7 @@ void InputScript::Apply(long frame, Engine& engine) const {
         if (t.type.empty() || t.object.empty()) throw ScriptError(where + ": call names Object/Path/Component.Handler");
         Component& c = component(object(t.object), t.type);
         const HandlerDesc* h = c.Type().FindHandler(t.member);
-        if (!h) throw ScriptError(where + ": " + t.type + " has no handler " + t.member);
+        if (!h) throw ScriptError(where + ": " + Quoted(t.type) + " has no handler " + Quoted(t.member));
         HandlerArg arg = a.extra.is_array() && !a.extra.empty() ? ArgFromJson(a.extra[0]) : HandlerArg{};
         engine.Guard(c, t.member.c_str(), [&] { h->call(c.Type().self(c), c, arg); });
       } else if (a.kind == "key") {
@@ -195,8 +197,8 @@ void InputScript::Apply(long frame, Engine& engine) const {
       } else if (a.kind == "axis") {
         if (!a.body.is_object()) throw ScriptError(where + ": axis takes an object of axis names and values");
         for (auto& [name, value] : a.body.items()) {
-          if (!value.is_number()) throw ScriptError(where + ": axis " + name + " needs a number");
-          engine.input.SetAxis(name, FloatFromJson(value, "axis." + name));
+          if (!value.is_number()) throw ScriptError(where + ": axis '" + Quoted(name) + "' needs a number");
+          engine.input.SetAxis(name, FloatFromJson(value, "axis." + Quoted(name)));
         }
       } else if (a.kind == "mouse") {
         engine.input.SetMousePosition(Vec2(a.body, where + ": mouse"));
@@ -216,12 +218,12 @@ void InputScript::Apply(long frame, Engine& engine) const {
           const std::string touch = where + ": touch " + std::to_string(touches.size());
           if (!tj.is_object()) throw ScriptError(touch + ": a touch is an object with a \"phase\"");
           if (tj.contains("phase") && !tj["phase"].is_string()) {
-            throw ScriptError(touch + ": \"phase\" must be the name of a phase, not " + tj["phase"].dump());
+            throw ScriptError(touch + ": \"phase\" must be the name of a phase, not " + JsonExcerpt(tj["phase"]));
           }
           Touch t;
           std::string phase = tj.value("phase", "");
           auto it = std::find_if(std::begin(kPhases), std::end(kPhases), [&](auto& p) { return phase == p.first; });
-          if (it == std::end(kPhases)) throw ScriptError(touch + ": phase '" + phase + "' is not began, moved, stationary, ended or canceled");
+          if (it == std::end(kPhases)) throw ScriptError(touch + ": phase '" + Quoted(phase) + "' is not began, moved, stationary, ended or canceled");
           t.phase = it->second;
           if (tj.contains("position")) t.position = Vec2(tj["position"], where + ": touch position");
           if (tj.contains("delta")) t.deltaPosition = Vec2(tj["delta"], where + ": touch delta");
@@ -234,14 +236,14 @@ void InputScript::Apply(long frame, Engine& engine) const {
           throw ScriptError(where + ": pointer needs an \"event\" and a \"target\" path");
         }
         if (a.body.contains("event") && !a.body["event"].is_string()) {
-          throw ScriptError(where + ": pointer \"event\" must be down, drag or end, not " + a.body["event"].dump());
+          throw ScriptError(where + ": pointer \"event\" must be down, drag or end, not " + JsonExcerpt(a.body["event"]));
         }
         std::string event = a.body.value("event", "");
         PointerEventData data;
         if (event == "down") data.kind = PointerEventKind::Down;
         else if (event == "drag") data.kind = PointerEventKind::Drag;
         else if (event == "end") data.kind = PointerEventKind::EndDrag;
-        else throw ScriptError(where + ": pointer event '" + event + "' is not down, drag or end");
+        else throw ScriptError(where + ": pointer event '" + Quoted(event) + "' is not down, drag or end");
         data.hasPosition = a.body.contains("position");
         if (data.hasPosition) data.position = Vec2(a.body["position"], where + ": pointer position");
         if (a.body.contains("delta")) data.delta = Vec2(a.body["delta"], where + ": pointer delta");
@@ -271,13 +273,13 @@ void InputScript::Apply(long frame, Engine& engine) const {
         } else if (event == "enter") {
           engine.DeliverTriggerEnter(first, second);
         } else {
-          throw ScriptError(where + ": trigger event '" + event + "' is not contact or enter");
+          throw ScriptError(where + ": trigger event '" + Quoted(event) + "' is not contact or enter");
         }
       }
     } catch (const ScriptError&) {
       throw;
     } catch (const FieldError& e) {
-      throw ScriptError(where + ": field '" + e.field + "': " + e.what());
+      throw ScriptError(where + ": field '" + Quoted(e.field) + "': " + e.what());
     } catch (const json::exception&) {
       // Every form this action takes is checked above; this catches what a check has missed.
       throw ScriptError(where + ": a value of this " + a.kind + " action has the wrong type");

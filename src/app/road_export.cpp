@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/scene/scene_manager.h"
 #include "spline/spline_former.h"
+#include "platform/core/error_text.h"
 
 namespace tarmac::app {
 
@@ -157,7 +158,7 @@ int RunRoadExport(const std::vector<std::string>& args) {
   try {
     return Export(Parse(args));
   } catch (const ExportError& e) {
-    std::fprintf(stderr, "tarmac: %s\n", e.what());
+    std::fprintf(stderr, "tarmac: %s\n", OneLine(e.what()).c_str());
     return 2;
   }
 }

@@ -6,13 +6,14 @@
 #include "app/game_setup.h"
 #include "flow/game_settings.h"
 #include "platform/window/window.h"
+#include "platform/core/error_text.h"
 
 namespace tarmac::app {
 
 int PlayInWindow(const RunOptions& options, const std::string& executable) {
   Engine engine;
   auto refuse = [](const std::string& message) {
-    std::fprintf(stderr, "tarmac: %s\n", message.c_str());
+    std::fprintf(stderr, "tarmac: %s\n", OneLine(message).c_str());
     return 2;
   };
   try {

@@ -339,7 +339,28 @@ struct Refusal {
 
 TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLine) {
   const std::string demo = Sample("core_demo.json");
+  std::string deepChildren = R"({ "objects": [ )";
+  for (int i = 0; i < 20000; ++i) deepChildren += R"({ "name": "N", "children": [ )";
+  deepChildren += R"({ "name": "Leaf" })";
+  for (int i = 0; i < 20000; ++i) deepChildren += " ] }";
+  deepChildren += " ] }";
+  const std::string deepLayer = R"({ "objects": [ { "name": "A", "layer": )" + std::string(100000, '[') +
+                                std::string(100000, ']') + " } ] }";
+  const std::string fifo = dir.Path("pipe.json");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Refusal cases[] = {
+      // Files no reader should take in: nested too deep, endless, waiting for a writer, keys
+      // that would break the line.
+      {"children nested 20000 deep", "", "", deepChildren, "scene.json: line 1, column "},
+      {"a layer nested 100000 deep", "", "", deepLayer, "lists and objects are nested more than 64 deep"},
+      {"an endless scene", "/dev/zero", "", "", "/dev/zero: cannot be read: it is a character device"},
+      {"a scene that is a FIFO", fifo, "", "", "pipe.json: cannot be read: it is a FIFO"},
+      {"an endless input script", demo + " --input /dev/zero", "", "", "/dev/zero: cannot be read: it is a character device"},
+      {"a line break in a scene key", "", "", "{ \"objects\": [ { \"name\": \"A\", \"bad\\nkey\": 1 } ] }",
+       "object 'A': field 'bad\\nkey': unknown object key"},
+      {"a line break in a script key", demo, "[ { \"frame\": 0, \"bad\\nkey\": 1 } ]", "", "unknown action 'bad\\nkey'"},
+      {"a long key", demo, "[ { \"frame\": 0, \"" + std::string(100000, 'k') + "\": 1 } ]", "",
+       "unknown action 'kkkkkkkkkk"},
       {"no scene", "", "", "", "needs a scene"},
       {"bad number", demo + " --frames ten", "", "", "option --frames: 'ten' is not a number"},
       {"unknown option", demo + " --fast", "", "", "unknown option --fast"},
@@ -389,6 +410,7 @@ TEST_F(RunCommandTest, BadOptionsScenesAndScriptsExitWithStatusTwoAndOneClearLin
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
     EXPECT_EQ(r.err.find("json.exception"), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_LT(r.err.size(), 400u) << c.what << ": " << r.err.substr(0, 400);
   }
 }
 

@@ -4,13 +4,23 @@
 
 #include <cstring>
 
+#include "platform/files/read_file.h"
+
 namespace tarmac {
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string* error) {
   SDL_AudioSpec spec{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+  std::string file;
+  try {
+    file = ReadFileUpTo(path, kMaxAssetFileBytes);
+  } catch (const FileReadError& e) {
+    if (error) *error = std::string("sound file ") + e.what();
+    return nullptr;
+  }
+  SDL_RWops* in = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+  if (!in || !SDL_LoadWAV_RW(in, 1, &spec, &data, &bytes)) {
     if (error) *error = "cannot read the sound file '" + path + "': " + SDL_GetError();
     return nullptr;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/error_text.h"
+
 namespace tarmac {
 
 std::string LogLine::Printed() const {
@@ -35,7 +37,7 @@ void Log::Flush() {
 void Log::Add(LogLine line) {
   if (echo) {
     const bool error = line.level == LogLevel::Error;
-    std::fprintf(error ? stderr : stdout, "%s%s\n", error ? "error: " : "", line.Printed().c_str());
+    std::fprintf(error ? stderr : stdout, "%s%s\n", error ? "error: " : "", OneLine(line.Printed()).c_str());
   }
   if (listener) listener(line);
   lines_.push_back(std::move(line));

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/error_text.h"
 
 namespace tarmac {
 
@@ -13,17 +14,17 @@ using nlohmann::json;
 namespace {
 const FieldDesc& FieldNamed(Component& c, std::string_view name) {
   const FieldDesc* f = c.Type().FindField(name);
-  if (!f) throw InvalidArgumentError(c.TypeName() + " has no field named " + std::string(name));
+  if (!f) throw InvalidArgumentError(c.TypeName() + " has no field named " + Quoted(name));
   return *f;
 }
 
 const StaticDesc& StaticNamed(std::string_view qualified) {
   auto dot = qualified.rfind('.');
-  if (dot == std::string_view::npos) throw InvalidArgumentError("a static field is named Class.field, not " + std::string(qualified));
+  if (dot == std::string_view::npos) throw InvalidArgumentError("a static field is named Class.field, not " + Quoted(qualified));
   const TypeDescription* t = TypeRegistry::Find(qualified.substr(0, dot));
-  if (!t) throw InvalidArgumentError("no type named " + std::string(qualified.substr(0, dot)));
+  if (!t) throw InvalidArgumentError("no type named " + Quoted(qualified.substr(0, dot)));
   const StaticDesc* s = t->FindStatic(qualified.substr(dot + 1));
-  if (!s) throw InvalidArgumentError(t->name + " has no static field named " + std::string(qualified.substr(dot + 1)));
+  if (!s) throw InvalidArgumentError(t->name + " has no static field named " + Quoted(qualified.substr(dot + 1)));
   return *s;
 }
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/engine.h"
+#include "platform/core/error_text.h"
+#include "platform/core/json_excerpt.h"
 
 namespace tarmac {
 
@@ -49,7 +51,7 @@ std::vector<float> Numbers(const json& j, std::size_t min, std::size_t max, cons
   return out;
 }
 
-std::string NumberText(const json& j) { return j.dump(); }
+std::string NumberText(const json& j) { return JsonExcerpt(j); }
 
 }  // namespace
 
@@ -187,7 +189,7 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
     case FieldKind::Enum: {
       if (j.is_string()) {
         auto v = type.enumDesc->ValueOf(j.get<std::string>());
-        if (!v) Bad(field, "unknown " + type.cppName + " value '" + j.get<std::string>() + "'");
+        if (!v) Bad(field, "unknown " + type.cppName + " value '" + Quoted(j.get<std::string>()) + "'");
         type.EnumSet(value, *v);
       } else if (j.is_number_integer()) {
         type.EnumSet(value, IntFromJson(j, field));
@@ -229,9 +231,9 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
       if (!j.is_string()) Bad(field, "expected an object path or null, got " + Describe(j));
       auto path = j.get<std::string>();
       GameObject* g = refs.FindObject(path);
-      if (!g) Bad(field, "no object at path '" + path + "'");
+      if (!g) Bad(field, "no object at path '" + Quoted(path) + "'");
       Object* target = type.RefPick(*g);
-      if (!target) Bad(field, "object '" + path + "' has no " + type.refTarget);
+      if (!target) Bad(field, "object '" + Quoted(path) + "' has no " + type.refTarget);
       type.RefSet(value, target);
       return;
     }
@@ -241,7 +243,7 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
         return;
       }
       if (!j.is_string() || j.get<std::string>().rfind('@', 0) != 0) {
-        Bad(field, "expected an asset path starting with '@', got " + (j.is_string() ? "'" + j.get<std::string>() + "'" : Describe(j)));
+        Bad(field, "expected an asset path starting with '@', got " + (j.is_string() ? "'" + Quoted(j.get<std::string>()) + "'" : Describe(j)));
       }
       std::shared_ptr<Asset> asset;
       try {
@@ -251,7 +253,7 @@ void ValueFromJson(const FieldType& type, void* value, const json& j, RefResolve
       } catch (const std::exception& e) {
         Bad(field, e.what());
       }
-      if (!type.AssetSet(value, asset)) Bad(field, "asset '" + j.get<std::string>() + "' is not a " + type.cppName);
+      if (!type.AssetSet(value, asset)) Bad(field, "asset '" + Quoted(j.get<std::string>()) + "' is not a " + type.cppName);
       return;
     }
     case FieldKind::List: {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <mutex>
 
+#include "platform/files/read_file.h"
 #include "platform/render/font_file.h"
 
 namespace tarmac {
@@ -35,15 +36,17 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open the font file '" + path + "'";
+  std::string bytes;
+  try {
+    bytes = ReadFileUpTo(path, kMaxAssetFileBytes);
+  } catch (const FileReadError& e) {
+    if (error) *error = std::string("font file ") + e.what();
     return nullptr;
   }
   std::shared_ptr<Font> f(new Font);
   f->impl_ = std::make_unique<Impl>();
   Impl& im = *f->impl_;
-  im.file.assign(std::istreambuf_iterator<char>(in), {});
+  im.file.assign(bytes.begin(), bytes.end());
   if (im.file.empty() || !stbtt_InitFont(&im.info, im.file.data(), stbtt_GetFontOffsetForIndex(im.file.data(), 0))) {
     if (error) *error = "'" + path + "' is not a TrueType font";
     return nullptr;

@@ -8,7 +8,11 @@
 namespace tarmac {
 
 namespace {
-bool Readable(const std::string& p) { return !p.empty() && std::ifstream(p, std::ios::binary).good(); }
+// A regular file only: opening a FIFO to try it would wait for a writer.
+bool Readable(const std::string& p) {
+  std::error_code ec;
+  return !p.empty() && std::filesystem::is_regular_file(p, ec) && std::ifstream(p, std::ios::binary).good();
+}
 
 std::string ExecutableDir() {
   std::error_code ec;

@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/core/error_text.h"
+#include "platform/files/read_file.h"
 
 namespace tarmac {
 
@@ -22,9 +23,13 @@ bool Resolve(long index, std::size_t count, std::size_t& out) {
     out = static_cast<std::size_t>(index - 1);
     return true;
   }
-  if (index < 0 && static_cast<std::size_t>(-index) <= count) {
-    out = count - static_cast<std::size_t>(-index);
-    return true;
+  if (index < 0) {
+    // -1 is the last one; counted as -(index + 1) so that the most negative index cannot overflow.
+    const auto back = static_cast<std::size_t>(-(index + 1));
+    if (back < count) {
+      out = count - 1 - back;
+      return true;
+    }
   }
   return false;
 }
@@ -64,6 +69,31 @@ long LeadingIndex(std::string_view& text) {
   if (ec != std::errc()) return 0;
   text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   return value;
+}
+
+// Whether `corner` is written "v", "v/t", "v//n" or "v/t/n" with whole numbers (a sign allowed);
+// "v/" and "v/t/" leave the missing index out as well.
+bool IsCornerForm(std::string_view corner) {
+  int part = 0;
+  bool digits = false, first = true;
+  for (std::size_t i = 0; i < corner.size(); ++i) {
+    const char c = corner[i];
+    if (c == '/') {
+      if (part == 0 && !digits) return false;
+      if (++part > 2) return false;
+      digits = false;
+      first = true;
+    } else if ((c == '+' || c == '-') && first) {
+      first = false;
+      if (i + 1 >= corner.size() || corner[i + 1] < '0' || corner[i + 1] > '9') return false;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      first = false;
+    } else {
+      return false;
+    }
+  }
+  return part > 0 || digits;
 }
 
 // A face corner "v", "v/t", "v//n" or "v/t/n"; an index that is missing or unreadable is 0.
@@ -142,12 +172,16 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
     } else if (tag == "f") {
       face.clear();
       for (std::string_view corner = ls.Word(); !corner.empty(); corner = ls.Word()) {
+        if (!IsCornerForm(corner)) {
+          Fail(error, where() + "face corner '" + Quoted(corner) + "' is not written v, v/t, v//n or v/t/n in whole numbers");
+          return nullptr;
+        }
         long vi = 0, ti = 0, ni = 0;
         ReadCorner(corner, vi, ti, ni);
         std::size_t p = 0, t = 0, n = 0;
         if (!Resolve(vi, positions.size(), p) || (ti != 0 && !Resolve(ti, texcoords.size(), t)) ||
             (ni != 0 && !Resolve(ni, normals.size(), n))) {
-          Fail(error, where() + "face corner '" + std::string(corner) + "' names a vertex that is not defined");
+          Fail(error, where() + "face corner '" + Quoted(corner) + "' names a vertex that is not defined");
           return nullptr;
         }
         const CornerKey key{p, ti != 0 ? static_cast<long>(t) : -1L, ni != 0 ? static_cast<long>(n) : -1L};
@@ -196,15 +230,15 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
 }
 
 std::shared_ptr<Mesh> LoadMeshFile(const std::string& path, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    Fail(error, "cannot open mesh file '" + path + "'");
+  std::string text;
+  try {
+    text = ReadFileUpTo(path, kMaxAssetFileBytes);
+  } catch (const FileReadError& e) {
+    Fail(error, std::string("mesh file ") + e.what());
     return nullptr;
   }
-  std::stringstream text;
-  text << f.rdbuf();
   auto slash = path.find_last_of('/');
-  auto mesh = ParseObjMesh(text.str(), path.substr(slash == std::string::npos ? 0 : slash + 1), error);
+  auto mesh = ParseObjMesh(text, path.substr(slash == std::string::npos ? 0 : slash + 1), error);
   if (mesh) mesh->path = path;
   return mesh;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Textures read from image files (PNG, JPEG, TGA, BMP) into RGBA rows from the top.
+// Textures read from PNG files into RGBA rows from the top.
 #include <memory>
 #include <string>
 
@@ -7,7 +7,13 @@
 
 namespace tarmac {
 
-// nullptr, with `error` naming the file and what was wrong, when it cannot be read.
+// The widest and tallest image a texture may be: what every renderer the game runs on can hold,
+// and 64 MB of pixels at most.
+inline constexpr int kMaxTextureSide = 4096;
+
+// nullptr, with `error` naming the file and what was wrong, when it cannot be read: a file that
+// is not a PNG, larger than kMaxAssetFileBytes, wider or taller than kMaxTextureSide (refused
+// from its header, before decoding), or damaged.
 std::shared_ptr<Texture> LoadTextureFile(const std::string& path, std::string* error);
 
 }  // namespace tarmac

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/error_text.h"
+
 namespace tarmac {
 
 namespace {
@@ -27,12 +29,12 @@ std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& name, 
   for (auto& [t, loader] : Loaders()) {
     if (t != type) continue;
     auto asset = loader(name, file);
-    if (!asset) throw std::runtime_error("asset '@" + name + "' could not be loaded");
+    if (!asset) throw std::runtime_error("asset '@" + Quoted(name) + "' could not be loaded");
     if (asset->path.empty()) asset->path = name;
     Cache()[key] = asset;
     return asset;
   }
-  throw std::runtime_error("no loader for assets like '@" + name + "'");
+  throw std::runtime_error("no loader for assets like '@" + Quoted(name) + "'");
 }
 
 }  // namespace tarmac

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/error_text.h"
+#include "platform/core/json_excerpt.h"
 #include "platform/core/reflection_json.h"
 #include "platform/scene/asset_loaders.h"
 #include "platform/scene/scene_load_error.h"
@@ -60,60 +60,6 @@ class FileResolver : public RefResolver {
 
 }  // namespace
 
-namespace {
-
-// "line L, column C" of the first place outside a string where `token` is written.
-std::string PlaceOf(const std::string& text, const std::string& token) {
-  bool inString = false;
-  int line = 1, column = 1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (inString) {
-      if (ch == '\\') ++i;
-      else if (ch == '"') inString = false;
-    } else if (ch == '"') {
-      inString = true;
-    } else if (text.compare(i, token.size(), token) == 0) {
-      return "line " + std::to_string(line) + ", column " + std::to_string(column);
-    }
-    if (ch == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "somewhere";
-}
-
-}  // namespace
-
-json ReadJsonFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneLoadError(path + ": cannot be read");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    // The library's message carries the line and column; drop its own prefix.
-    auto pos = what.find("parse error");
-    throw SceneLoadError(path + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
-  } catch (const json::out_of_range& e) {
-    // A number too large for any number type; the message quotes it as written.
-    std::string what = e.what();
-    auto open = what.find('\'');
-    auto close = what.rfind('\'');
-    std::string number = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
-    throw SceneLoadError(path + ": " + (number.empty() ? "somewhere" : PlaceOf(text, number)) + ": the number " +
-                         (number.empty() ? "" : number + " ") + "is too large to be read");
-  } catch (const json::exception&) {
-    throw SceneLoadError(path + ": cannot be read as JSON");
-  }
-}
-
 SceneBuilder::SceneBuilder(Engine& engine, std::string file)
     : engine_(engine), file_(std::move(file)), dir_(std::filesystem::path(file_).parent_path().string()) {}
 
@@ -121,9 +67,10 @@ SceneBuilder::~SceneBuilder() = default;
 
 void SceneBuilder::Fail(const std::string& objectPath, const std::string& field, const std::string& message) const {
   std::string where = file_;
-  if (!objectPath.empty()) where += ": object '" + objectPath + "'";
-  if (!field.empty()) where += ": field '" + field + "'";
-  throw SceneLoadError(where + ": " + message);
+  // Paths and field names come from the file: quoted short and on one line.
+  if (!objectPath.empty()) where += ": object '" + Quoted(objectPath, 2 * kQuoteLimit) + "'";
+  if (!field.empty()) where += ": field '" + Quoted(field) + "'";
+  throw SceneLoadError(OneLine(where + ": " + message));
 }
 
 void SceneBuilder::BuildScene(const json& data, Scene& scene) {
@@ -214,7 +161,7 @@ GameObject* SceneBuilder::BuildObject(const json& j, Transform* parent, Scene* s
     if (!layer.is_number_integer() || (layer.is_number_unsigned() ? layer.get<std::uint64_t>() > 31
                                                                   : layer.get<std::int64_t>() < 0 ||
                                                                         layer.get<std::int64_t>() > 31)) {
-      Fail(path, "layer", "expected a layer number from 0 to 31, got " + layer.dump());
+      Fail(path, "layer", "expected a layer number from 0 to 31, got " + JsonExcerpt(layer));
     }
     g->layer = static_cast<int>(layer.get<std::int64_t>());
   }
@@ -230,7 +177,7 @@ GameObject* SceneBuilder::BuildObject(const json& j, Transform* parent, Scene* s
       }
       const std::string type = c["type"].get<std::string>();
       const TypeDescription* desc = TypeRegistry::Find(type);
-      if (!desc || !desc->create) Fail(path, "type", "unknown component type '" + type + "'");
+      if (!desc || !desc->create) Fail(path, "type", "unknown component type '" + Quoted(type) + "'");
       Component* comp = g->AddComponent(*desc);
       if (c.contains("enabled")) {
         auto* b = dynamic_cast<Behaviour*>(comp);

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/scene/json_file.h"
 
 namespace tarmac {
 
@@ -50,7 +51,5 @@ class SceneBuilder {
   bool buildingTemplate_ = false;
 };
 
-// Reads a JSON file, or throws SceneLoadError naming the file and the position of a syntax error.
-nlohmann::json ReadJsonFile(const std::string& path);
 
 }  // namespace tarmac

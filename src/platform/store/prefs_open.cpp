@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/error_text.h"
 #include "platform/store/move_aside.h"
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_schema.h"
@@ -33,13 +34,6 @@ using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 bool IsCorruption(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
 }
 
 [[noreturn]] void Fail(sqlite3* db, int rc, const std::string& path, const char* step) {

@@ -278,7 +278,10 @@ TEST_P(MeshFileErrorTest, SaysWhatAndWhere) {
 
 const char* const kBadObjNames[] = {"TwoNumbersForAVertex",    "CornerNotDefined",       "FaceOfTwoCorners",
                                     "NoFaces",                 "ThreeNumbersForATangent", "TangentsShortOfNormals",
-                                    "NumberBeyondAFloat",      "NotANumber",             "NumberWithTrailingText"};
+                                    "NumberBeyondAFloat",      "NotANumber",             "NumberWithTrailingText",
+                                    "MostNegativeIndex",       "NegativeIndexBeforeTheFirst", "MostNegativeTextureIndex",
+                                    "MostPositiveIndex",       "ControlCharactersInACorner", "TrailingTextInACorner",
+                                    "CornerWithoutAVertex",    "CornerOfFourParts",      "CornerWithTwoSigns"};
 INSTANTIATE_TEST_SUITE_P(
     Errors, MeshFileErrorTest,
     ::testing::Values(BadObj{"v 0 0\n", "bad.obj:1: expected three numbers"},
@@ -290,7 +293,20 @@ INSTANTIATE_TEST_SUITE_P(
                              "1 'vtan' lines for 2 normals"},
                       BadObj{"v 0 0 0\nv 1e39 0 0\n", "bad.obj:2: expected three numbers after 'v'"},
                       BadObj{"vn 0 nan 1\n", "bad.obj:1: expected three numbers after 'vn'"},
-                      BadObj{"vt 0.5 0.5x\n", "bad.obj:1: expected two numbers after 'vt'"}),
+                      BadObj{"vt 0.5 0.5x\n", "bad.obj:1: expected two numbers after 'vt'"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -9223372036854775808\n",
+                             "bad.obj:4: face corner '-9223372036854775808' names a vertex"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", "bad.obj:4: face corner '-4' names a vertex"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/-9223372036854775808 2 3\n",
+                             "bad.obj:5: face corner '1/-9223372036854775808' names a vertex"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9223372036854775807\n",
+                             "bad.obj:4: face corner '9223372036854775807' names a vertex"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\x01\x1b[2J\xff\n",
+                             "bad.obj:4: face corner '3\\x01\\x1b[2J\\xff' is not written v, v/t, v//n or v/t/n"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3abc\n", "face corner '3abc' is not written"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 /3\n", "face corner '/3' is not written"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3/1/1/1\n", "face corner '3/1/1/1' is not written"},
+                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 --3\n", "face corner '--3' is not written"}),
     [](const auto& info) { return std::string(kBadObjNames[info.index]); });
 
 TEST(MeshFile, MissingFileIsAnErrorNamingIt) {

@@ -1,6 +1,8 @@
 // Scene and template files: building, references by path, load errors, and loads by build index.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/asset.h"
 #include "platform/scene/object_template.h"
 #include "platform/scene/scene_manager.h"
@@ -172,6 +174,114 @@ TEST_F(SceneLoadingTest, UnreadableTextNamesTheFileAndThePlace) {
       EXPECT_EQ(msg.find("json.exception"), std::string::npos) << c.what << ": " << msg;
     }
   }
+}
+
+// Objects nested `depth` deep, the innermost carrying `innermost` as its further keys.
+std::string NestedObjects(int depth, const std::string& innermost = "") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({ "name": "N", "children": [ )";
+  text += R"({ "name": "Leaf")" + innermost + " }";
+  for (int i = 0; i < depth; ++i) text += " ] }";
+  return text;
+}
+
+struct TooDeep {
+  const char* what;
+  std::string objects;
+  const char* message;  // after the file name
+};
+
+// Lists and objects nested beyond the documented limit are refused before anything is built or
+// printed, with one short line naming the file and the place; a bad value is quoted only in part.
+TEST_F(SceneLoadingTest, NestingBeyondTheLimitAndHugeValuesGiveOneShortLine) {
+  const std::string deepList = std::string(100000, '[') + std::string(100000, ']');
+  std::string wideList = "[0";
+  for (int i = 0; i < 100000; ++i) wideList += ", 0";
+  wideList += "]";
+  const TooDeep cases[] = {
+      {"children 20000 deep", NestedObjects(20000), ": line 1, column "},
+      {"a layer nested 100000 deep", R"({ "name": "A", "layer": )" + deepList + " }", ": line 1, column "},
+      {"children one level past the limit", NestedObjects(31), ": line 1, column "},
+      {"a layer of 100000 items", R"({ "name": "A", "layer": )" + wideList + " }",
+       ": object 'A': field 'layer': expected a layer number from 0 to 31, got [0, 0, 0, "},
+  };
+  for (const auto& c : cases) {
+    std::string file = WriteScene("deep.json", c.objects);
+    try {
+      scenes().LoadSceneFileNow(file);
+      ADD_FAILURE() << c.what << " loaded";
+    } catch (const SceneLoadError& e) {
+      std::string msg = e.what();
+      EXPECT_EQ(msg.rfind(file + c.message, 0), 0u) << c.what << ": " << msg.substr(0, 300);
+      EXPECT_LT(msg.size(), file.size() + 200) << c.what;
+    }
+    EXPECT_TRUE(engine.AllObjects().empty()) << c.what;
+  }
+}
+
+TEST_F(SceneLoadingTest, ObjectsNestedUpToTheLimitLoad) {
+  // 31 objects inside one another, the innermost with an empty list of children, reach 64 levels
+  // of lists and objects with the scene's own two.
+  Scene& s = scenes().LoadSceneFileNow(WriteScene("deepest.json", NestedObjects(30, R"(, "children": [])")));
+  Transform* t = &s.roots()[0]->transform();
+  int depth = 0;
+  while (t->childCount() > 0) {
+    t = &t->GetChild(0);
+    ++depth;
+  }
+  EXPECT_EQ(depth, 30);
+  EXPECT_EQ(t->gameObject().name, "Leaf");
+  const std::string past = WriteScene("past.json", NestedObjects(30, R"(, "children": [ { "name": "Past" } ])"));
+  EXPECT_THROW(scenes().LoadSceneFileNow(past), SceneLoadError);
+}
+
+// A template that names itself, directly or through another, is refused instead of being read
+// again and again.
+TEST_F(SceneLoadingTest, TemplatesThatNameThemselvesAreRefused) {
+  dir.Write("self.json", R"({ "name": "Self", "components": [ { "type": "Wiring", "prefab": "@self.json" } ] })");
+  dir.Write("ping.json", R"({ "name": "Ping", "components": [ { "type": "Wiring", "prefab": "@pong.json" } ] })");
+  dir.Write("pong.json", R"({ "name": "Pong", "components": [ { "type": "Wiring", "prefab": "@ping.json" } ] })");
+  for (const char* name : {"self.json", "ping.json"}) {
+    std::string file = WriteScene("level.json", std::string(R"({ "name": "A", "components": [ { "type": "Wiring", "prefab": "@)") +
+                                                    name + R"(" } ] })");
+    try {
+      scenes().LoadSceneFileNow(file);
+      ADD_FAILURE() << name << " loaded";
+    } catch (const SceneLoadError& e) {
+      EXPECT_NE(std::string(e.what()).find("the template names itself"), std::string::npos) << e.what();
+    }
+  }
+}
+
+struct EndlessAsset {
+  const char* field;  // component and field, as in the file
+  const char* link;   // a link to /dev/zero the field names
+};
+
+// Every kind of file a scene names is read only when it is a regular file: a link to an endless
+// device is refused at once, naming it.
+TEST_F(SceneLoadingTest, AssetsThatAreNoRegularFilesAreRefusedByName) {
+  const EndlessAsset cases[] = {
+      {R"("type": "Wiring", "prefab")", "zero.json"},
+      {R"("type": "MeshFilter", "mesh")", "zero.obj"},
+      {R"("type": "MeshRenderer", "texture")", "zero.png"},
+      {R"("type": "AudioSource", "clip")", "zero.wav"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::create_symlink("/dev/zero", dir.Path(c.link));
+    std::string file = WriteScene("level.json", std::string(R"({ "name": "A", "components": [ { )") + c.field +
+                                                    R"(: "@)" + c.link + R"(" } ] })");
+    try {
+      scenes().LoadSceneFileNow(file);
+      ADD_FAILURE() << c.link << " loaded";
+    } catch (const SceneLoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(dir.Path(c.link) + ": cannot be read: it is a character device"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  std::filesystem::create_symlink("/dev/zero", dir.Path("scene.json"));
+  EXPECT_THROW(scenes().LoadSceneFileNow(dir.Path("scene.json")), SceneLoadError);
 }
 
 class LoadByIndexTest : public SceneLoadingTest {
