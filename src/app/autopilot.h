@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/novice_driver.h"
+#include "driving/road_driving.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "waypoints/path_intersection_data.h"
@@ -66,7 +67,8 @@ class Autopilot : public Behaviour {
   // Takes the race's back-to-road action when the car has left the road or is stuck; true when
   // it did.
   bool BackToRoad(bool wantsToMove);
-  float SpeedLimitAhead(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float from, float speed) const;
+  // The shared road-following logic with this autopilot's settings.
+  RoadDriving Driving() const;
   // The kart race (kart_autopilot.cpp): beside a KartScript it drives that kart through the
   // on-screen axes its buttons hold.
   void KartUpdate(KartScript& kart);
