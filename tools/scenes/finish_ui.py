@@ -27,6 +27,7 @@ COINS_PER_RACE = 10  # coin items of the Collect button; each one credits 50
 CANVAS = "Finish Canvas"
 PANEL = CANVAS + "/Finish Panel"
 RESULT = PANEL + "/Result"
+STANDINGS_TEXT = PANEL + "/Standings/Order"  # the finishing order, written by the race's Race_Standings
 FINISH = "finishScript."
 MODELS_FROM_SCENES = "@../templates/car_models/"
 # The top edge of the panel's top row (title, coin counter), in canvas units below the screen's
@@ -124,6 +125,17 @@ def _result():
     ])
 
 
+def _standings():
+    """The finishing order against the rivals, on the left below the title; its text comes
+    from the level's Race_Standings, so a time trial leaves it empty and the card hidden."""
+    muted = (0.75, 0.78, 0.85, 1)
+    return element("Standings", rect((0, 0.5), None, (200, 10), (340, 230)), image((0.06, 0.07, 0.1, 0.85)),
+                   active=False, children=[
+        label("Caption", "FINISHING ORDER", 20, rect((0.5, 1), None, (0, -24), (320, 28)), muted),
+        label("Order", "", 28, rect((0, 0), (1, 1), (20, -18), (-40, -56)), WHITE, "MiddleLeft"),
+    ])
+
+
 def race_timer_fields():
     """The Race_Timer fields that put the race's result on the finish panel."""
     return {"finishTimeText": RESULT + "/Race Time", "finishBestText": RESULT + "/Best",
@@ -191,7 +203,7 @@ def _panels(level_name):
                    active=False, children=[
         label("Title", level_name, 30, rect((0, 1), None, (200, -TOP_ROW), (360, 50), pivot=(0.5, 1)), WHITE,
               "MiddleLeft"),
-        _coin_counter(), _result(), victory, coin_panel, claim_panel, unlocked_panel])
+        _coin_counter(), _result(), _standings(), victory, coin_panel, claim_panel, unlocked_panel])
 
 
 def _finish_canvas(level_name):

@@ -1,0 +1,165 @@
+#include "driving/rival_driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "driving/back_to_road.h"
+#include "driving/road_driving.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "spline/spline_former.h"
+#include "waypoints/waypoints_module.h"
+
+namespace tarmac {
+
+void RivalDriver::Describe(TypeInfo<RivalDriver>& t) {
+  t.Field("road", &RivalDriver::road)
+      .Field("backToRoad", &RivalDriver::backToRoad)
+      .Field("brakeLateness", &RivalDriver::brakeLateness)
+      .Field("bendTightness", &RivalDriver::bendTightness)
+      .Field("mistakesPerMinute", &RivalDriver::mistakesPerMinute)
+      .Field("mistakeSeconds", &RivalDriver::mistakeSeconds)
+      .Field("mistakeSteer", &RivalDriver::mistakeSteer)
+      .Field("gridLane", &RivalDriver::gridLane)
+      .Field("raceLane", &RivalDriver::raceLane)
+      .Field("laneSettleDistance", &RivalDriver::laneSettleDistance)
+      .Field("finishDistance", &RivalDriver::finishDistance)
+      .Field("offRoadSeconds", &RivalDriver::offRoadSeconds)
+      .Field("stuckSeconds", &RivalDriver::stuckSeconds)
+      .Field("dropHeight", &RivalDriver::dropHeight)
+      .RuntimeField("pathDistance", &RivalDriver::pathDistance)
+      .RuntimeField("targetSpeed", &RivalDriver::targetSpeed)
+      .RuntimeField("offRoadTime", &RivalDriver::offRoadTime)
+      .RuntimeField("stuckTime", &RivalDriver::stuckTime)
+      .RuntimeField("timesPutBack", &RivalDriver::timesPutBack)
+      .RuntimeField("mistakes", &RivalDriver::mistakes)
+      .RuntimeField("mistakeLeft", &RivalDriver::mistakeLeft)
+      .RuntimeField("raceTime", &RivalDriver::raceTime)
+      .RuntimeField("released", &RivalDriver::released)
+      .RuntimeField("finished", &RivalDriver::finished)
+      .RuntimeField("finishTime", &RivalDriver::finishTime)
+      .Handler("Release", &RivalDriver::Release);
+}
+TARMAC_REGISTER(RivalDriver)
+
+namespace {
+
+constexpr float kStoppedSpeed = 2;  // km/h below which a car counts as standing still
+constexpr float kPulledOverLane = 2.6f;  // m from the centre line, clear of a car in the middle
+
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+}  // namespace
+
+void RivalDriver::Start() {
+  controller_ = GetComponent<VehicleController>();
+  body_ = GetComponent<Rigidbody>();
+  if (!controller_) throw MissingReferenceError("RivalDriver on '" + gameObject().Path() + "' needs a VehicleController beside it");
+  if (!road) throw MissingReferenceError("RivalDriver on '" + gameObject().Path() + "' has no road");
+  const auto& module = road->WaypointsModule;
+  if (module && module->Waypoints().size() >= 2) {
+    lastQuery_ = module->GetPathIntersectionData(transform().position(), PathIntersectionData{});
+    startDistance_ = pathDistance = lastQuery_.PathDistance;
+    if (finishDistance < 0) finishDistance = module->Waypoints().back()->DistancePosition;
+  }
+}
+
+void RivalDriver::Release() {
+  if (released) return;
+  released = true;
+  releasedInFrame_ = engine().CurrentFrame();
+  if (controller_) controller_->held = false;
+}
+
+bool RivalDriver::OverRoad(Vector3 position) {
+  if (backToRoad) return backToRoad->OverRoad(position);
+  RaycastHit hit;
+  if (!Physics::Of(engine()).Raycast(position + Vector3{0, 0.2f, 0}, Vector3{0, -1, 0}, hit, 3.0f)) return false;
+  for (Transform* t = hit.gameObject ? &hit.gameObject->transform() : nullptr; t; t = t->parent())
+    if (&t->gameObject() == &road->gameObject()) return true;
+  return false;
+}
+
+void RivalDriver::PutBack() {
+  Back_To_Road::SetCarOnRoad(*road, lastOnRoadWaypoint_, dropHeight, transform(), body_);
+  ++timesPutBack;
+  offRoadTime = stuckTime = mistakeLeft = 0;
+  hasMoved_ = false;
+  lastQuery_ = PathIntersectionData{};
+}
+
+void RivalDriver::Update() {
+  if (!controller_) return;
+  const auto& module = road->WaypointsModule;
+  if (!module || module->Waypoints().size() < 2) return;
+  const auto& waypoints = module->Waypoints();
+  const float dt = engine().time.deltaTime;
+  if (released && !finished && engine().CurrentFrame() != releasedInFrame_) raceTime += dt;
+
+  Transform& car = transform();
+  const Vector3 position = car.position();
+  const float speed = controller_->speedValue / 3.6f;
+  module->UpdatePathIntersectionData(position, lastQuery_);
+  pathDistance = lastQuery_.PathDistance;
+  if (released && !finished && pathDistance >= finishDistance) {
+    finished = true;
+    finishTime = raceTime;
+  }
+
+  const bool onRoad = OverRoad(position);
+  offRoadTime = onRoad ? 0 : offRoadTime + dt;
+  if (onRoad && lastQuery_.Waypoints.Behind) lastOnRoadWaypoint_ = lastQuery_.Waypoints.Behind->Number;
+
+  RoadDriving driving;
+  driving.cornerGrip *= bendTightness;
+  driving.brakeDeceleration *= brakeLateness;
+  const float settled = laneSettleDistance > 0 ? (pathDistance - startDistance_) / laneSettleDistance : 1;
+  driving.lane = raceLane + (gridLane - raceLane) * std::clamp(1 - settled, 0.0f, 1.0f);
+  // Past the finish it pulls over to its side of the road, where it comes to rest, and leaves the
+  // middle to the cars still racing.
+  if (finished) driving.lane = (raceLane >= 0 ? 1.0f : -1.0f) * kPulledOverLane;
+  RoadDriving::Command command =
+      driving.Drive(waypoints, pathDistance, {position, Flat(car.forward()).normalized(), Flat(car.right()).normalized(), speed},
+                    *controller_);
+  targetSpeed = command.targetSpeed;
+
+  if (!released) {
+    // On the grid: the car is held, the driver waits with its foot off.
+    controller_->steerInput = 0;
+    controller_->forwardThrottle = controller_->reverseThrottle = 0;
+    return;
+  }
+
+  const bool standing = std::fabs(controller_->speedValue) < kStoppedSpeed;
+  hasMoved_ = hasMoved_ || !standing;
+  stuckTime = standing && hasMoved_ && command.throttle > 0 ? stuckTime + dt : 0;
+  // Past the finish it has nowhere to go back to: it stands where it pulled over.
+  if (!finished && (offRoadTime >= offRoadSeconds || stuckTime >= stuckSeconds)) {
+    PutBack();
+    return;
+  }
+
+  // Now and then a small mistake: a twitch of the wheel or a lift off the throttle.
+  if (mistakeLeft > 0) {
+    mistakeLeft = std::max(0.0f, mistakeLeft - dt);
+  } else if (!finished && mistakesPerMinute > 0 && engine().random.Value() < mistakesPerMinute / 60 * dt) {
+    ++mistakes;
+    mistakeLeft = mistakeSeconds;
+    mistakeLift_ = engine().random.Value() < 0.5f;
+    mistakeSteerNow_ = mistakeLift_ ? 0 : mistakeSteer * (engine().random.Value() < 0.5f ? -1.0f : 1.0f);
+  }
+  if (mistakeLeft > 0) {
+    command.steer = std::clamp(command.steer + mistakeSteerNow_, -1.0f, 1.0f);
+    if (mistakeLift_) command.throttle = 0;
+  }
+
+  controller_->steerInput = command.steer;
+  controller_->forwardThrottle = command.throttle;
+  controller_->reverseThrottle = command.brake;
+  controller_->handbrakeOn = command.hold;
+}
+
+}  // namespace tarmac
