@@ -30,6 +30,8 @@ void RivalDriver::Describe(TypeInfo<RivalDriver>& t) {
       .Field("offRoadSeconds", &RivalDriver::offRoadSeconds)
       .Field("stuckSeconds", &RivalDriver::stuckSeconds)
       .Field("dropHeight", &RivalDriver::dropHeight)
+      .Field("others", &RivalDriver::others)
+      .Field("clearance", &RivalDriver::clearance)
       .RuntimeField("pathDistance", &RivalDriver::pathDistance)
       .RuntimeField("targetSpeed", &RivalDriver::targetSpeed)
       .RuntimeField("offRoadTime", &RivalDriver::offRoadTime)
@@ -49,6 +51,9 @@ namespace {
 
 constexpr float kStoppedSpeed = 2;  // km/h below which a car counts as standing still
 constexpr float kPulledOverLane = 2.6f;  // m from the centre line, clear of a car in the middle
+constexpr float kWidestLane = 2.8f;      // m from the centre line: the wheels stay on the asphalt
+constexpr float kCarLength = 4.8f;       // m between centres of two cars nose to tail
+constexpr float kFollowGap = 2.5f;       // m it keeps between its nose and the tail ahead
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
@@ -81,6 +86,34 @@ bool RivalDriver::OverRoad(Vector3 position) {
   for (Transform* t = hit.gameObject ? &hit.gameObject->transform() : nullptr; t; t = t->parent())
     if (&t->gameObject() == &road->gameObject()) return true;
   return false;
+}
+
+float RivalDriver::KeepClear(Vector3 position, Vector3 forward, Vector3 right, float& lane) const {
+  float speedCap = 1e9f;
+  float shift = 0;
+  for (const Ref<Transform>& other : others) {
+    if (!other || other.Get() == &transform()) continue;
+    const Vector3 rel = Flat(other->position() - position);
+    const float ahead = Vector3::Dot(rel, forward);
+    const float side = Vector3::Dot(rel, right);
+    if (std::fabs(side) >= clearance || ahead < -kCarLength || ahead > 30) continue;
+    // Aside, away from it, by what is missing of the clearance.
+    const float missing = clearance - std::fabs(side);
+    shift += (side >= 0 ? -1.0f : 1.0f) * missing;
+    const Rigidbody* body = other->gameObject().GetComponent<Rigidbody>();
+    const float otherSpeed = std::max(0.0f, body ? Vector3::Dot(body->velocity, forward) : 0.0f);
+    if (ahead > kCarLength * 0.6f) {
+      // Ahead in its way: no faster than lets it close up to a gap behind, and slower than it
+      // when nearer, so that it never touches its tail (a touch there spins a car round).
+      const float gap = ahead - kCarLength - kFollowGap;
+      speedCap = std::min(speedCap, std::max(0.0f, otherSpeed + gap * 0.8f));
+    } else if (ahead >= 0 && missing > 0.3f) {
+      // Alongside, a little behind, and too close: it drops back rather than lean on it.
+      speedCap = std::min(speedCap, std::max(0.0f, otherSpeed - 1.5f));
+    }
+  }
+  lane = std::clamp(lane + shift, -kWidestLane, kWidestLane);
+  return speedCap;
 }
 
 void RivalDriver::PutBack() {
@@ -121,9 +154,16 @@ void RivalDriver::Update() {
   // Past the finish it pulls over to its side of the road, where it comes to rest, and leaves the
   // middle to the cars still racing.
   if (finished) driving.lane = (raceLane >= 0 ? 1.0f : -1.0f) * kPulledOverLane;
-  RoadDriving::Command command =
-      driving.Drive(waypoints, pathDistance, {position, Flat(car.forward()).normalized(), Flat(car.right()).normalized(), speed},
-                    *controller_);
+  const Vector3 forward = Flat(car.forward()).normalized(), right = Flat(car.right()).normalized();
+  const float speedCap = KeepClear(position, forward, right, driving.lane);
+  RoadDriving::Command command = driving.Drive(waypoints, pathDistance, {position, forward, right, speed}, *controller_);
+  if (command.targetSpeed > speedCap * 3.6f) {
+    command.targetSpeed = speedCap * 3.6f;
+    if (speed > speedCap + 0.5f) {
+      command.throttle = 0;
+      command.brake = std::clamp((speed - speedCap) * 0.25f, 0.2f, 1.0f);
+    }
+  }
   targetSpeed = command.targetSpeed;
 
   if (!released) {

@@ -6,7 +6,12 @@
 // numbers). It keeps a lane of its own, from its grid slot to its racing line. Off the road for
 // offRoadSeconds, or stuck for stuckSeconds, it is set back on the road at the last waypoint it
 // passed on it, as the player's car is by the back-to-road action. It keeps its own race clock
-// from GO and stops it where the road passes the finish line.
+// from GO and stops it where the road passes the finish line. It keeps clear of the other cars
+// (`others`): it moves aside from a car beside or ahead of it in its way, takes no more speed
+// than lets it stay behind one it cannot pass, and drops back from one alongside that it cannot
+// give room.
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "waypoints/path_intersection_data.h"
@@ -34,6 +39,8 @@ class RivalDriver : public Behaviour {
   float offRoadSeconds = 2;
   float stuckSeconds = 3;
   float dropHeight = 0.4f;
+  std::vector<Ref<Transform>> others;  // the cars it keeps clear of: the player's and the other rivals
+  float clearance = 2.9f;  // m between car centres side by side that it keeps
 
   // Run time, in the dump.
   float pathDistance = 0;
@@ -57,6 +64,9 @@ class RivalDriver : public Behaviour {
 
  private:
   bool OverRoad(Vector3 position);
+  // Moves `lane` aside from the cars in its way and returns the fastest speed (m/s) that keeps it
+  // behind the one ahead.
+  float KeepClear(Vector3 position, Vector3 forward, Vector3 right, float& lane) const;
   void PutBack();
 
   VehicleController* controller_ = nullptr;

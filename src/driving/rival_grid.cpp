@@ -79,6 +79,21 @@ void Rival_Grid::Start() {
     if (!camera.holdCarUntilGo) driver->released = true;
     rivals.emplace_back(car);
   }
+  // Each keeps clear of the other rivals, and of the player's car, which the camera spawns before
+  // or after this: that one is added at the first frame (Update).
+  for (const Ref<GameObject>& rival : rivals) {
+    auto* driver = rival->GetComponent<RivalDriver>();
+    for (const Ref<GameObject>& other : rivals)
+      if (other.Get() != rival.Get()) driver->others.emplace_back(&other->transform());
+  }
+}
+
+void Rival_Grid::Update() {
+  if (playerAdded_ || !vehicleCamera || !vehicleCamera->target) return;
+  playerAdded_ = true;
+  for (const Ref<GameObject>& rival : rivals)
+    if (rival)
+      if (auto* driver = rival->GetComponent<RivalDriver>()) driver->others.emplace_back(vehicleCamera->target.Get());
 }
 
 void Rival_Grid::Release_Rivals() {

@@ -37,10 +37,14 @@ class Rival_Grid : public Behaviour {
   std::vector<Ref<GameObject>> rivals;  // the spawned rivals, in order
 
   void Start() override;
+  void Update() override;
   // GO: every rival may drive.
   void Release_Rivals();
 
   static void Describe(TypeInfo<Rival_Grid>& t);
+
+ private:
+  bool playerAdded_ = false;  // the player's car is among each rival's others
 };
 
 }  // namespace tarmac

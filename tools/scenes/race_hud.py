@@ -223,8 +223,8 @@ def place_panel():
     it only when the race has rivals."""
     return ui.obj(PLACE_PANEL, [ui.rect("top_left", (110, TOP_ROW_CENTRE - TOP_ROW_HEIGHT // 2 - 44), (180, 76)),
                                 ui.image([0.04, 0.05, 0.08, 0.78], "panel.png", catches=False)], [
-        ui.text_box("Caption", "PLACE", 18, pos=(-52, 0), box=(70, 30), color=ui.MUTED),
-        ui.text_box("Place", "", 44, pos=(28, 0), box=(110, 64)),
+        ui.text_box("Caption", "PLACE", 18, pos=(-55, 0), box=(64, 30), color=ui.MUTED),
+        ui.text_box("Place", "", 44, pos=(34, 0), box=(100, 64)),
     ], active=False)
 
 
