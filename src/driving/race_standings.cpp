@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "driving/rival_driver.h"
+#include "driving/road_driving.h"
 #include "driving/rival_grid.h"
 #include "driving/vehicle_camera.h"
 #include "flow/best_times.h"
@@ -61,9 +62,9 @@ void Race_Standings::Track() {
   const bool withRivals = rivalGrid && !rivalGrid->rivals.empty();
   if (placePanel) placePanel->SetActive(withRivals);
   if (!withRivals || !vehicleCamera || !vehicleCamera->target) return;
-  tracked_.push_back({vehicleCamera->target.Get(), {}, {}});
+  tracked_.push_back({vehicleCamera->target.Get(), {}, vehicleCamera->target->position(), {}});
   for (const Ref<GameObject>& rival : rivalGrid->rivals)
-    if (rival) tracked_.push_back({&rival->transform(), {}, {}});
+    if (rival) tracked_.push_back({&rival->transform(), {}, rival->transform().position(), {}});
   cars = static_cast<int>(tracked_.size());
 }
 
@@ -76,7 +77,7 @@ void Race_Standings::Update() {
   standings.reserve(tracked_.size());
   for (std::size_t i = 0; i < tracked_.size(); ++i) {
     Tracked& t = tracked_[i];
-    module.UpdatePathIntersectionData(t.car->position(), t.data);
+    TrackAlongRoad(module, t.car->position(), t.data, t.lastPosition);
     t.standing.laps += t.data.LoopIncrement;
     t.standing.distance = t.data.PathDistance;
     if (i == 0) {

@@ -61,6 +61,7 @@ class Race_Standings : public Behaviour {
   struct Tracked {
     Transform* car = nullptr;
     PathIntersectionData data;
+    Vector3 lastPosition;
     RaceStanding standing;
   };
   void Track();

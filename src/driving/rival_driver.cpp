@@ -66,7 +66,8 @@ void RivalDriver::Start() {
   if (!road) throw MissingReferenceError("RivalDriver on '" + gameObject().Path() + "' has no road");
   const auto& module = road->WaypointsModule;
   if (module && module->Waypoints().size() >= 2) {
-    lastQuery_ = module->GetPathIntersectionData(transform().position(), PathIntersectionData{});
+    lastPosition_ = transform().position();
+    lastQuery_ = module->GetPathIntersectionData(lastPosition_, PathIntersectionData{});
     startDistance_ = pathDistance = lastQuery_.PathDistance;
     if (finishDistance < 0) finishDistance = module->Waypoints().back()->DistancePosition;
   }
@@ -135,7 +136,7 @@ void RivalDriver::Update() {
   Transform& car = transform();
   const Vector3 position = car.position();
   const float speed = controller_->speedValue / 3.6f;
-  module->UpdatePathIntersectionData(position, lastQuery_);
+  TrackAlongRoad(*module, position, lastQuery_, lastPosition_);
   pathDistance = lastQuery_.PathDistance;
   if (released && !finished && pathDistance >= finishDistance) {
     finished = true;

@@ -72,6 +72,7 @@ class RivalDriver : public Behaviour {
   VehicleController* controller_ = nullptr;
   Rigidbody* body_ = nullptr;
   PathIntersectionData lastQuery_;
+  Vector3 lastPosition_;
   float startDistance_ = 0;
   int lastOnRoadWaypoint_ = 0;
   bool hasMoved_ = false;

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/vehicle/vehicle_controller.h"
+#include "waypoints/path_intersection_data.h"
 #include "waypoints/waypoint.h"
+#include "waypoints/waypoints_module.h"
 
 namespace tarmac {
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kStopBeforeEnd = 12;  // m: where the road ends the car comes to rest
+constexpr float kJump = 10;  // m in one frame that no car drives: it was moved
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
@@ -117,6 +120,12 @@ RoadDriving::Command RoadDriving::Drive(const std::vector<std::shared_ptr<Waypoi
   out.throttle = throttle;
   out.brake = brake;
   return out;
+}
+
+void TrackAlongRoad(const WaypointsModule& module, Vector3 position, PathIntersectionData& data, Vector3& lastPosition) {
+  if ((position - lastPosition).sqrMagnitude() > kJump * kJump) data = PathIntersectionData{};
+  lastPosition = position;
+  module.UpdatePathIntersectionData(position, data);
 }
 
 }  // namespace tarmac

@@ -13,6 +13,8 @@ namespace tarmac {
 
 class VehicleController;
 class Waypoint;
+class WaypointsModule;
+struct PathIntersectionData;
 
 struct RoadDriving {
   float lookAheadBase = 7;      // m, plus lookAheadTime seconds of travel
@@ -53,5 +55,11 @@ struct RoadDriving {
   // Distance along the road's waypoints to a point a Catmull-Rom curve through them passes.
   static Vector3 SmoothPointAt(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float distance);
 };
+
+// Follows a car along the road: `data` is its projection onto the waypoints, brought up to date
+// for `position` by the cheap local search, or by a search of the whole road when the car has
+// jumped more than a few metres since `lastPosition` (set back on the road, placed by a script),
+// where the local search would stay near where it was.
+void TrackAlongRoad(const WaypointsModule& module, Vector3 position, PathIntersectionData& data, Vector3& lastPosition);
 
 }  // namespace tarmac

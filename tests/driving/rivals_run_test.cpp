@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/run_tarmac.h"
 
@@ -179,6 +180,67 @@ TEST(RivalsRunTest, WithTheSettingOffTheRaceIsATimeTrial) {
   EXPECT_FALSE(last["prefs"].contains("Best_Place2")) << "no place without rivals";
   EXPECT_FALSE(Object(last, "Finish Canvas/Finish Panel/Standings")["active"].get<bool>());
 }
+
+}  // namespace
+}  // namespace tarmac
+
+namespace tarmac {
+namespace {
+
+struct BestPlaceCase {
+  const char* what;
+  const char* stored;  // the store's "Best_Place2" before the race, as JSON; nullptr: absent
+  int kept;            // after a finish in 2nd place
+};
+void PrintTo(const BestPlaceCase& c, std::ostream* os) { *os << c.what; }
+
+class BestPlaceRunTest : public ::testing::TestWithParam<BestPlaceCase> {};
+
+// Rival 1 is put past the finish line, where it finishes, and then the player's car through
+// the finish: 2nd of 4. Only a better place than the stored one replaces it.
+TEST_P(BestPlaceRunTest, OnlyABetterPlaceReplacesTheStoredOne) {
+  const BestPlaceCase& c = GetParam();
+  testing::TempDir dir;
+  std::string set = R"([{ "frame": 0, "setPref": { "Current_Car": 0 } })";
+  if (c.stored) set += std::string(R"(, { "frame": 0, "setPref": { "Best_Place2": )") + c.stored + " } }";
+  const std::string dump = dir.Path("dump.jsonl");
+  auto first = testing::RunTarmac("run 1 --input " + dir.Write("set.json", set + "]") + testing::IsolatedRun(dir), dir);
+  ASSERT_EQ(first.status, 0) << first.err;
+  auto look = testing::RunTarmac("run 2 --frames 2 --ads none --dump " + dump + " --dump-frames last" + testing::IsolatedRun(dir), dir);
+  ASSERT_EQ(look.status, 0) << look.err;
+  const Frame finish = [&] {
+    const json f = testing::ReadDump(dump).back();
+    const json& o = Object(f, "Finish");
+    const double yaw = o["euler"][1].get<double>() * 3.14159265358979 / 180;
+    return Frame{o["position"][0].get<double>(), o["position"][2].get<double>(), std::sin(yaw), std::cos(yaw), 0, 0};
+  }();
+  const std::string past = "[" + std::to_string(finish.x + 4 * finish.fx) + ", 2, " + std::to_string(finish.z + 4 * finish.fz) + "]";
+  const std::string script = dir.Write("finish.json", R"([
+    { "frame": 90, "click": "Canvas/RaceInfo/Ok" },
+    { "frame": 380, "set": "Rival 1/Transform.position", "value": )" + past + R"( },
+    { "frame": 400, "trigger": { "event": "enter", "object": "Finish", "other": "Car 0" } } ])");
+  auto r = testing::RunTarmac("run 2 --frames 420 --ads none --input " + script + " --dump " + dump + " --dump-frames last" +
+                                  testing::IsolatedRun(dir),
+                              dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<json> lines = testing::ReadDump(dump);
+  ASSERT_FALSE(lines.empty());
+  const json& last = lines.back();
+  EXPECT_TRUE(Fields(last, "Rival 1", "RivalDriver")["finished"].get<bool>());
+  EXPECT_EQ(Fields(last, "Rivals", "Race_Standings")["finishPlace"], 2);
+  EXPECT_EQ(last["prefs"]["Best_Place2"], c.kept);
+  const std::string order = Fields(last, "Finish Canvas/Finish Panel/Standings/Order", "Text")["text"].get<std::string>();
+  EXPECT_EQ(order.rfind("1. Rival 1  0:", 0), 0u) << order;
+  EXPECT_NE(order.find("\n2. You  0:"), std::string::npos) << order;
+  EXPECT_NE(order.find("racing"), std::string::npos) << "rivals still on the road are listed by where they are: " << order;
+  EXPECT_TRUE(Object(last, "Finish Canvas/Finish Panel/Standings")["active"].get<bool>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BestPlaceRunTest,
+                         ::testing::Values(BestPlaceCase{"FirstFinish", nullptr, 2}, BestPlaceCase{"BetterKept", "1", 1},
+                                           BestPlaceCase{"WorseReplaced", "3", 2},
+                                           BestPlaceCase{"UnreadableReplaced", "\"first\"", 2}),
+                         [](const ::testing::TestParamInfo<BestPlaceCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace tarmac
