@@ -7,7 +7,8 @@
 // when the car is stuck or turned round; off the road for long, or stuck for good, it takes the
 // race's back-to-road action. `engaged` hands the car to it and back (F5 in the window,
 // --autopilot on the command line). With `novice` it drives as a keyboard player would instead
-// (NoviceDriver): on and off keys, a reaction time and no more road than shows.
+// (NoviceDriver): on and off keys, a reaction time and no more road than shows. The road
+// following itself is RoadDriving (driving/), which the rival cars' drivers share.
 #include <memory>
 
 #include "app/novice_driver.h"

@@ -10,7 +10,8 @@ RACE_UI; the sequence hides it at the finish. Car display models come from
 content/templates/car_models.
 
 The result strip under the top row (RESULT: "Race Time", "Best", "New Best") is filled by the
-level's Race_Timer (race_timer_fields). The finish camera frames the player's car (Finish_Camera)
+level's Race_Timer (race_timer_fields); the finishing order against the rivals (STANDINGS_TEXT, on
+the "Standings" card at the left) by the level's Race_Standings. The finish camera frames the player's car (Finish_Camera)
 until the claim spot is shown. The coin panel pays before anything leaves the finish: it offers
 only Collect (and the "×2" video); the way on (the claim panel's Claim and No thanks, Restart and
 Home) comes with the claim panel, 2.7 s after Collect, when the coins have landed.
