@@ -1,15 +1,17 @@
 // The largest race level: loading it (scene, road rebuild, collider), one headless race frame of
-// logic and physics with the autopilot driving, and the renderer's CPU work for a frame of it
+// logic and physics with the autopilot driving (with and without the three rivals), and the renderer's CPU work for a frame of it
 // seen from the chase camera.
 #include <benchmark/benchmark.h>
 
 #include "render_frames.h"
 #include "app/autopilot.h"
+#include "flow/progress_keys.h"
 #include "platform/core/engine.h"
 #include "platform/render/offscreen_renderer.h"
 #include "platform/render/render_target.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/prefs.h"
 
 namespace tarmac {
 namespace {
@@ -39,15 +41,19 @@ void BM_LoadLargestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargestLevel)->Unit(benchmark::kMillisecond);
 
+// With rivals (argument 1, the default setting): four cars drive, three of them rivals; with 0
+// the player's car alone, a time trial.
 void BM_RaceFrameLargestLevel(benchmark::State& state) {
   auto engine = LevelEngine();
+  engine->prefs().SetInt(progress::kRivals, static_cast<int>(state.range(0)));
   Autopilot::engaged = true;
   SceneManager::Of(*engine).LoadSceneNow(kLargestLevel);
   for (int i = 0; i < 300; ++i) engine->Step(kFrame);  // under way, out of the start
   for (auto _ : state) engine->Step(kFrame);
   Autopilot::engaged = false;
 }
-BENCHMARK(BM_RaceFrameLargestLevel)->Unit(benchmark::kMicrosecond);
+// 3000 frames, 50 s of the race from just after GO: every car under way, none finished yet.
+BENCHMARK(BM_RaceFrameLargestLevel)->ArgName("rivals")->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderLargestLevel(benchmark::State& state) {
   auto engine = LevelEngine();

@@ -7,10 +7,12 @@
 // when the car is stuck or turned round; off the road for long, or stuck for good, it takes the
 // race's back-to-road action. `engaged` hands the car to it and back (F5 in the window,
 // --autopilot on the command line). With `novice` it drives as a keyboard player would instead
-// (NoviceDriver): on and off keys, a reaction time and no more road than shows.
+// (NoviceDriver): on and off keys, a reaction time and no more road than shows. The road
+// following itself is RoadDriving (driving/), which the rival cars' drivers share.
 #include <memory>
 
 #include "app/novice_driver.h"
+#include "driving/road_driving.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "waypoints/path_intersection_data.h"
@@ -66,7 +68,8 @@ class Autopilot : public Behaviour {
   // Takes the race's back-to-road action when the car has left the road or is stuck; true when
   // it did.
   bool BackToRoad(bool wantsToMove);
-  float SpeedLimitAhead(const std::vector<std::shared_ptr<Waypoint>>& waypoints, float from, float speed) const;
+  // The shared road-following logic with this autopilot's settings.
+  RoadDriving Driving() const;
   // The kart race (kart_autopilot.cpp): beside a KartScript it drives that kart through the
   // on-screen axes its buttons hold.
   void KartUpdate(KartScript& kart);

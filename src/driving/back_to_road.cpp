@@ -92,6 +92,21 @@ void Back_To_Road::ShowButton(bool show) {
   if (button && button->activeSelf() != show) button->SetActive(show);
 }
 
+void Back_To_Road::SetCarOnRoad(const SplineFormer& road, int number, float dropHeight, Transform& car, Rigidbody* body) {
+  const auto& waypoints = road.WaypointsModule->Waypoints();
+  const Waypoint& at = *waypoints[static_cast<std::size_t>(std::clamp(number, 0, static_cast<int>(waypoints.size()) - 1))];
+  // Along the road at the waypoint: the chord between its neighbours follows a bend's tangent
+  // where the chord to the next one alone would cut the corner.
+  const Vector3 ahead = at.Next ? at.Next->Position : at.Position;
+  const Vector3 behind = at.Previous ? at.Previous->Position : at.Position;
+  const Vector3 along = ahead - behind;
+  car.SetPositionAndRotation(at.Position + Vector3{0, dropHeight, 0}, Quaternion::LookRotation(along));
+  if (body) {
+    body->velocity = Vector3::zero();
+    body->angularVelocity = Vector3::zero();
+  }
+}
+
 void Back_To_Road::PutCarOnRoad() {
   if (!offered) return;
   if (!vehicleCamera) throw MissingReferenceError("Back_To_Road on '" + gameObject().Path() + "' has no vehicleCamera");
@@ -101,20 +116,7 @@ void Back_To_Road::PutCarOnRoad() {
     throw InvalidArgumentError("Back_To_Road on '" + gameObject().Path() + "': the road '" + road->gameObject().Path() +
                                "' has no waypoints to put the car back on");
   }
-  const auto& waypoints = road->WaypointsModule->Waypoints();
-  const Waypoint& at = *waypoints[static_cast<std::size_t>(std::clamp(lastWaypoint, 0, static_cast<int>(waypoints.size()) - 1))];
-  // Along the road at the waypoint: the chord between its neighbours follows a bend's tangent
-  // where the chord to the next one alone would cut the corner.
-  const Vector3 ahead = at.Next ? at.Next->Position : at.Position;
-  const Vector3 behind = at.Previous ? at.Previous->Position : at.Position;
-  const Vector3 along = ahead - behind;
-
-  Transform& car = *camera.target;
-  car.SetPositionAndRotation(at.Position + Vector3{0, dropHeight, 0}, Quaternion::LookRotation(along));
-  if (camera.myRigidbody) {
-    camera.myRigidbody->velocity = Vector3::zero();
-    camera.myRigidbody->angularVelocity = Vector3::zero();
-  }
+  SetCarOnRoad(*road, lastWaypoint, dropHeight, *camera.target, camera.myRigidbody.Get());
   ++timesUsed;
   onRoad = true;
   offRoadTime = 0;

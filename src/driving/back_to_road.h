@@ -15,7 +15,9 @@
 
 namespace tarmac {
 
+class Rigidbody;
 class SplineFormer;
+class Transform;
 class VehicleCamera;
 
 class Back_To_Road : public Behaviour {
@@ -51,6 +53,10 @@ class Back_To_Road : public Behaviour {
 
   // Whether a car at `position` stands over the road's surface.
   bool OverRoad(Vector3 position);
+
+  // Sets `car` down at rest `dropHeight` over waypoint `number` of `road` (clamped to its
+  // waypoints), facing along the road: the way back for any car, the player's or a rival's.
+  static void SetCarOnRoad(const SplineFormer& road, int number, float dropHeight, Transform& car, Rigidbody* body);
 
   static void Describe(TypeInfo<Back_To_Road>& t);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The player's settings, kept in the progress store and applied at once: music and effects
-// volume, the driving controls, the steering sensitivity and the graphics quality.
+// volume, the driving controls, the steering sensitivity, the graphics quality and the rivals.
 //
 // A stored value that cannot be one of these (a string where a number belongs, a number out of
 // range, a name no scheme has) reads as its default; the reader writes the default back and logs
@@ -34,6 +34,7 @@ struct GameSettings {
   ControlScheme controls = ControlScheme::Wheel;
   int steeringSensitivity = 100;   // percent: 200 reaches full lock with half the wheel's turn
   GraphicsQuality graphicsQuality = GraphicsQuality::High;
+  bool rivals = true;              // race against rival cars; off: a time trial
 
   bool operator==(const GameSettings&) const = default;
 

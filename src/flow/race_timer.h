@@ -35,6 +35,8 @@ class Race_Timer : public Behaviour {
   void Start_Timer();
   // Stops the clock and keeps the time if it is a new best; later calls do nothing.
   void Stop_Timer();
+  // Whether the clock has stopped at the finish.
+  bool Finished() const { return stopped_; }
 
   static void Describe(TypeInfo<Race_Timer>& t);
 

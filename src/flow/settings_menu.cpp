@@ -19,6 +19,7 @@ void Settings_Menu::Describe(TypeInfo<Settings_Menu>& t) {
       .Field("controlsText", &Settings_Menu::controlsText)
       .Field("sensitivityText", &Settings_Menu::sensitivityText)
       .Field("qualityText", &Settings_Menu::qualityText)
+      .Field("rivalsText", &Settings_Menu::rivalsText)
       .Field("adsText", &Settings_Menu::adsText)
       .Field("musicDown", &Settings_Menu::musicDown)
       .Field("musicUp", &Settings_Menu::musicUp)
@@ -43,6 +44,7 @@ void Settings_Menu::Describe(TypeInfo<Settings_Menu>& t) {
       .Handler("Sensitivity_Down", &Settings_Menu::Sensitivity_Down)
       .Handler("Next_Quality", &Settings_Menu::Next_Quality)
       .Handler("Previous_Quality", &Settings_Menu::Previous_Quality)
+      .Handler("Toggle_Rivals", &Settings_Menu::Toggle_Rivals)
       .Handler("Ask_Reset", &Settings_Menu::Ask_Reset)
       .Handler("Confirm_Reset", &Settings_Menu::Confirm_Reset)
       .Handler("Cancel_Reset", &Settings_Menu::Cancel_Reset);
@@ -94,6 +96,7 @@ void Settings_Menu::Show() {
   if (controlsText) controlsText->text = std::string(ControlSchemeName(s.controls));
   if (sensitivityText) sensitivityText->text = std::to_string(s.steeringSensitivity) + "%";
   if (qualityText) qualityText->text = std::string(GraphicsQualityName(s.graphicsQuality));
+  if (rivalsText) rivalsText->text = s.rivals ? "On" : "Off";
   if (adsText) adsText->text = engine().prefs().GetString(progress::kAdsEnabled) == "No" ? "Off" : "On";
   ShowStop(musicDown, s.musicVolume > 0);
   ShowStop(musicUp, s.musicVolume < 100);
@@ -139,6 +142,9 @@ void Settings_Menu::Sensitivity_Down() {
 }
 void Settings_Menu::Next_Quality() {
   Change([](GameSettings& s) { s.graphicsQuality = Step(s.graphicsQuality, kGraphicsQualityCount, 1); });
+}
+void Settings_Menu::Toggle_Rivals() {
+  Change([](GameSettings& s) { s.rivals = !s.rivals; });
 }
 void Settings_Menu::Previous_Quality() {
   Change([](GameSettings& s) { s.graphicsQuality = Step(s.graphicsQuality, kGraphicsQualityCount, -1); });

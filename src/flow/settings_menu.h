@@ -3,7 +3,8 @@
 // store and applies it at once (volumes reach the mixer now; the controls, the sensitivity and
 // the graphics quality are read by the race scene's behaviours every frame). The value texts
 // show the stored settings; the volumes, the sensitivity and the graphics quality stop at their
-// ends (the controls go round). Resetting the progress asks first: Ask_Reset shows the confirmation,
+// ends (the controls go round). The rivals switch counts from the next race. Resetting the
+// progress asks first: Ask_Reset shows the confirmation,
 // Confirm_Reset removes the progress (keeping the settings and the ads switch) and loads the
 // active scene again so every screen shows the fresh state; Cancel_Reset only closes it.
 #include <memory>
@@ -24,6 +25,7 @@ class Settings_Menu : public Behaviour {
   Ref<Text> controlsText;
   Ref<Text> sensitivityText;
   Ref<Text> qualityText;
+  Ref<Text> rivalsText;  // "On" or "Off"
   Ref<Text> adsText;  // the ads switch as stored ("AdsEnabled"); its button is bound by the scene
   // The steppers of the settings that stop at an end: a button that cannot go further is shown
   // not interactable (unset ones are left alone).
@@ -48,6 +50,7 @@ class Settings_Menu : public Behaviour {
   void Sensitivity_Down();
   void Next_Quality();
   void Previous_Quality();
+  void Toggle_Rivals();
   void Ask_Reset();
   void Confirm_Reset();
   void Cancel_Reset();

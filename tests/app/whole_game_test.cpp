@@ -64,13 +64,14 @@ class WholeGameTest : public ::testing::Test {
     const json* o = Object(frame, path);
     return o && (*o)["active"].get<bool>();
   }
-  // The player's car: the one object with a VehicleController, by name ("" when none or several).
+  // The player's car: the one object with a VehicleController and the player's tag "Vehicle"
+  // (the rivals carry "Rival"), by name ("" when none or several).
   std::string CarRaced(int frame) {
     std::string found;
     int count = 0;
     for (const json& o : at_.at(frame)["objects"])
       for (const json& c : o["components"])
-        if (c["type"] == "VehicleController") {
+        if (c["type"] == "VehicleController" && o["tag"] == "Vehicle") {
           found = o["path"].get<std::string>();
           ++count;
         }

@@ -28,8 +28,10 @@ TEST(GameSettingsTest, AFreshStoreReadsTheDefaultsAndWhatIsWrittenReadsBack) {
   s.controls = ControlScheme::Tilt;
   s.steeringSensitivity = 150;
   s.graphicsQuality = GraphicsQuality::Low;
+  s.rivals = false;
   s.Write(engine.prefs());
   EXPECT_EQ(GameSettings::Read(engine.prefs(), engine.log), s);
+  EXPECT_EQ(engine.prefs().GetInt(progress::kRivals), 0);
   EXPECT_EQ(engine.prefs().GetString(progress::kControls), "Tilt");
   EXPECT_EQ(engine.prefs().GetString(progress::kGraphicsQuality), "Low");
   EXPECT_EQ(SettingsLines(engine.log), 0);
@@ -55,6 +57,7 @@ TEST_P(CorruptSettingTest, FallsBackToTheDefaultWithOneLogLineAndIsRepaired) {
   kept.controls = ControlScheme::Buttons;
   kept.steeringSensitivity = 120;
   kept.graphicsQuality = GraphicsQuality::Medium;
+  kept.rivals = false;
   kept.Write(engine.prefs());
   if (c.asInt) engine.prefs().SetInt(c.key, c.intValue);
   else engine.prefs().SetString(c.key, c.stringValue);
@@ -68,6 +71,7 @@ TEST_P(CorruptSettingTest, FallsBackToTheDefaultWithOneLogLineAndIsRepaired) {
   if (key == progress::kControls) expected.controls = d.controls;
   if (key == progress::kSteeringSensitivity) expected.steeringSensitivity = d.steeringSensitivity;
   if (key == progress::kGraphicsQuality) expected.graphicsQuality = d.graphicsQuality;
+  if (key == progress::kRivals) expected.rivals = d.rivals;
   EXPECT_EQ(read, expected) << "only the bad setting falls back";
   ASSERT_EQ(SettingsLines(engine.log), 1);
   EXPECT_NE(engine.log.Lines().back().text.find(key), std::string::npos) << engine.log.Lines().back().text;
@@ -86,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"ControlsAsNumber", progress::kControls, true, 2, ""},
                       CorruptCase{"SensitivityBelowRange", progress::kSteeringSensitivity, true, 10, ""},
                       CorruptCase{"SensitivityAsText", progress::kSteeringSensitivity, false, 0, "100"},
-                      CorruptCase{"QualityEmpty", progress::kGraphicsQuality, false, 0, ""}),
+                      CorruptCase{"QualityEmpty", progress::kGraphicsQuality, false, 0, ""},
+                      CorruptCase{"RivalsAsText", progress::kRivals, false, 0, "Off"},
+                      CorruptCase{"RivalsNeitherOnNorOff", progress::kRivals, true, 2, ""}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.what); });
 
 TEST(GameSettingsTest, ApplyingSetsTheMixersBusVolumes) {
@@ -117,7 +123,7 @@ TEST(GameSettingsTest, ResetRemovesProgressAndKeepsSettingsAndTheAdsSwitch) {
   std::vector<std::string> keys;
   for (const Prefs::Entry& e : p.All()) keys.push_back(e.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"AdsEnabled", "AdsStatusIsSet", "Controls", "Effects_Volume",
-                                            "Graphics_Quality", "Music_Volume", "Steering_Sensitivity"}));
+                                            "Graphics_Quality", "Music_Volume", "Rivals", "Steering_Sensitivity"}));
   EXPECT_EQ(GameSettings::Read(p, engine.log), s);
 }
 
@@ -146,7 +152,8 @@ TEST_F(SettingsMenuTest, EachControlStoresAndShowsItsSettingAndStopsAtItsLimits)
       {"Controls Up", "Controls", "Buttons"}, {"Controls Down", "Controls", "Wheel"},
       {"Controls Down", "Controls", "Gamepad"}, {"Quality Up", "Quality", "High"},
       {"Quality Down", "Quality", "Medium"},
-      {"Sensitivity Up", "Sensitivity", "110%"},
+      {"Sensitivity Up", "Sensitivity", "110%"}, {"Rivals Switch", "Rivals", "Off"},
+      {"Rivals Switch", "Rivals", "On"},      {"Rivals Switch", "Rivals", "Off"},
   };
   for (const Press& p : presses) {
     Get<Button>(std::string("Canvas/Settings/Card/") + p.button).Click();
@@ -158,6 +165,7 @@ TEST_F(SettingsMenuTest, EachControlStoresAndShowsItsSettingAndStopsAtItsLimits)
   EXPECT_EQ(s.controls, ControlScheme::Gamepad);
   EXPECT_EQ(s.graphicsQuality, GraphicsQuality::Medium);
   EXPECT_EQ(s.steeringSensitivity, 110);
+  EXPECT_FALSE(s.rivals);
   for (int i = 0; i < 20; ++i) menu->Sensitivity_Up();
   for (int i = 0; i < 20; ++i) menu->Music_Down();
   EXPECT_EQ(Shown("Sensitivity"), "200%");

@@ -4,11 +4,14 @@
 // one (which meets every bend hardest) each drive every level; tools/checks/cars_on_levels.py
 // drives all ten. The novice, which drives only with what a keyboard player has (on and off
 // keys, a quarter-second reaction, the road it can see), finishes the first three levels through
-// the keyboard's steering alone, the on-screen wheel untouched.
+// the keyboard's steering alone, the on-screen wheel untouched. Three rivals race each level
+// beside them, and the finish panel lists the order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "support/run_tarmac.h"
@@ -34,6 +37,16 @@ void PrintTo(const RaceCase& c, std::ostream* os) {
 // A longer frame than a played one keeps ten races affordable; the physics still steps at its
 // own fixed rate.
 constexpr double kFrameTime = 0.05;
+
+// A car template's cornering grip, which tells the ten cars apart.
+json CarGrip(int car) {
+  const std::string name = std::string("/content/cars/car_") + (car < 10 ? "0" : "") + std::to_string(car) + ".json";
+  std::ifstream in(std::string(TARMAC_SOURCE_DIR) + name);
+  const json t = json::parse(in);
+  for (const json& c : t["components"])
+    if (c["type"] == "VehicleController") return c["maxCorneringAcceleration"];
+  throw std::runtime_error(name + " has no VehicleController");
+}
 
 const json& Field(const json& object, const std::string& type, const std::string& field) {
   for (const json& c : object["components"])
@@ -105,6 +118,30 @@ TEST_P(AutopilotRaceTest, ReachesTheFinishOnTheRoad) {
   const json* camera = testing::FindObject(last, "Main Camera");
   ASSERT_NE(camera, nullptr);
   EXPECT_LE(Field(*camera, "Autopilot", "longestOffRoad").get<double>(), 1.0) << "seconds off the road's collider";
+
+  // The three rivals raced it from the grid, each in a car a little faster than the player's,
+  // and reached the finish line too; the finish panel lists the order, the player's place kept.
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE("Rival " + std::to_string(i));
+    const json* rival = testing::FindObject(last, "Rival " + std::to_string(i));
+    ASSERT_NE(rival, nullptr);
+    EXPECT_EQ((*rival)["tag"], "Rival");
+    EXPECT_EQ(Field(*rival, "VehicleController", "maxCorneringAcceleration"), CarGrip(std::min(c.car + i, 9)))
+        << "car " << std::min(c.car + i, 9);
+    EXPECT_TRUE(Field(*rival, "RivalDriver", "finished").get<bool>());
+  }
+  const json* rivals = testing::FindObject(last, "Rivals");
+  ASSERT_NE(rivals, nullptr);
+  const int place = Field(*rivals, "Race_Standings", "finishPlace").get<int>();
+  EXPECT_GE(place, 1);
+  EXPECT_LE(place, 4);
+  EXPECT_EQ(last["prefs"]["Best_Place" + std::to_string(c.buildIndex)], place);
+  const json& order = Field(*testing::FindObject(last, "Finish Canvas/Finish Panel/Standings/Order"), "Text", "text");
+  std::vector<std::string> rows;
+  std::istringstream text(order.get<std::string>());
+  for (std::string row; std::getline(text, row);) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 4u) << order;
+  EXPECT_EQ(rows[static_cast<std::size_t>(place - 1)].rfind(std::to_string(place) + ". You  ", 0), 0u) << order;
 }
 
 // Engaged with the car on the grass beside the first level's raised stretch, 2.5 m under the

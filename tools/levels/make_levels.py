@@ -22,9 +22,9 @@ from scenery_placer import Placer, embankment_reach  # noqa: E402
 from themes import LAMP_COLOUR, LAMP_SPACING, THEMES  # noqa: E402
 
 try:  # the finish sequence's objects, when that generator is present
-    from finish_ui import finish_objects, race_timer_fields  # noqa: E402
+    from finish_ui import STANDINGS_TEXT, finish_objects, race_timer_fields  # noqa: E402
 except ImportError:
-    finish_objects = race_timer_fields = None
+    finish_objects = race_timer_fields = STANDINGS_TEXT = None
 try:  # the ad controller every race scene brings, and the curved-world look of some levels
     import ads_ui  # noqa: E402
     import curved_world  # noqa: E402
@@ -455,6 +455,7 @@ def level(index, course):
     body = (f"Road length {length / 1000:.2f} km. Follow the road to the finish gantry. "
             "Water or a drop over a guard rail ends the race; BACK TO ROAD puts you back on it.")
     objects.extend(race_ui.race_objects(title, body))
+    objects.append(race_ui.rivals_object(STANDINGS_TEXT))
     if ads_ui:
         objects.extend(ads_ui.ads_controller_objects())
     if curved_world and index in CURVED_LEVELS:

@@ -10,7 +10,8 @@ RACE_UI; the sequence hides it at the finish. Car display models come from
 content/templates/car_models.
 
 The result strip under the top row (RESULT: "Race Time", "Best", "New Best") is filled by the
-level's Race_Timer (race_timer_fields). The finish camera frames the player's car (Finish_Camera)
+level's Race_Timer (race_timer_fields); the finishing order against the rivals (STANDINGS_TEXT, on
+the "Standings" card at the left) by the level's Race_Standings. The finish camera frames the player's car (Finish_Camera)
 until the claim spot is shown. The coin panel pays before anything leaves the finish: it offers
 only Collect (and the "×2" video); the way on (the claim panel's Claim and No thanks, Restart and
 Home) comes with the claim panel, 2.7 s after Collect, when the coins have landed.
@@ -27,6 +28,7 @@ COINS_PER_RACE = 10  # coin items of the Collect button; each one credits 50
 CANVAS = "Finish Canvas"
 PANEL = CANVAS + "/Finish Panel"
 RESULT = PANEL + "/Result"
+STANDINGS_TEXT = PANEL + "/Standings/Order"  # the finishing order, written by the race's Race_Standings
 FINISH = "finishScript."
 MODELS_FROM_SCENES = "@../templates/car_models/"
 # The top edge of the panel's top row (title, coin counter), in canvas units below the screen's
@@ -124,6 +126,17 @@ def _result():
     ])
 
 
+def _standings():
+    """The finishing order against the rivals, on the left below the title; its text comes
+    from the level's Race_Standings, so a time trial leaves it empty and the card hidden."""
+    muted = (0.75, 0.78, 0.85, 1)
+    return element("Standings", rect((0, 0.5), None, (200, 10), (340, 230)), image((0.06, 0.07, 0.1, 0.85)),
+                   active=False, children=[
+        label("Caption", "FINISHING ORDER", 20, rect((0.5, 1), None, (0, -24), (320, 28)), muted),
+        label("Order", "", 28, rect((0, 0), (1, 1), (20, -18), (-40, -56)), WHITE, "MiddleLeft"),
+    ])
+
+
 def race_timer_fields():
     """The Race_Timer fields that put the race's result on the finish panel."""
     return {"finishTimeText": RESULT + "/Race Time", "finishBestText": RESULT + "/Best",
@@ -191,7 +204,7 @@ def _panels(level_name):
                    active=False, children=[
         label("Title", level_name, 30, rect((0, 1), None, (200, -TOP_ROW), (360, 50), pivot=(0.5, 1)), WHITE,
               "MiddleLeft"),
-        _coin_counter(), _result(), victory, coin_panel, claim_panel, unlocked_panel])
+        _coin_counter(), _result(), _standings(), victory, coin_panel, claim_panel, unlocked_panel])
 
 
 def _finish_canvas(level_name):

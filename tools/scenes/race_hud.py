@@ -207,12 +207,25 @@ def countdown_text():
                               ui.text("3", 110, ui.ACCENT)], active=False)
 
 
-def countdown_object(name, canvas_path, camera, timer_object):
+def countdown_object(name, canvas_path, camera, timer_object, also_on_go=()):
     """The Race_Countdown of the start: GO releases the camera's held car and starts the race
-    clock on `timer_object`."""
+    clock on `timer_object`, then calls the bindings `also_on_go` (the rivals' release)."""
     return ui.obj(name, [{"type": "Race_Countdown", "countdownText": canvas_path + "/" + COUNTDOWN,
                           "onGo": [ui.call(camera, "VehicleCamera.Release_Car"),
-                                   ui.call(timer_object, "Race_Timer.Start_Timer")]}])
+                                   ui.call(timer_object, "Race_Timer.Start_Timer")] + list(also_on_go)}])
+
+
+PLACE_PANEL = "Place Panel"
+
+
+def place_panel():
+    """The player's place among the cars ("2/4") under the timer panel; its Race_Standings shows
+    it only when the race has rivals."""
+    return ui.obj(PLACE_PANEL, [ui.rect("top_left", (110, TOP_ROW_CENTRE - TOP_ROW_HEIGHT // 2 - 44), (180, 76)),
+                                ui.image([0.04, 0.05, 0.08, 0.78], "panel.png", catches=False)], [
+        ui.text_box("Caption", "PLACE", 18, pos=(-55, 0), box=(64, 30), color=ui.MUTED),
+        ui.text_box("Place", "", 44, pos=(34, 0), box=(100, 64)),
+    ], active=False)
 
 
 def canvas_children(canvas_path, camera, title="Race", pause_menu=None, course=None, countdown=None):

@@ -6,6 +6,7 @@ panel and the loading panel, and the root objects that keep them in step.
     camera["components"] += race_ui.camera_components(car_list)
     camera["components"].append(race_ui.back_to_road("Road", ["Road", "Road/Kerbs"]))
     objects += race_ui.race_objects(title, body)  # the start's countdown included
+    objects.append(race_ui.rivals_object(finish_ui.STANDINGS_TEXT))  # the rivals and the places
     finish["components"].append(race_ui.finish_timer())  # on the root named FINISH
 """
 import pause_ui
@@ -19,6 +20,8 @@ GAME_OVER_PANEL = CANVAS + "/GameOverPanel"
 LOADER = "Loader"
 COUNTDOWN = "Start Countdown"
 FINISH = "Finish"
+RIVALS = "Rivals"
+ROAD = "Road"
 
 
 # The chase view from above and behind, looking down a little: the car sits in the lower third
@@ -62,18 +65,33 @@ def race_objects(title, body):
     # the race-info panel tells what this course asks of the player
     children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu", course=body,
                                         countdown=COUNTDOWN)
-    children[-1:-1] = scene_moves() + [race_hud.back_to_road_button(CAMERA)]  # under the race-info panel, on top
+    children[-1:-1] = scene_moves() + [race_hud.back_to_road_button(CAMERA), race_hud.place_panel()]  # under the race-info panel
     children += [pause_ui.panel(CANVAS, "Pause Menu", settings_menu="Settings Menu"),
                  settings_ui.panel(CANVAS, "Settings Menu", ads_binding=settings_ui.ADS_SWITCH), game_over_panel(), ui.loading_panel(CANVAS)]
     return [ui.canvas(CANVAS, children),
-            race_hud.hud_object("HUD", CANVAS, CAMERA, top_row=[pause_ui.BUTTON, "Home", "Restart"]),
-            race_hud.countdown_object(COUNTDOWN, CANVAS, CAMERA, FINISH),
+            race_hud.hud_object("HUD", CANVAS, CAMERA, top_row=[pause_ui.BUTTON, "Home", "Restart", race_hud.PLACE_PANEL]),
+            race_hud.countdown_object(COUNTDOWN, CANVAS, CAMERA, FINISH,
+                                      also_on_go=[ui.call(RIVALS, "Rival_Grid.Release_Rivals")]),
             pause_ui.menu_object("Pause Menu", CANVAS, loading_panel=CANVAS + "/LoadingPanel"),
             settings_ui.menu_object("Settings Menu", CANVAS),
             settings_ui.ads_link_object(),
             ui.obj("Scenery Density", [{"type": "Scenery_Density", "scenery": "Scenery"}]),
             ui.obj(LOADER, [{"type": "Load_Levels", "loadingScreen": CANVAS + "/LoadingPanel",
                              "loadingBar": CANVAS + "/LoadingPanel/Bar"}])]
+
+
+def rivals_object(standings_text=None):
+    """The rival cars on the grid at the start point (Rival_Grid; the countdown's GO releases
+    them) and the race's places (Race_Standings): the HUD's place and, with `standings_text`
+    (a text's path), the finishing order on the finish panel."""
+    standings = {"type": "Race_Standings", "vehicleCamera": CAMERA, "rivalGrid": RIVALS, "road": ROAD,
+                 "raceTimer": FINISH, "placeText": CANVAS + "/" + race_hud.PLACE_PANEL + "/Place",
+                 "placePanel": CANVAS + "/" + race_hud.PLACE_PANEL}
+    if standings_text:
+        standings["standingsText"] = standings_text
+        standings["standingsPanel"] = standings_text.rsplit("/", 1)[0]
+    return ui.obj(RIVALS, [{"type": "Rival_Grid", "vehicleCamera": CAMERA, "road": ROAD, "backToRoad": CAMERA,
+                            "finishLine": FINISH}, standings])
 
 
 def finish_timer(finish_fields=None):

@@ -1,5 +1,5 @@
 """The settings screen as scene objects: a settings panel (music and effects volume, controls,
-steering sensitivity, graphics quality, the ads switch, reset of all progress behind a
+steering sensitivity, graphics quality, the rival cars' switch, the ads switch, reset of all progress behind a
 confirmation) driven by a Settings_Menu behaviour, and a button that opens it.
 
 Put together like this (paths are where the objects end up in the scene):
@@ -23,7 +23,7 @@ import ui_parts as ui
 PANEL = "Settings"
 ADS_LINK = "Ads Link"
 ADS_SWITCH = [ui.call(ADS_LINK, "AdsControllerLink.DisableAds")]
-ROW_Y = [175, 105, 35, -35, -105, -175]
+ROW_Y = [186, 124, 62, 0, -62, -124, -186]
 
 
 def _stepper(name, y, down, up, value_name, menu):
@@ -56,6 +56,11 @@ def panel(parent_path, menu_object, ads_binding=None, name=PANEL):
         rows.append(_row_label(key + " Label", caption, y))
         rows += _stepper(key, y, down, up, key + " Value", menu)
     y = ROW_Y[5]
+    rows.append(_row_label("Rivals Label", "Rival cars", y))
+    rows.append(ui.text_box("Rivals Value", "", 30, pos=(110, y), box=(120, 58)))
+    rows.append(ui.button("Rivals Switch", "Switch", [ui.call(menu, "Settings_Menu.Toggle_Rivals")], pos=(320, y),
+                          size=(230, 58), color=ui.STEEL, font=26))
+    y = ROW_Y[6]
     rows.append(_row_label("Ads Label", "Ads", y))
     rows.append(ui.text_box("Ads Value", "", 30, pos=(110, y), box=(120, 58)))
     if ads_binding:
@@ -103,6 +108,7 @@ def menu_object(name, parent_path, panel_name=PANEL):
         "controlsText": card + "/Controls Value",
         "sensitivityText": card + "/Sensitivity Value",
         "qualityText": card + "/Quality Value",
+        "rivalsText": card + "/Rivals Value",
         "adsText": card + "/Ads Value",
         # The steppers that stop at an end, shown not interactable there.
         **{"%s%s" % (field, end): card + "/%s %s" % (row, end)
