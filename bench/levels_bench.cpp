@@ -3,9 +3,12 @@
 // seen from the chase camera.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "render_frames.h"
 #include "app/autopilot.h"
 #include "platform/core/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/render/offscreen_renderer.h"
 #include "platform/render/render_target.h"
 #include "platform/render/renderer.h"
@@ -17,9 +20,13 @@ namespace {
 constexpr int kLargestLevel = 11;  // the longest road and the most scenery
 constexpr double kFrame = 1.0 / 60;
 
+// The colliders' trees are kept here, as a run of the game keeps them in the user's cache.
+std::string TreeFolder() { return (std::filesystem::temp_directory_path() / "tarmac_levels_bench" / "colliders").string(); }
+
 std::unique_ptr<Engine> LevelEngine() {
   auto engine = std::make_unique<Engine>();
   engine->screen = {1280, 720};
+  Physics::Of(*engine).colliderTreeFolder = TreeFolder();
   SceneManager::Of(*engine).LoadBuildList(std::string(TARMAC_SOURCE_DIR) + "/content/build.json");
   return engine;
 }

@@ -96,7 +96,15 @@ void PhysicsWorld::BuildCollider(ColliderEntry& c) {
       out.meshData = std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(out.indices.size() / 3), out.indices.data(), static_cast<int>(3 * sizeof(int)),
           static_cast<int>(mesh->vertices.size()), out.vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-      out.shape = std::make_unique<btBvhTriangleMeshShape>(out.meshData.get(), true, true);
+      // The shape finds its bounds; its tree comes from the cache when the same triangles
+      // were built before.
+      auto shape = std::make_unique<btBvhTriangleMeshShape>(out.meshData.get(), true, false);
+      std::string refusal;
+      out.tree = ColliderTree(physics.colliderTreeFolder, *out.meshData, out.vertices, out.indices,
+                              shape->getLocalAabbMin(), shape->getLocalAabbMax(), treeCounts, &refusal);
+      if (!refusal.empty()) engine.log.Info(refusal);
+      shape->setOptimizedBvh(out.tree.get());
+      out.shape = std::move(shape);
       break;
     }
   }
