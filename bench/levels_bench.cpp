@@ -7,6 +7,7 @@
 
 #include "render_frames.h"
 #include "app/autopilot.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/offscreen_renderer.h"
@@ -27,6 +28,9 @@ std::unique_ptr<Engine> LevelEngine() {
   auto engine = std::make_unique<Engine>();
   engine->screen = {1280, 720};
   Physics::Of(*engine).colliderTreeFolder = TreeFolder();
+  // Silent: a game's engine has its sound device open long before a level loads, and opening
+  // and closing one for every engine of the loop only measures the sound driver's thread.
+  engine->AddSystem(std::make_unique<AudioMixer>(*engine, false));
   SceneManager::Of(*engine).LoadBuildList(std::string(TARMAC_SOURCE_DIR) + "/content/build.json");
   return engine;
 }

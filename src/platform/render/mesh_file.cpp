@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/core/parsed_file_cache.h"
+
 namespace tarmac {
 
 namespace {
@@ -195,6 +197,31 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
   return mesh;
 }
 
+namespace {
+
+// More than the meshes of any one level and every car, so they all stay parsed.
+ParsedFileCache<Mesh>& ParsedMeshFiles() {
+  static ParsedFileCache<Mesh> cache(256);
+  return cache;
+}
+
+// A mesh of its own for every load: whoever holds one may edit it.
+std::shared_ptr<Mesh> CopyOf(const Mesh& m) {
+  auto copy = std::make_shared<Mesh>();
+  copy->name = m.name;
+  copy->hideFlags = m.hideFlags;
+  copy->SetVertices(m.vertices());
+  if (!m.uv().empty()) copy->SetUV(m.uv());
+  copy->SetTriangles(m.triangles());
+  if (!m.normals().empty()) copy->SetNormals(m.normals());
+  if (!m.tangents().empty()) copy->SetTangents(m.tangents());
+  if (!m.colors().empty()) copy->SetColors(m.colors());
+  copy->SetBounds(m.bounds());
+  return copy;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> LoadMeshFile(const std::string& path, std::string* error) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
@@ -204,9 +231,15 @@ std::shared_ptr<Mesh> LoadMeshFile(const std::string& path, std::string* error) 
   std::stringstream text;
   text << f.rdbuf();
   auto slash = path.find_last_of('/');
-  auto mesh = ParseObjMesh(text.str(), path.substr(slash == std::string::npos ? 0 : slash + 1), error);
-  if (mesh) mesh->path = path;
+  std::shared_ptr<const Mesh> parsed = ParsedMeshFiles().Get(path, text.str(), [&](const std::string& bytes) {
+    return std::shared_ptr<const Mesh>(ParseObjMesh(bytes, path.substr(slash == std::string::npos ? 0 : slash + 1), error));
+  });
+  if (!parsed) return nullptr;
+  auto mesh = CopyOf(*parsed);
+  mesh->path = path;
   return mesh;
 }
+
+void ForgetParsedMeshFiles() { ParsedMeshFiles().Clear(); }
 
 }  // namespace tarmac

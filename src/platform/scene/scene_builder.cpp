@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/parsed_file_cache.h"
 #include "platform/core/reflection_json.h"
 #include "platform/scene/asset_loaders.h"
 #include "platform/scene/scene_load_error.h"
@@ -88,12 +89,17 @@ std::string PlaceOf(const std::string& text, const std::string& token) {
 
 }  // namespace
 
-json ReadJsonFile(const std::string& path) {
+namespace {
+
+std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SceneLoadError(path + ": cannot be read");
   std::stringstream buffer;
   buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  return buffer.str();
+}
+
+json ParseJsonText(const std::string& path, const std::string& text) {
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
@@ -113,6 +119,25 @@ json ReadJsonFile(const std::string& path) {
     throw SceneLoadError(path + ": cannot be read as JSON");
   }
 }
+
+// A level's scene and the templates it names (every car and its display model among them), with
+// room to spare.
+ParsedFileCache<json>& ParsedJsonFiles() {
+  static ParsedFileCache<json> cache(40);
+  return cache;
+}
+
+}  // namespace
+
+json ReadJsonFile(const std::string& path) { return ParseJsonText(path, ReadText(path)); }
+
+std::shared_ptr<const json> ReadJsonFileShared(const std::string& path) {
+  return ParsedJsonFiles().Get(path, ReadText(path), [&path](const std::string& text) {
+    return std::make_shared<const json>(ParseJsonText(path, text));
+  });
+}
+
+void ForgetParsedJsonFiles() { ParsedJsonFiles().Clear(); }
 
 SceneBuilder::SceneBuilder(Engine& engine, std::string file)
     : engine_(engine), file_(std::move(file)), dir_(std::filesystem::path(file_).parent_path().string()) {}

@@ -52,5 +52,10 @@ class SceneBuilder {
 
 // Reads a JSON file, or throws SceneLoadError naming the file and the position of a syntax error.
 nlohmann::json ReadJsonFile(const std::string& path);
+// The same, shared: a file read before with the same bytes is not parsed again (scenes and
+// templates, loaded again and again in a run).
+std::shared_ptr<const nlohmann::json> ReadJsonFileShared(const std::string& path);
+// Drops the parses ReadJsonFileShared keeps, so the next read of each file parses it (benchmarks).
+void ForgetParsedJsonFiles();
 
 }  // namespace tarmac
