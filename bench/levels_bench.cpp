@@ -1,4 +1,5 @@
-// The largest race level: loading it (scene, road rebuild, collider), one headless race frame of
+// The largest race level: loading it (scene, road rebuild, collider; again in a run, first in a
+// run, and with nothing kept from before), one headless race frame of
 // logic and physics with the autopilot driving, and the renderer's CPU work for a frame of it
 // seen from the chase camera.
 #include <benchmark/benchmark.h>
@@ -10,9 +11,12 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_file.h"
+#include "platform/render/texture_file.h"
 #include "platform/render/offscreen_renderer.h"
 #include "platform/render/render_target.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_manager.h"
 
 namespace tarmac {
@@ -35,10 +39,21 @@ std::unique_ptr<Engine> LevelEngine() {
   return engine;
 }
 
-void BM_LoadLargestLevel(benchmark::State& state) {
+// How far a load finds its work done before: `again` a level loaded before in the run (files
+// parsed, trees kept), `firstInRun` the first load of a run (the trees kept on disk by an
+// earlier run), `firstEver` nothing kept at all.
+enum class Kept { again, firstInRun, firstEver };
+
+void LoadLargestLevel(benchmark::State& state, Kept kept) {
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = LevelEngine();
+    if (kept != Kept::again) {
+      ForgetParsedJsonFiles();
+      ForgetParsedMeshFiles();
+      ForgetDecodedTextureFiles();
+    }
+    if (kept == Kept::firstEver) Physics::Of(*engine).colliderTreeFolder.clear();
     state.ResumeTiming();
     SceneManager::Of(*engine).LoadSceneNow(kLargestLevel);
     engine->Step(kFrame);  // the first frame rebuilds the road and hands the collider over
@@ -48,7 +63,13 @@ void BM_LoadLargestLevel(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_LoadLargestLevel(benchmark::State& state) { LoadLargestLevel(state, Kept::again); }
+void BM_LoadLargestLevelFirstInRun(benchmark::State& state) { LoadLargestLevel(state, Kept::firstInRun); }
+void BM_LoadLargestLevelFirstEver(benchmark::State& state) { LoadLargestLevel(state, Kept::firstEver); }
 BENCHMARK(BM_LoadLargestLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestLevelFirstInRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestLevelFirstEver)->Unit(benchmark::kMillisecond);
 
 void BM_RaceFrameLargestLevel(benchmark::State& state) {
   auto engine = LevelEngine();
