@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace tarmac {
 
@@ -71,11 +74,31 @@ bool ReadAll(const std::string& path, std::vector<char>& out) {
   return static_cast<bool>(in.read(out.data(), size));
 }
 
+// Trees of levels and meshes since changed are never asked for again: past this many files the
+// oldest go, so the folder stays a few megabytes.
+constexpr std::size_t kKeptTrees = 64;
+
+void DropOldestTrees(const std::string& folder) {
+  std::error_code ec;
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> trees;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (it->path().extension() != ".tree") continue;
+    std::error_code timeError;
+    const auto time = it->last_write_time(timeError);
+    if (!timeError) trees.emplace_back(time, it->path());
+  }
+  if (trees.size() <= kKeptTrees) return;
+  std::sort(trees.begin(), trees.end());
+  for (std::size_t i = 0; i + kKeptTrees < trees.size(); ++i) std::filesystem::remove(trees[i].second, ec);
+}
+
 // Written beside the final name and renamed over it, so a reader never sees half a file.
 void WriteAll(const std::string& folder, const std::string& path, const std::vector<char>& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  const std::string temporary = path + ".part" + std::to_string(reinterpret_cast<std::uintptr_t>(&bytes) & 0xffffff);
+  // Named for this process, so two runs writing the same tree do not write into one file.
+  const std::string temporary = path + ".part" + std::to_string(getpid());
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return;
@@ -87,7 +110,11 @@ void WriteAll(const std::string& folder, const std::string& path, const std::vec
     }
   }
   std::filesystem::rename(temporary, path, ec);
-  if (ec) std::filesystem::remove(temporary, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    return;
+  }
+  DropOldestTrees(folder);
 }
 
 }  // namespace

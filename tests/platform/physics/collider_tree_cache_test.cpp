@@ -2,6 +2,8 @@
 // one gives, and a file that is not the tree of these triangles is never used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -214,6 +216,29 @@ TEST_F(ColliderTreeCacheTest, AFolderThatCannotBeWrittenKeepsNothingAndLoadsAsBe
   EXPECT_EQ(cached.physics.colliderTreesBuilt(), 1);
   EXPECT_EQ(cached.engine.log.Lines().size(), 0u);
   ExpectSameHits(uncached.hits, cached.hits);
+}
+
+TEST_F(ColliderTreeCacheTest, TheFolderKeepsTheNewestTreesAndLetsTheOldestGo) {
+  auto variant = [&](int n) {
+    Triangles m = ground;
+    m.vertices[0].y = 0.001f * static_cast<float>(n + 1);  // other triangles, another file
+    return m;
+  };
+  for (int n = 0; n < 64; ++n) World writer(folder, variant(n));
+  std::vector<std::filesystem::path> files = TreeFiles();
+  ASSERT_EQ(files.size(), 64u);
+  // Ages set by hand, so that the order does not hang on the clock's grain: a file an hour
+  // older than the one after it in name order.
+  std::sort(files.begin(), files.end());
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (std::size_t i = 0; i < files.size(); ++i)
+    std::filesystem::last_write_time(files[i], now - std::chrono::hours(static_cast<int>(files.size() - i)));
+  World newcomer(folder, variant(64));
+  EXPECT_EQ(TreeFiles().size(), 64u);
+  EXPECT_FALSE(std::filesystem::exists(files.front())) << "the oldest tree went";
+  EXPECT_TRUE(std::filesystem::exists(files[1]));
+  World again(folder, variant(64));
+  EXPECT_EQ(again.physics.colliderTreesLoaded(), 1) << "the newest tree is kept";
 }
 
 }  // namespace
