@@ -1,15 +1,24 @@
-// The largest race level: loading it (scene, road rebuild, collider), one headless race frame of
-// logic and physics with the autopilot driving (with and without the three rivals), and the renderer's CPU work for a frame of it
+// The largest race level: loading it (scene, road rebuild, collider; again in a run, first in a
+// run, and with nothing kept from before), one headless race frame of logic and physics with the
+// autopilot driving (with and without the three rivals), and the renderer's CPU work for a frame of it
 // seen from the chase camera.
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 #include "render_frames.h"
 #include "app/autopilot.h"
 #include "flow/progress_keys.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_file.h"
+#include "platform/render/texture_file.h"
 #include "platform/render/offscreen_renderer.h"
 #include "platform/render/render_target.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/json_file.h"
+#include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
 
@@ -19,17 +28,35 @@ namespace {
 constexpr int kLargestLevel = 11;  // the longest road and the most scenery
 constexpr double kFrame = 1.0 / 60;
 
+// The colliders' trees are kept here, as a run of the game keeps them in the user's cache.
+std::string TreeFolder() { return (std::filesystem::temp_directory_path() / "tarmac_levels_bench" / "colliders").string(); }
+
 std::unique_ptr<Engine> LevelEngine() {
   auto engine = std::make_unique<Engine>();
   engine->screen = {1280, 720};
+  Physics::Of(*engine).colliderTreeFolder = TreeFolder();
+  // Silent: a game's engine has its sound device open long before a level loads, and opening
+  // and closing one for every engine of the loop only measures the sound driver's thread.
+  engine->AddSystem(std::make_unique<AudioMixer>(*engine, false));
   SceneManager::Of(*engine).LoadBuildList(std::string(TARMAC_SOURCE_DIR) + "/content/build.json");
   return engine;
 }
 
-void BM_LoadLargestLevel(benchmark::State& state) {
+// How far a load finds its work done before: `again` a level loaded before in the run (files
+// parsed, trees kept), `firstInRun` the first load of a run (the trees kept on disk by an
+// earlier run), `firstEver` nothing kept at all.
+enum class Kept { again, firstInRun, firstEver };
+
+void LoadLargestLevel(benchmark::State& state, Kept kept) {
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = LevelEngine();
+    if (kept != Kept::again) {
+      ForgetParsedJsonFiles();
+      ForgetParsedMeshFiles();
+      ForgetDecodedTextureFiles();
+    }
+    if (kept == Kept::firstEver) Physics::Of(*engine).colliderTreeFolder.clear();
     state.ResumeTiming();
     SceneManager::Of(*engine).LoadSceneNow(kLargestLevel);
     engine->Step(kFrame);  // the first frame rebuilds the road and hands the collider over
@@ -39,7 +66,13 @@ void BM_LoadLargestLevel(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_LoadLargestLevel(benchmark::State& state) { LoadLargestLevel(state, Kept::again); }
+void BM_LoadLargestLevelFirstInRun(benchmark::State& state) { LoadLargestLevel(state, Kept::firstInRun); }
+void BM_LoadLargestLevelFirstEver(benchmark::State& state) { LoadLargestLevel(state, Kept::firstEver); }
 BENCHMARK(BM_LoadLargestLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestLevelFirstInRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestLevelFirstEver)->Unit(benchmark::kMillisecond);
 
 // With rivals (argument 1, the default setting): four cars drive, three of them rivals; with 0
 // the player's car alone, a time trial.

@@ -1,4 +1,4 @@
-// Lofting: the rebuild of a long welded road, its seam welds against the pairwise weld, and a
+// Lofting: the rebuild of a long welded road, its seam welds against the all-pairs weld, and a
 // frame of a road the Randomizer twists (so it is rebuilt every frame).
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include "lofting/randomizer.h"
 #include "lofting/seam_weld.h"
 #include "lofting/segment_deformer.h"
+#include "plain_kernels.h"
 #include "side_by_side.h"
 #include "support/per_vertex_deformation.h"
 #include "platform/core/engine.h"
@@ -87,9 +88,60 @@ SplineFormer* BuildRoad(Engine& engine, std::shared_ptr<Mesh> segment, int segme
   return spline;
 }
 
+// The per-vertex deformation of the first `copies` copies of the given groups (every copy for
+// -1), timed twice: written
+// plainly (plain_kernels.h) and as the tests' reference (tests/support), each the median of
+// three rounds. `same` says whether both made the same copies (within the tests' tolerance).
+struct PerVertexTimes {
+  double plain = 0, testReference = 0;
+  bool same = false;
+};
+PerVertexTimes TimePerVertexDeformation(SplineFormer& road, const std::vector<LoftingGroup*>& groups, int copies) {
+  auto lengthOf = [](const LoftingGroup& g) { return g.IntervalLength() / static_cast<float>(g.ActiveSegmentsNumber); };
+  auto countOf = [copies](const LoftingGroup& g) { return copies < 0 ? g.ActiveSegmentsNumber : copies; };
+  std::vector<std::vector<ManagedMesh>> plain;
+  for (LoftingGroup* g : groups) plain.emplace_back(static_cast<std::size_t>(countOf(*g)));
+  PerVertexTimes times;
+  times.plain = bench::SecondsPerCall(
+      [&] {
+        bench::PlainDeformer deformer(road);
+        bool flip = false;
+        for (std::size_t g = 0; g < groups.size(); ++g)
+          for (int j = 0; j < countOf(*groups[g]); ++j)
+            deformer.Build(*groups[g], j, lengthOf(*groups[g]), flip, plain[g][static_cast<std::size_t>(j)]);
+      },
+      1, 3);
+  times.testReference = bench::SecondsPerCall(
+      [&] {
+        bool flip = false;
+        for (LoftingGroup* g : groups)
+          for (int j = 0; j < countOf(*g); ++j) test::DeformCopyPerVertex(road, *g, j, lengthOf(*g), flip);
+      },
+      1, 3);
+  times.same = true;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (int j = 0; j < countOf(*groups[g]); ++j) {
+      const ManagedMesh& mine = plain[g][static_cast<std::size_t>(j)];
+      const ManagedMesh& theirs = *groups[g]->ResultSegments[static_cast<std::size_t>(j)];
+      times.same = times.same && bench::Close(mine.vertices, theirs.vertices) &&
+                   bench::Close(mine.normals, theirs.normals) && bench::Close(mine.tangents, theirs.tangents);
+    }
+  return times;
+}
+
+// Reports a figure against the plain kernel (the ratio) and, beside it, the tests' reference.
+void ReportPerVertex(benchmark::State& state, double seconds, const PerVertexTimes& times, double vertices) {
+  if (!times.same) {
+    state.SkipWithError("the plain per-vertex deformation and the tests' reference made different copies");
+    return;
+  }
+  bench::ReportSideBySide(state, seconds, times.plain, vertices, "ns_per_vertex", 1e9);
+  state.counters["test_reference_ns_per_vertex"] = times.testReference * 1e9 / vertices;
+}
+
 // 200 copies of a 500-vertex segment, welded with smooth normals: 100,000 vertices. The copies
 // of one group stay within 65535 vertices, so the road is two groups of 100 copies. Beside it,
-// the per-vertex deformation of the same copies alone (no weld, no result mesh).
+// the plain per-vertex deformation of the same copies alone (no weld, no result mesh).
 void BM_LoftRebuild200x500(benchmark::State& state) {
   Engine engine;
   SplineFormer* road = BuildRoad(engine, Segment500(), 200, 2, false);
@@ -102,17 +154,11 @@ void BM_LoftRebuild200x500(benchmark::State& state) {
   const double seconds = clock.SecondsPerIteration(state);
   int vertices = 0;
   for (auto& g : road->LoftingGroups) vertices += g->ResultMesh->vertexCount();
-  const double reference = bench::SecondsPerCall(
-      [&] {
-        bool flip = false;
-        for (auto& g : road->LoftingGroups) {
-          const float length = g->IntervalLength() / static_cast<float>(g->ActiveSegmentsNumber);
-          for (int j = 0; j < g->ActiveSegmentsNumber; ++j) test::DeformCopyPerVertex(*road, *g, j, length, flip);
-        }
-      },
-      1, 3);
+  std::vector<LoftingGroup*> groups;
+  for (auto& g : road->LoftingGroups) groups.push_back(g.get());
+  const PerVertexTimes times = TimePerVertexDeformation(*road, groups, -1);
   state.counters["vertices"] = vertices;
-  bench::ReportSideBySide(state, seconds, reference, vertices, "ns_per_vertex", 1e9);
+  ReportPerVertex(state, seconds, times, vertices);
 }
 BENCHMARK(BM_LoftRebuild200x500)->Unit(benchmark::kMillisecond);
 
@@ -158,7 +204,7 @@ void BM_DragNode200x500(benchmark::State& state) {
 }
 BENCHMARK(BM_DragNode200x500)->Unit(benchmark::kMillisecond);
 
-// The deformation alone: the 100 copies of one group bent by the deformer, against the
+// The deformation alone: the 100 copies of one group bent by the deformer, against the plain
 // per-vertex deformation of the same copies. The argument is the width of the inner loop's
 // lanes: 8 (where the processor has AVX2; else the four are measured) or 4.
 void BM_DeformCopies(benchmark::State& state) {
@@ -180,13 +226,7 @@ void BM_DeformCopies(benchmark::State& state) {
     for (int j = 0; j < copies; ++j) deformer.BuildCopy(j, flip);
   }
   const double seconds = clock.SecondsPerIteration(state);
-  const double reference = bench::SecondsPerCall(
-      [&] {
-        bool flip = false;
-        for (int j = 0; j < copies; ++j) test::DeformCopyPerVertex(*road, group, j, length, flip);
-      },
-      1, 3);
-  bench::ReportSideBySide(state, seconds, reference, copies * 500.0, "ns_per_vertex", 1e9);
+  ReportPerVertex(state, seconds, TimePerVertexDeformation(*road, {&group}, copies), copies * 500.0);
 }
 BENCHMARK(BM_DeformCopies)->ArgName("lanes")->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -231,8 +271,29 @@ struct Seams {
   WeldOptions options{true, true, 0.01f};
 };
 
-// The ring weld the rebuild uses, beside the pairwise weld of the same seams; reported only
-// when both welded the same meshes. The argument says whether normals are smoothed too.
+// The seams welded all pairs at a time, from the same start: written plainly (plain_kernels.h)
+// and as the tests' reference (WeldSeamAllPairs). `same` says whether both made `fast`'s meshes.
+struct PairwiseTimes {
+  double plain = 0, testReference = 0;
+  bool same = false;
+};
+PairwiseTimes TimePairwiseWelds(Seams& seams, const std::vector<ManagedMesh>& fast) {
+  PairwiseTimes times;
+  seams.Reset();
+  double start = bench::ThreadSeconds();
+  for (std::size_t j = 1; j < seams.work.size(); ++j) bench::WeldAllPairsPlain(seams.options, seams.work[j - 1], seams.work[j]);
+  times.plain = bench::ThreadSeconds() - start;
+  const bool plainSame = seams.Same(fast);
+  seams.Reset();
+  start = bench::ThreadSeconds();
+  for (std::size_t j = 1; j < seams.work.size(); ++j) WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
+  times.testReference = bench::ThreadSeconds() - start;
+  times.same = plainSame && seams.Same(fast);
+  return times;
+}
+
+// The ring weld the rebuild uses, beside the plain all-pairs weld of the same seams; reported
+// only when the ring weld, the plain weld and the tests' reference welded the same meshes. The argument says whether normals are smoothed too.
 void BM_WeldSeams(benchmark::State& state) {
   Seams seams;
   seams.options.smoothNormals = state.range(0) != 0;
@@ -258,22 +319,20 @@ void BM_WeldSeams(benchmark::State& state) {
     fast.back().vertices = std::make_shared<std::vector<Vector3>>(*m.vertices);
     fast.back().normals = std::make_shared<std::vector<Vector3>>(*m.normals);
   }
-  seams.Reset();
-  const double start = bench::ThreadSeconds();
-  for (std::size_t j = 1; j < seams.work.size(); ++j) WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
-  const double reference = bench::ThreadSeconds() - start;
-  if (!seams.Same(fast)) {
-    state.SkipWithError("the ring weld and the pairwise weld made different meshes");
+  const PairwiseTimes reference = TimePairwiseWelds(seams, fast);
+  if (!reference.same) {
+    state.SkipWithError("the ring weld and the pairwise welds made different meshes");
     return;
   }
   const double count = static_cast<double>(seams.work.size() - 1);
   state.counters["ring_seams"] = rings;
-  bench::ReportSideBySide(state, seconds, reference, count, "us_per_seam", 1e6);
+  bench::ReportSideBySide(state, seconds, reference.plain, count, "us_per_seam", 1e6);
+  state.counters["test_reference_us_per_seam"] = reference.testReference * 1e6 / count;
   state.SetItemsProcessed(state.iterations() * static_cast<long>(count));
 }
 BENCHMARK(BM_WeldSeams)->ArgName("smooth")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// The grid weld (what seams without a layout get), beside the pairwise weld.
+// The grid weld (what seams without a layout get), beside the plain all-pairs weld.
 void BM_WeldSeamsGrid(benchmark::State& state) {
   Seams seams;
   SeamWelder welder;
@@ -293,15 +352,14 @@ void BM_WeldSeamsGrid(benchmark::State& state) {
     fast.back().vertices = std::make_shared<std::vector<Vector3>>(*m.vertices);
     fast.back().normals = std::make_shared<std::vector<Vector3>>(*m.normals);
   }
-  seams.Reset();
-  const double start = bench::ThreadSeconds();
-  for (std::size_t j = 1; j < seams.work.size(); ++j) WeldSeamAllPairs(seams.options, seams.work[j - 1], seams.work[j]);
-  const double reference = bench::ThreadSeconds() - start;
-  if (!seams.Same(fast)) {
-    state.SkipWithError("the grid weld and the pairwise weld made different meshes");
+  const PairwiseTimes reference = TimePairwiseWelds(seams, fast);
+  if (!reference.same) {
+    state.SkipWithError("the grid weld and the pairwise welds made different meshes");
     return;
   }
-  bench::ReportSideBySide(state, seconds, reference, static_cast<double>(seams.work.size() - 1), "us_per_seam", 1e6);
+  const double count = static_cast<double>(seams.work.size() - 1);
+  bench::ReportSideBySide(state, seconds, reference.plain, count, "us_per_seam", 1e6);
+  state.counters["test_reference_us_per_seam"] = reference.testReference * 1e6 / count;
 }
 BENCHMARK(BM_WeldSeamsGrid)->Unit(benchmark::kMicrosecond);
 

@@ -1,12 +1,14 @@
 #include "app/game_setup.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/autopilot.h"
 #include "platform/ads/house_ads.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/render/offscreen_renderer.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui_event_system.h"
@@ -45,6 +47,19 @@ void LoadHouseAds(Engine& engine, const std::filesystem::path& file) {
   }
 }
 
+// The mesh colliders' trees are a cache: beside the progress store when --data-dir names its
+// folder (so a test's run keeps them in its own folder), else in the user's cache folder. With
+// no home to put it in, none is kept.
+std::string ColliderTreeFolder(const RunOptions& options) {
+  namespace fs = std::filesystem;
+  if (!options.dataDir.empty()) return (fs::path(options.dataDir) / "cache" / "colliders").string();
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "tarmac" / "colliders").string();
+  const char* home = std::getenv("HOME");
+  if (home && *home) return (fs::path(home) / ".cache" / "tarmac" / "colliders").string();
+  return "";
+}
+
 }  // namespace
 
 void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& executable) {
@@ -63,6 +78,7 @@ void SetUpEngine(Engine& engine, const RunOptions& options, const std::string& e
   OfflineAdNetwork::Install(engine, ads);
 
   OpenProgressStore(engine, options);
+  Physics::Of(engine).colliderTreeFolder = ColliderTreeFolder(options);
 
   std::string buildFile = ResolveBuildFile(options, executable);
   if (buildFile.empty()) {

@@ -1,6 +1,6 @@
 // The curved-world driver: the three global shader values, the swing of the curvatures between
-// their flipping targets, the camera roll in step, and the 179-degree culling view that is put
-// back before drawing.
+// their flipping targets, the camera roll in step, and the 179-degree culling view that the
+// renderer culls with and that is put back before drawing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +10,13 @@
 #include "driving/curve_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/builtin_mesh.h"
 #include "platform/render/camera.h"
 #include "platform/render/curved_world.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/offscreen_renderer.h"
+#include "platform/render/renderer.h"
 
 namespace tarmac {
 namespace {
@@ -151,6 +156,42 @@ TEST_F(CurveControllerTest, TheCullFixerCullsAtAlmostHalfACircleAndDrawsWithTheR
     EXPECT_FLOAT_EQ(camera->GetComponent<Camera>()->fieldOfView, 55);
   }
   EXPECT_FLOAT_EQ(fixer->originalValue, 55);
+
+  // What the renderer culls: cubes 10 ahead, 70 degrees to the side (outside the 55-degree view,
+  // inside the 179-degree one) and behind the camera. Only the one behind is culled, and the
+  // picture is drawn with 55 degrees: the side cube is not in it.
+  std::string error;
+  auto offscreen = OffscreenRenderer::Create(engine, &error);
+  if (!offscreen) GTEST_SKIP() << "no OpenGL ES 3.0 context on this machine: " << error;
+  const Quaternion look = camera->transform().rotation();
+  auto cube = [&](const char* name, Vector3 inView, Color color) {
+    GameObject* g = engine.CreateGameObject(name);
+    g->transform().SetPosition(look * (inView * 10));
+    g->AddComponent<MeshFilter>()->mesh = BuiltinMesh("cube");
+    MeshRenderer* r = g->AddComponent<MeshRenderer>();
+    r->color = color;
+    r->lit = false;
+  };
+  const float side = 70 * Mathf::kDeg2Rad;
+  cube("Ahead", {0, 0, 1}, Color::green());
+  cube("Side", {std::sin(side), 0, std::cos(side)}, Color::red());
+  cube("Behind", {0, 0, -1}, Color::red());
+  engine.Step(kDt);
+  Picture img;
+  ASSERT_TRUE(offscreen->Capture(64, 48, img, &error)) << error;
+  EXPECT_FLOAT_EQ(probe->atCull, 179);
+  EXPECT_FLOAT_EQ(probe->atRender, 55);
+  EXPECT_EQ(offscreen->renderer().stats().culled, 1);
+  EXPECT_EQ(offscreen->renderer().stats().instances, 2);
+  int green = 0, red = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Rgba8 p = img.At(x, y);
+      green += p.g > 200 && p.r < 50;
+      red += p.r > 200 && p.g < 50;
+    }
+  EXPECT_GT(green, 0) << "the cube ahead is in the picture";
+  EXPECT_EQ(red, 0) << "the side cube is drawn outside the 55-degree picture";
 }
 
 }  // namespace

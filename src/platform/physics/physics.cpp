@@ -58,6 +58,10 @@ void Physics::RemoveListener(PhysicsStepListener* listener) {
   }
 }
 
+int Physics::colliderTreesBuilt() const { return world_->treeCounts.built; }
+int Physics::colliderTreesLoaded() const { return world_->treeCounts.loaded; }
+int Physics::colliderTreesRefused() const { return world_->treeCounts.refused; }
+
 void Physics::PhysicsStep(float dt) {
   if (dt <= 0) return;
   if (compactListeners_) {

@@ -10,6 +10,7 @@
 // Gravity is -9.81 m/s^2 on y. Layers 0..31 meet each other unless IgnoreLayerCollision says
 // otherwise.
 #include <limits>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ class Physics final : public EngineSystem {
   Vector3 gravity{0, -9.81f, 0};
   // Whether ray casts report trigger colliders.
   bool queriesHitTriggers = true;
+  // Where the search trees of mesh colliders are kept between runs (see collider_tree_cache.h);
+  // empty keeps none and builds every tree.
+  std::string colliderTreeFolder;
 
   // Whether objects on layers a and b pass through each other (and through each other's
   // triggers). Throws ArgumentOutOfRangeError for a layer outside 0..31.
@@ -70,6 +74,10 @@ class Physics final : public EngineSystem {
   void ComponentRemoved(Component& component) override;
 
   Engine& engine() const { return engine_; }
+  // How the mesh colliders' search trees were had so far: built, read from the folder, refused.
+  int colliderTreesBuilt() const;
+  int colliderTreesLoaded() const;
+  int colliderTreesRefused() const;
   // The Bullet side, for the physics and vehicle sources only.
   PhysicsWorld& world() { return *world_; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/collider_tree_cache.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/raycast_hit.h"
 
@@ -33,6 +34,7 @@ struct BuiltShape {
   std::vector<btScalar> vertices;
   std::vector<int> indices;
   std::unique_ptr<btTriangleIndexVertexArray> meshData;
+  std::unique_ptr<StoredTree> tree;  // a mesh shape's search tree, which the shape does not own
 };
 
 // What a Bullet collision object's user index says it stands for.
@@ -112,6 +114,7 @@ struct PhysicsWorld {
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   ContactTracker contacts;
+  ColliderTreeCounts treeCounts;
   bool structureDirty = false;  // components came or went: colliders find their bodies again
   float lastStep = 0.02f;
 

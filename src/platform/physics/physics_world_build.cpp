@@ -96,7 +96,24 @@ void PhysicsWorld::BuildCollider(ColliderEntry& c) {
       out.meshData = std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(out.indices.size() / 3), out.indices.data(), static_cast<int>(3 * sizeof(int)),
           static_cast<int>(mesh->vertices.size()), out.vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-      out.shape = std::make_unique<btBvhTriangleMeshShape>(out.meshData.get(), true, true);
+      // The bounds the shape would find through six passes over its triangles, in one: the
+      // lowest and highest corner on each axis.
+      btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+      for (int index : out.indices) {
+        const btScalar* p = &out.vertices[static_cast<std::size_t>(index) * 3];
+        const btVector3 corner(p[0], p[1], p[2]);
+        lo.setMin(corner);
+        hi.setMax(corner);
+      }
+      out.meshData->setPremadeAabb(lo, hi);
+      // Its tree comes from the cache when the same triangles were built before.
+      auto shape = std::make_unique<btBvhTriangleMeshShape>(out.meshData.get(), true, false);
+      std::string refusal;
+      out.tree = ColliderTree(physics.colliderTreeFolder, *out.meshData, out.vertices, out.indices,
+                              shape->getLocalAabbMin(), shape->getLocalAabbMax(), treeCounts, &refusal);
+      if (!refusal.empty()) engine.log.Info(refusal);
+      shape->setOptimizedBvh(out.tree.get());
+      out.shape = std::move(shape);
       break;
     }
   }

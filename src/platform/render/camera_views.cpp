@@ -12,11 +12,17 @@ CameraViews& CameraViews::Of(Engine& engine) {
 
 void CameraViews::RenderViews() {
   for (Camera* camera : engine_.FindObjectsOfType<Camera>()) {
-    if (!camera->enabled()) continue;
-    engine_.ForStartedBehavioursOf(camera->gameObject(), "OnPreCull", [](Behaviour& b) { b.OnPreCull(); });
-    engine_.ForStartedBehavioursOf(camera->gameObject(), "OnPreRender", [](Behaviour& b) { b.OnPreRender(); });
-    if (auto* renderer = engine_.GetSystem<Renderer>()) renderer->RenderCamera(*camera);
+    if (camera->enabled()) View(engine_, *camera, engine_.GetSystem<Renderer>());
   }
+}
+
+void CameraViews::View(Engine& engine, Camera& camera, Renderer* renderer) {
+  engine.ForStartedBehavioursOf(camera.gameObject(), "OnPreCull", [](Behaviour& b) { b.OnPreCull(); });
+  // What is drawn is chosen with the view as the camera stands now (a behaviour may widen it
+  // for culling alone), and drawn with the view it has after OnPreRender.
+  const float cullingField = camera.verticalFieldOfView();
+  engine.ForStartedBehavioursOf(camera.gameObject(), "OnPreRender", [](Behaviour& b) { b.OnPreRender(); });
+  if (renderer) renderer->RenderCamera(camera, cullingField);
 }
 
 }  // namespace tarmac

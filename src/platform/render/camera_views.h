@@ -7,12 +7,18 @@
 
 namespace tarmac {
 
+class Camera;
+class Renderer;
+
 class CameraViews : public EngineSystem {
  public:
   static CameraViews& Of(Engine& engine);
   explicit CameraViews(Engine& engine) : engine_(engine) {}
 
   void RenderViews() override;
+  // One camera's view: its callbacks, then its picture through `renderer` (when given). The
+  // renderer's RenderAll goes through here too, so a screenshot culls as the window's frame does.
+  static void View(Engine& engine, Camera& camera, Renderer* renderer);
 
  private:
   Engine& engine_;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/core/error_text.h"
+#include "platform/core/parsed_file_cache.h"
 #include "platform/files/read_file.h"
 
 namespace tarmac {
@@ -229,6 +230,31 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
   return mesh;
 }
 
+namespace {
+
+// More than the meshes of any one level and every car, so they all stay parsed.
+ParsedFileCache<Mesh>& ParsedMeshFiles() {
+  static ParsedFileCache<Mesh> cache(256);
+  return cache;
+}
+
+// A mesh of its own for every load: whoever holds one may edit it.
+std::shared_ptr<Mesh> CopyOf(const Mesh& m) {
+  auto copy = std::make_shared<Mesh>();
+  copy->name = m.name;
+  copy->hideFlags = m.hideFlags;
+  copy->SetVertices(m.vertices());
+  if (!m.uv().empty()) copy->SetUV(m.uv());
+  copy->SetTriangles(m.triangles());
+  if (!m.normals().empty()) copy->SetNormals(m.normals());
+  if (!m.tangents().empty()) copy->SetTangents(m.tangents());
+  if (!m.colors().empty()) copy->SetColors(m.colors());
+  copy->SetBounds(m.bounds());
+  return copy;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> LoadMeshFile(const std::string& path, std::string* error) {
   std::string text;
   try {
@@ -238,9 +264,15 @@ std::shared_ptr<Mesh> LoadMeshFile(const std::string& path, std::string* error) 
     return nullptr;
   }
   auto slash = path.find_last_of('/');
-  auto mesh = ParseObjMesh(text, path.substr(slash == std::string::npos ? 0 : slash + 1), error);
-  if (mesh) mesh->path = path;
+  std::shared_ptr<const Mesh> parsed = ParsedMeshFiles().Get(path, text, [&](const std::string& bytes) {
+    return std::shared_ptr<const Mesh>(ParseObjMesh(bytes, path.substr(slash == std::string::npos ? 0 : slash + 1), error));
+  });
+  if (!parsed) return nullptr;
+  auto mesh = CopyOf(*parsed);
+  mesh->path = path;
   return mesh;
 }
+
+void ForgetParsedMeshFiles() { ParsedMeshFiles().Clear(); }
 
 }  // namespace tarmac

@@ -8,6 +8,7 @@
 
 #include "platform/render/builtin_mesh.h"
 #include "platform/render/camera.h"
+#include "platform/render/camera_views.h"
 #include "platform/render/canvas_2d.h"
 #include "platform/render/curved_world.h"
 #include "platform/render/fog.h"
@@ -229,7 +230,9 @@ void Renderer::BeginTargetFrame() {
   glViewport(0, 0, frameWidth(), frameHeight());
 }
 
-void Renderer::RenderCamera(Camera& camera) {
+void Renderer::RenderCamera(Camera& camera) { RenderCamera(camera, camera.verticalFieldOfView()); }
+
+void Renderer::RenderCamera(Camera& camera, float cullingVerticalFieldOfView) {
   if (!ok_ || frameWidth() <= 0 || frameHeight() <= 0) return;
   BeginTargetFrame();
   Impl& im = *impl_;
@@ -251,7 +254,7 @@ void Renderer::RenderCamera(Camera& camera) {
   const Matrix4x4 view = camera.worldToCameraMatrix();
   const Matrix4x4 projection = camera.projectionMatrix();
   const WorldCurve curve = WorldCurve::FromGlobals(engine_);
-  const float tanY = std::tan(camera.verticalFieldOfView() * 0.5f * Mathf::kDeg2Rad);
+  const float tanY = std::tan(cullingVerticalFieldOfView * 0.5f * Mathf::kDeg2Rad);
   const float tanX = tanY * camera.aspect();
   const float secX = std::sqrt(1 + tanX * tanX), secY = std::sqrt(1 + tanY * tanY);
 
@@ -517,7 +520,7 @@ void Renderer::ReleaseGpu() {
 
 void Renderer::RenderAll() {
   for (Camera* cam : engine_.FindObjectsOfType<Camera>())
-    if (cam->enabled()) RenderCamera(*cam);
+    if (cam->enabled()) CameraViews::View(engine_, *cam, this);
   RenderOverlay();
   PresentFrame();
 }

@@ -57,13 +57,18 @@ class Renderer : public EngineSystem {
   int frameWidth() const;
   int frameHeight() const;
 
-  // Draws what `camera` sees; CameraViews calls it for each enabled camera of the frame.
+  // Draws what `camera` sees, culling with the view it has now.
   void RenderCamera(Camera& camera);
+  // The same, culling with `cullingVerticalFieldOfView` (degrees) in place of the camera's own:
+  // CameraViews calls it for each enabled camera of the frame with the field the camera had
+  // when it was told it is about to be culled, before it was told it is about to be drawn.
+  void RenderCamera(Camera& camera, float cullingVerticalFieldOfView);
   void RenderOverlay() override;
   void PresentFrame() override;
   void ComponentRemoved(Component&) override {}
 
-  // Draws every enabled camera and the overlay now, outside the engine's frame (screenshots).
+  // Draws every enabled camera (with its callbacks, as CameraViews does) and the overlay now,
+  // outside the engine's frame (screenshots).
   void RenderAll();
   // Frees every GL object while the context is still current; after this nothing is drawn.
   void ReleaseGpu();

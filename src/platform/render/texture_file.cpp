@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/core/parsed_file_cache.h"
 #include "platform/files/read_file.h"
 
 namespace tarmac {
@@ -115,6 +116,48 @@ std::string CheckChunks(const std::string& bytes, std::string& chunks) {
   }
 }
 
+// The file's pixels as RGBA into `out`; "" or what is wrong with the file, in our words. The
+// header is read first, so that an image too large to use is refused before anything is decoded.
+std::string Decode(const std::string& bytes, Texture& out) {
+  if (bytes.size() < sizeof kPngSignature || std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
+    return "is not a PNG image";
+  }
+  std::string chunks;
+  if (std::string problem = CheckChunks(bytes, chunks); !problem.empty()) return problem;
+  const auto* data = reinterpret_cast<const stbi_uc*>(chunks.data());
+  const int size = static_cast<int>(chunks.size());
+  // The first chunk, of 13 bytes, holds the width and the height first.
+  if (chunks.size() < 33 || chunks.compare(12, 4, "IHDR") != 0 || ReadBe32(chunks, 8) != 13) {
+    return "its header is damaged";
+  }
+  const std::uint32_t width = ReadBe32(chunks, 16), height = ReadBe32(chunks, 20);
+  if (width == 0 || height == 0) return "the image has no pixels";
+  if (width > kMaxTextureSide || height > kMaxTextureSide) {
+    return "the image is " + std::to_string(width) + "x" + std::to_string(height) + " pixels; an image may be at most " +
+           std::to_string(kMaxTextureSide) + " pixels a side";
+  }
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels)) return Explain(stbi_failure_reason());
+  int dw = 0, dh = 0;
+  unsigned char* pixels = stbi_load_from_memory(data, size, &dw, &dh, &channels, 4);
+  if (!pixels) return Explain(stbi_failure_reason());
+  if (dw != w || dh != h) {
+    stbi_image_free(pixels);
+    return "its header and its image data disagree on the size";
+  }
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return "";
+}
+
+// Every level names the same few pictures; more than any level's worth stay decoded.
+ParsedFileCache<Texture>& DecodedTextureFiles() {
+  static ParsedFileCache<Texture> cache(64);
+  return cache;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> LoadTextureFile(const std::string& path, std::string* error) {
@@ -129,41 +172,22 @@ std::shared_ptr<Texture> LoadTextureFile(const std::string& path, std::string* e
     if (error) *error = std::string("image file ") + e.what();
     return nullptr;
   }
-  if (bytes.size() < sizeof kPngSignature || std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
-    return fail("is not a PNG image");
-  }
-  std::string chunks;
-  if (std::string problem = CheckChunks(bytes, chunks); !problem.empty()) return fail(problem);
-  const auto* data = reinterpret_cast<const stbi_uc*>(chunks.data());
-  const int size = static_cast<int>(chunks.size());
-  // The header first, so that an image too large to use is refused before anything is decoded:
-  // the first chunk, of 13 bytes, the width and the height first.
-  if (chunks.size() < 33 || chunks.compare(12, 4, "IHDR") != 0 || ReadBe32(chunks, 8) != 13) {
-    return fail("its header is damaged");
-  }
-  const std::uint32_t width = ReadBe32(chunks, 16), height = ReadBe32(chunks, 20);
-  if (width == 0 || height == 0) return fail("the image has no pixels");
-  if (width > kMaxTextureSide || height > kMaxTextureSide) {
-    return fail("the image is " + std::to_string(width) + "x" + std::to_string(height) +
-                " pixels; an image may be at most " + std::to_string(kMaxTextureSide) + " pixels a side");
-  }
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(data, size, &w, &h, &channels)) return fail(Explain(stbi_failure_reason()));
-  int dw = 0, dh = 0;
-  unsigned char* pixels = stbi_load_from_memory(data, size, &dw, &dh, &channels, 4);
-  if (!pixels) return fail(Explain(stbi_failure_reason()));
-  if (dw != w || dh != h) {
-    stbi_image_free(pixels);
-    return fail("its header and its image data disagree on the size");
-  }
+  std::string problem;
+  std::shared_ptr<const Texture> decoded = DecodedTextureFiles().Get(path, bytes, [&](const std::string& file) {
+    auto t = std::make_shared<Texture>();
+    problem = Decode(file, *t);
+    return problem.empty() ? std::shared_ptr<const Texture>(std::move(t)) : nullptr;
+  });
+  if (!decoded) return fail(problem);
+  // A texture of its own for every load: whoever holds one may paint on it.
   auto t = std::make_shared<Texture>();
   t->path = path;
-  t->width = w;
-  t->height = h;
-  t->pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  std::memcpy(t->pixels.data(), pixels, t->pixels.size());
-  stbi_image_free(pixels);
+  t->width = decoded->width;
+  t->height = decoded->height;
+  t->pixels = decoded->pixels;
   return t;
 }
+
+void ForgetDecodedTextureFiles() { DecodedTextureFiles().Clear(); }
 
 }  // namespace tarmac

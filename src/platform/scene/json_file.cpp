@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/error_text.h"
+#include "platform/core/parsed_file_cache.h"
 #include "platform/files/read_file.h"
 #include "platform/scene/scene_load_error.h"
 
@@ -70,13 +71,17 @@ std::string FindTooDeep(std::string_view text, int maxNesting) {
   return {};
 }
 
-json ReadJsonFile(const std::string& path) {
-  std::string text;
+namespace {
+
+std::string ReadJsonText(const std::string& path) {
   try {
-    text = ReadFileUpTo(path, kMaxJsonFileBytes);
+    return ReadFileUpTo(path, kMaxJsonFileBytes);
   } catch (const FileReadError& e) {
     throw SceneLoadError(e.what());
   }
+}
+
+json ParseJsonText(const std::string& path, const std::string& text) {
   if (std::string place = FindTooDeep(text); !place.empty()) {
     throw SceneLoadError(path + ": " + place + ": lists and objects are nested more than " +
                          std::to_string(kMaxJsonNesting) + " deep");
@@ -101,5 +106,24 @@ json ReadJsonFile(const std::string& path) {
     throw SceneLoadError(path + ": cannot be read as JSON");
   }
 }
+
+// A level's scene and the templates it names (every car and its display model among them), with
+// room to spare.
+ParsedFileCache<json>& ParsedJsonFiles() {
+  static ParsedFileCache<json> cache(40);
+  return cache;
+}
+
+}  // namespace
+
+json ReadJsonFile(const std::string& path) { return ParseJsonText(path, ReadJsonText(path)); }
+
+std::shared_ptr<const json> ReadJsonFileShared(const std::string& path) {
+  return ParsedJsonFiles().Get(path, ReadJsonText(path), [&path](const std::string& text) {
+    return std::make_shared<const json>(ParseJsonText(path, text));
+  });
+}
+
+void ForgetParsedJsonFiles() { ParsedJsonFiles().Clear(); }
 
 }  // namespace tarmac

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "platform/scene/asset_loaders.h"
+#include "platform/scene/json_file.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_load_error.h"
 
 namespace tarmac {
 
 struct ObjectTemplate::Data {
-  nlohmann::json object;
+  std::shared_ptr<const nlohmann::json> object;
   std::string file;
 };
 
@@ -51,11 +52,11 @@ std::shared_ptr<Asset> LoadTemplate(const std::string& name, const std::string& 
   auto t = std::make_shared<ObjectTemplate>();
   t->path = name;
   auto data = std::make_shared<ObjectTemplate::Data>();
-  data->object = ReadJsonFile(file);
+  data->object = ReadJsonFileShared(file);
   data->file = file;
   // A broken template fails the scene that names it, not a later Instantiate.
   Engine scratch;
-  SceneBuilder(scratch, file).ValidateTemplate(data->object);
+  SceneBuilder(scratch, file).ValidateTemplate(*data->object);
   t->data = std::move(data);
   return t;
 }
@@ -68,7 +69,7 @@ GameObject* Instantiate(Engine& engine, const std::shared_ptr<ObjectTemplate>& o
                         Quaternion rotation, Transform* parent) {
   if (!IsSet(original) || !original->data) throw MissingReferenceError("the object template is not set");
   SceneBuilder builder(engine, original->data->file);
-  return builder.BuildTemplate(original->data->object, parent, nullptr, position, rotation);
+  return builder.BuildTemplate(*original->data->object, parent, nullptr, position, rotation);
 }
 
 }  // namespace tarmac

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/core/reflection_json.h"
+#include "platform/scene/json_file.h"
 #include "platform/scene/scene_builder.h"
 
 namespace tarmac {
@@ -88,7 +89,8 @@ Scene& SceneManager::LoadSceneNow(int buildIndex) {
 Scene& SceneManager::LoadSceneFileNow(const std::string& path) { return LoadFile(path, BuildIndexOf(path)); }
 
 Scene& SceneManager::LoadFile(const std::string& path, int buildIndex) {
-  nlohmann::json data = ReadJsonFile(path);
+  const std::shared_ptr<const nlohmann::json> file = ReadJsonFileShared(path);
+  const nlohmann::json& data = *file;
   auto scene = std::make_unique<Scene>();
   scene->name = std::filesystem::path(path).stem().string();
   scene->path = path;
@@ -96,7 +98,7 @@ Scene& SceneManager::LoadFile(const std::string& path, int buildIndex) {
   std::optional<float> fixedDeltaTime;
   if (data.is_object() && data.contains("fixedDeltaTime")) {
     try {
-      fixedDeltaTime = FloatFromJson(data["fixedDeltaTime"], "fixedDeltaTime");
+      fixedDeltaTime = FloatFromJson(data.at("fixedDeltaTime"), "fixedDeltaTime");
     } catch (const FieldError& e) {
       throw SceneLoadError(path + ": field 'fixedDeltaTime': " + e.what());
     }

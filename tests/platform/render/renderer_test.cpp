@@ -170,6 +170,53 @@ TEST_F(RenderTest, ObjectsOutsideTheViewAreCulled) {
   EXPECT_EQ(offscreen->renderer().stats().culled, 3);
 }
 
+// Cubes of one mesh, one instanced batch: each is culled by its own bounds, so the batch holds
+// only those that reach into the view, however far their centres are outside it.
+TEST_F(RenderTest, EachInstanceOfABatchIsCulledByItsOwnBounds) {
+  struct Case {
+    const char* name;
+    Vector3 position;
+    float scale;
+    bool drawn;
+  };
+  // The camera at z = -5 sees x within about 3.8 and y within 2.9 at z = 0.
+  const Case cases[] = {
+      {"in the middle", {0, 0, 0}, 1, true},
+      {"beside the view", {8, 0, 0}, 1, false},
+      {"beside it, reaching in", {8, 0, 0}, 9, true},
+      {"above the view", {0, 6, 0}, 1, false},
+      {"above it, reaching in", {0, 6, 0}, 7, true},
+      {"behind the camera", {0, 0, -20}, 1, false},
+      {"behind it and below, reaching in front", {0, -6, -7}, 10, true},
+  };
+  AddCamera();
+  std::vector<MeshRenderer*> cubes;
+  for (const Case& c : cases) {
+    MeshRenderer* r = AddMesh("cube", c.position, Color::red());
+    r->transform().SetLocalScale(Vector3::one() * c.scale);
+    cubes.push_back(r);
+  }
+  int drawn = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    for (std::size_t k = 0; k < cubes.size(); ++k) cubes[k]->SetEnabled(k == i);
+    Picture img = Capture();
+    const RenderStats& stats = offscreen->renderer().stats();
+    EXPECT_EQ(stats.instances, cases[i].drawn ? 1 : 0);
+    EXPECT_EQ(stats.culled, cases[i].drawn ? 0 : 1);
+    int red = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) red += img.At(x, y).r > 200;
+    EXPECT_EQ(red > 0, cases[i].drawn) << "what is culled must not have been in the picture";
+    drawn += cases[i].drawn;
+  }
+  for (MeshRenderer* r : cubes) r->SetEnabled(true);
+  Capture();
+  EXPECT_EQ(offscreen->renderer().stats().drawCalls, 1);
+  EXPECT_EQ(offscreen->renderer().stats().instances, drawn);
+  EXPECT_EQ(offscreen->renderer().stats().culled, static_cast<int>(std::size(cases)) - drawn);
+}
+
 TEST_F(RenderTest, CullingMaskAndDepthOnlyClearLayerASecondCameraOverTheFirst) {
   Camera* world = AddCamera({0, 0, -5}, {}, Color::blue());
   world->cullingMask = ~(1 << 5);
