@@ -34,6 +34,7 @@ struct GameSettings {
   ControlScheme controls = ControlScheme::Wheel;
   int steeringSensitivity = 100;   // percent: 200 reaches full lock with half the wheel's turn
   GraphicsQuality graphicsQuality = GraphicsQuality::High;
+  bool ghosts = true;              // a race shows the level's best run as a ghost car
 
   bool operator==(const GameSettings&) const = default;
 

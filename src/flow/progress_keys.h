@@ -17,6 +17,7 @@ inline constexpr const char* kEffectsVolume = "Effects_Volume";             // i
 inline constexpr const char* kControls = "Controls";                        // string: a control scheme's name
 inline constexpr const char* kSteeringSensitivity = "Steering_Sensitivity"; // int: 50..200 percent
 inline constexpr const char* kGraphicsQuality = "Graphics_Quality";         // string: "Low", "Medium", "High"
+inline constexpr const char* kGhosts = "Ghosts";                            // int: 1 shows the best run's ghost, 0 not
 
 // Ownership flag of a car (1 = owned): the car index in plain decimal digits, never padded, so
 // car 1 and car 10 own different keys.
@@ -25,5 +26,11 @@ inline std::string PurchasedVehicleKey(int carIndex) { return "PrchasedVehicle" 
 // Best finish time of the level at a build index, in whole milliseconds (int); absent until the
 // level is first finished. Formed like the ownership keys: "Best_Time2" for build index 2.
 inline std::string BestTimeKey(int buildIndex) { return "Best_Time" + std::to_string(buildIndex); }
+
+// The fastest run recorded with a car on a level (a RunRecording blob), kept with the best time:
+// "Best_Run2_0" for build index 2 and car 0.
+inline std::string BestRunKey(int buildIndex, int carIndex) {
+  return "Best_Run" + std::to_string(buildIndex) + "_" + std::to_string(carIndex);
+}
 
 }  // namespace tarmac::progress

@@ -1,6 +1,7 @@
 #include "flow/race_timer.h"
 
 #include "flow/best_times.h"
+#include "flow/run_recorder.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/scene_manager.h"
@@ -38,6 +39,7 @@ void Race_Timer::Start_Timer() {
   // The start comes from some behaviour's frame step, before or after this one's: counting from
   // the next frame keeps the time the same whichever order they run in.
   startedInFrame_ = engine().CurrentFrame();
+  if (auto* recorder = engine().FindObjectOfType<Run_Recorder>()) recorder->NoteClockStart();
 }
 
 void Race_Timer::Update() {
@@ -59,7 +61,10 @@ void Race_Timer::Stop_Timer() {
   running = false;
   const int level = SceneManager::Of(engine()).ActiveBuildIndex();
   if (finishTimeText) finishTimeText->text = BestTimes::Format(elapsed);
-  newBest = elapsed >= 0.001f && BestTimes::Record(engine().prefs(), level, elapsed);
+  std::optional<RunRecording> run;
+  if (auto* recorder = engine().FindObjectOfType<Run_Recorder>(); recorder && elapsed >= 0.001f)
+    run = recorder->TakeRun(static_cast<int>(BestTimes::Milliseconds(elapsed)));
+  newBest = elapsed >= 0.001f && BestTimes::Record(engine().prefs(), level, elapsed, run ? &*run : nullptr);
   if (newBestBadge) newBestBadge->SetActive(newBest);
   if (finishBestText) finishBestText->text = bestTimePrefix + BestTimes::Format(BestTimes::Get(engine().prefs(), level));
 }
