@@ -36,6 +36,9 @@ class Race_Timer : public Behaviour {
   // Stops the clock and keeps the time if it is a new best; later calls do nothing.
   void Stop_Timer();
 
+  // Whether the clock has stopped at the finish.
+  bool stopped() const { return stopped_; }
+
   static void Describe(TypeInfo<Race_Timer>& t);
 
  private:

@@ -13,6 +13,8 @@ void Run_Recorder::Describe(TypeInfo<Run_Recorder>& t) {
 }
 TARMAC_REGISTER(Run_Recorder)
 
+const RunRecording* Run_Recorder::driveFrom = nullptr;
+
 void Run_Recorder::Attach(VehicleController& car, int level, int carIndex) {
   Detach();
   run_ = RunRecording{};
@@ -25,8 +27,37 @@ void Run_Recorder::Attach(VehicleController& car, int level, int carIndex) {
   // fixed clock's lead over the game clock puts them, which a replay sets the same.
   run_.firstStepOffset = time.fixedTime - time.time;
   car_ = &car;
+  driving_ = driveFrom;
+  drivenSteps_ = 0;
+  if (driving_) {
+    car.beforeStep = [this](VehicleController& c) { DriveStep(c); };
+    car.afterStep = [this](VehicleController& c) { CheckPose(c); };
+    return;
+  }
   car.beforeStep = [this](VehicleController& c) { OnStep(c); };
   car.afterStep = [this](VehicleController& c) { AfterStep(c); };
+}
+
+void Run_Recorder::DriveStep(VehicleController& car) {
+  // Past the run's end the car coasts, let go: a run that drifted may still be short of the line.
+  RunRecording::StepInput in;
+  if (drivenSteps_ < driving_->steps.size()) in = driving_->steps[drivenSteps_];
+  car.steerInput = in.steerValue();
+  car.forwardThrottle = in.forwardValue();
+  car.reverseThrottle = in.reverseValue();
+  car.handbrakeOn = in.handbrake;
+  car.shiftOn = in.shift;
+  car.held = in.held;
+  steps = static_cast<int>(++drivenSteps_);
+}
+
+void Run_Recorder::CheckPose(VehicleController& car) {
+  const std::size_t step = drivenSteps_ - 1;
+  if (step % RunRecording::kPoseEvery != 0) return;
+  const std::size_t pose = step / RunRecording::kPoseEvery;
+  if (pose >= driving_->poses.size()) return;
+  const double off = Vector3::Distance(car.transform().position(), driving_->poses[pose].position);
+  if (off > largestDeviation) largestDeviation = off, deviationStep = static_cast<long>(step);
 }
 
 void Run_Recorder::Detach() {
@@ -88,7 +119,7 @@ void Run_Recorder::AfterStep(VehicleController& car) {
 
 std::optional<RunRecording> Run_Recorder::TakeRun(int finishMilliseconds) {
   VehicleController* car = car_.Get();
-  if (!car || finished || overflowed_ || run_.poses.empty() || run_.clockFrame < 0) return std::nullopt;
+  if (!car || driving_ || finished || overflowed_ || run_.poses.empty() || run_.clockFrame < 0) return std::nullopt;
   finished = true;
   // The finish comes inside this frame's steps: its time is kept too, so a replay runs it whole.
   run_.frameTimes.push_back(engine().FrameGameTime());

@@ -20,6 +20,13 @@ class Run_Recorder : public Behaviour {
   // Three hours of steps; a race left running longer is not kept.
   static constexpr std::size_t kMaxSteps = 3 * 3600 * 50;
 
+  // While set, a race's car is driven from this run instead of being recorded (a replay): each
+  // step takes the run's inputs, and the poses reached are held against the run's.
+  static const RunRecording* driveFrom;
+  // Of a driven run: the farthest the car was from a kept pose (m), and that pose's step.
+  double largestDeviation = 0;
+  long deviationStep = -1;
+
   // In the dump: what has been recorded so far.
   int steps = 0;
   int frames = 0;
@@ -46,7 +53,12 @@ class Run_Recorder : public Behaviour {
   void OnStep(VehicleController& car);
   void AfterStep(VehicleController& car);
 
+  void DriveStep(VehicleController& car);
+  void CheckPose(VehicleController& car);
+
   RunRecording run_;
+  const RunRecording* driving_ = nullptr;
+  std::size_t drivenSteps_ = 0;
   Ref<VehicleController> car_;
   long lastEngineFrame_ = -1;
   bool overflowed_ = false;
