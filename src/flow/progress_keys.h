@@ -27,6 +27,9 @@ inline std::string PurchasedVehicleKey(int carIndex) { return "PrchasedVehicle" 
 // level is first finished. Formed like the ownership keys: "Best_Time2" for build index 2.
 inline std::string BestTimeKey(int buildIndex) { return "Best_Time" + std::to_string(buildIndex); }
 
+// The best medal won on the level at a build index (int): 0 none, 1 bronze, 2 silver, 3 gold.
+inline std::string MedalKey(int buildIndex) { return "Medal" + std::to_string(buildIndex); }
+
 // The fastest run recorded with a car on a level (a RunRecording blob), kept with the best time:
 // "Best_Run2_0" for build index 2 and car 0.
 inline std::string BestRunKey(int buildIndex, int carIndex) {

@@ -113,11 +113,12 @@ TEST(GameSettingsTest, ResetRemovesProgressAndKeepsSettingsAndTheAdsSwitch) {
   p.SetInt(progress::kCurrentLevelNumber, 7);
   p.SetInt(progress::kLevelIndexNumber, 7);
   p.SetInt(progress::BestTimeKey(4), 61000);
+  p.SetBlob(progress::BestRunKey(4, 0), {1, 2, 3});
   ResetProgress(p);
   std::vector<std::string> keys;
   for (const Prefs::Entry& e : p.All()) keys.push_back(e.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"AdsEnabled", "AdsStatusIsSet", "Controls", "Effects_Volume",
-                                            "Graphics_Quality", "Music_Volume", "Steering_Sensitivity"}));
+                                            "Ghosts", "Graphics_Quality", "Music_Volume", "Steering_Sensitivity"}));
   EXPECT_EQ(GameSettings::Read(p, engine.log), s);
 }
 

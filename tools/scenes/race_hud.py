@@ -174,6 +174,8 @@ def race_info(camera, title="Race", course=None, countdown=None):
     ]
     if course is not None:
         kids.append(ui.text_box("Course", course, 22, pos=_on_card(-45), box=(860, 84), color=ui.MUTED))
+    # the level's medal times, which the race timer writes
+    kids.append(ui.text_box("Medals", "", 24, pos=_on_card(-110), box=(860, 34), color=ui.ACCENT))
     on_ok = [ui.call(camera, "VehicleCamera.Hide_Race_Info_Panel_okbtn")]
     if countdown:
         on_ok.append(ui.call(countdown, "Race_Countdown.Begin"))
@@ -259,6 +261,7 @@ def race_timer(canvas_path, finish_panel_path=None, wait_for_start=False):
          "bestTimeText": canvas_path + "/Timer Panel/Best Time", "newBestBadge": canvas_path + "/New Best"}
     if wait_for_start:
         c["waitForStart"] = True
+    c["medalTimesText"] = canvas_path + "/" + RACE_INFO + "/Medals"
     if finish_panel_path:
         c["finishTimeText"] = finish_panel_path + "/Race Time"
         c["newBestBadge"] = finish_panel_path + "/New Best"
