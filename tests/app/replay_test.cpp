@@ -157,5 +157,37 @@ TEST_F(ReplayTest, TheGhostDrivesTheBestRunWithoutSettingOffTheFinish) {
   EXPECT_EQ(frames[1]["prefs"]["Best_Time2"], Store()->GetInt(progress::BestTimeKey(2)));
 }
 
+TEST_F(ReplayTest, TheCourseStripShowsASlowerDriveBehindTheBestRunAtTheFirstMark) {
+  RaceWithAutopilot(2, 0);
+  // The keyboard driver is slower than the autopilot's best: red, and a positive split.
+  const std::string dump = dir.Path("dump.jsonl");
+  auto r = RunTarmac("run 2 --autopilot novice --frames 1000 --dump " + dump + " --dump-frames 300,999" +
+                         testing::IsolatedRun(dir),
+                     dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto frames = ReadDump(dump);
+  ASSERT_EQ(frames.size(), 2u);
+  auto progress = [](const nlohmann::json& frame) { return (*FindObject(frame, "Course Progress"))["components"][0]["fields"]; };
+  EXPECT_EQ(progress(frames[0])["marksPassed"], 0);
+  EXPECT_FALSE((*FindObject(frames[0], "Canvas/Split"))["active"].get<bool>()) << "no split before the first mark";
+  const auto fields = progress(frames[1]);
+  EXPECT_EQ(fields["marksPassed"], 1);
+  EXPECT_GT(fields["lastSplit"].get<double>(), 0.2);
+  EXPECT_NEAR(fields["finishDistance"].get<double>(), 1030, 30) << "the finish gantry's place along the road";
+  EXPECT_GT(fields["ghostDistance"].get<double>(), fields["carDistance"].get<double>()) << "the best run is ahead";
+  const nlohmann::json& split = *FindObject(frames[1], "Canvas/Split");
+  EXPECT_TRUE(split["active"].get<bool>());
+  for (const auto& c : split["components"]) {
+    if (c["type"] != "Text") continue;
+    EXPECT_EQ(c["fields"]["text"].get<std::string>().front(), '+');
+    EXPECT_GT(c["fields"]["color"][0].get<double>(), 0.9) << "red: behind";
+  }
+  // The car's mark stands behind the ghost's on the strip.
+  const double carX = (*FindObject(frames[1], "Canvas/Progress/Car Mark"))["components"][0]["fields"]["anchoredPosition"][0];
+  const double ghostX = (*FindObject(frames[1], "Canvas/Progress/Ghost Mark"))["components"][0]["fields"]["anchoredPosition"][0];
+  EXPECT_LT(carX, ghostX);
+  EXPECT_GT(carX, -280);
+}
+
 }  // namespace
 }  // namespace tarmac

@@ -56,11 +56,13 @@ def race_objects(title, body):
     children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu", course=body,
                                         countdown=COUNTDOWN)
     children[-1:-1] = scene_moves()  # under the race-info panel, which stays last, on top
+    children[-1:-1] = race_hud.progress_strip()
     children += [pause_ui.panel(CANVAS, "Pause Menu", settings_menu="Settings Menu"),
                  settings_ui.panel(CANVAS, "Settings Menu", ads_binding=settings_ui.ADS_SWITCH), game_over_panel(), ui.loading_panel(CANVAS)]
     return [ui.canvas(CANVAS, children),
             race_hud.hud_object("HUD", CANVAS, CAMERA, top_row=[pause_ui.BUTTON, "Home", "Restart"]),
             race_hud.countdown_object(COUNTDOWN, CANVAS, CAMERA, FINISH),
+            race_hud.progress_object("Course Progress", CANVAS, FINISH),
             pause_ui.menu_object("Pause Menu", CANVAS, loading_panel=CANVAS + "/LoadingPanel"),
             settings_ui.menu_object("Settings Menu", CANVAS),
             settings_ui.ads_link_object(),
