@@ -19,6 +19,7 @@ void Settings_Menu::Describe(TypeInfo<Settings_Menu>& t) {
       .Field("controlsText", &Settings_Menu::controlsText)
       .Field("sensitivityText", &Settings_Menu::sensitivityText)
       .Field("qualityText", &Settings_Menu::qualityText)
+      .Field("ghostsText", &Settings_Menu::ghostsText)
       .Field("adsText", &Settings_Menu::adsText)
       .Field("volumeStep", &Settings_Menu::volumeStep)
       .Field("sensitivityStep", &Settings_Menu::sensitivityStep)
@@ -34,6 +35,7 @@ void Settings_Menu::Describe(TypeInfo<Settings_Menu>& t) {
       .Handler("Sensitivity_Up", &Settings_Menu::Sensitivity_Up)
       .Handler("Sensitivity_Down", &Settings_Menu::Sensitivity_Down)
       .Handler("Next_Quality", &Settings_Menu::Next_Quality)
+      .Handler("Toggle_Ghosts", &Settings_Menu::Toggle_Ghosts)
       .Handler("Previous_Quality", &Settings_Menu::Previous_Quality)
       .Handler("Ask_Reset", &Settings_Menu::Ask_Reset)
       .Handler("Confirm_Reset", &Settings_Menu::Confirm_Reset)
@@ -72,6 +74,7 @@ void Settings_Menu::Show() {
   if (controlsText) controlsText->text = std::string(ControlSchemeName(s.controls));
   if (sensitivityText) sensitivityText->text = std::to_string(s.steeringSensitivity) + "%";
   if (qualityText) qualityText->text = std::string(GraphicsQualityName(s.graphicsQuality));
+  if (ghostsText) ghostsText->text = s.ghosts ? "Ghosts: On" : "Ghosts: Off";
   if (adsText) adsText->text = engine().prefs().GetString(progress::kAdsEnabled) == "No" ? "Off" : "On";
 }
 
@@ -107,6 +110,8 @@ void Settings_Menu::Sensitivity_Down() {
     s.steeringSensitivity = std::max(GameSettings::kMinSensitivity, s.steeringSensitivity - sensitivityStep);
   });
 }
+void Settings_Menu::Toggle_Ghosts() { Change([](GameSettings& s) { s.ghosts = !s.ghosts; }); }
+
 void Settings_Menu::Next_Quality() {
   Change([](GameSettings& s) { s.graphicsQuality = Cycle(s.graphicsQuality, kGraphicsQualityCount, 1); });
 }

@@ -22,6 +22,7 @@ class Settings_Menu : public Behaviour {
   Ref<Text> controlsText;
   Ref<Text> sensitivityText;
   Ref<Text> qualityText;
+  Ref<Text> ghostsText;  // "Ghosts: On" or "Ghosts: Off", on its switch
   Ref<Text> adsText;  // the ads switch as stored ("AdsEnabled"); its button is bound by the scene
   int volumeStep = 10;
   int sensitivityStep = 10;
@@ -43,6 +44,8 @@ class Settings_Menu : public Behaviour {
   void Sensitivity_Down();
   void Next_Quality();
   void Previous_Quality();
+  // Turns the best run's ghost car on or off for the races from the next one on.
+  void Toggle_Ghosts();
   void Ask_Reset();
   void Confirm_Reset();
   void Cancel_Reset();

@@ -167,6 +167,23 @@ TEST_F(SettingsMenuTest, EachControlStoresAndShowsItsSettingAndStopsAtItsLimits)
   EXPECT_FALSE(Object("Canvas/Settings").activeSelf());
 }
 
+TEST_F(SettingsMenuTest, TheGhostsSwitchIsOnByDefaultAndTurnsThemOffAndOn) {
+  menu->Open_Settings();
+  const Text& label = Get<Text>("Canvas/Settings/Card/Ghosts Switch/Label");
+  EXPECT_EQ(label.text, "Ghosts: On");
+  EXPECT_TRUE(GameSettings::Read(engine().prefs(), engine().log).ghosts);
+  Get<Button>("Canvas/Settings/Card/Ghosts Switch").Click();
+  EXPECT_EQ(label.text, "Ghosts: Off");
+  EXPECT_EQ(engine().prefs().GetInt(progress::kGhosts), 0);
+  EXPECT_FALSE(GameSettings::Current(engine()).ghosts);
+  Get<Button>("Canvas/Settings/Card/Ghosts Switch").Click();
+  EXPECT_EQ(label.text, "Ghosts: On");
+  // A stored value that is no switch falls back to on, and says so.
+  engine().prefs().SetInt(progress::kGhosts, 7);
+  EXPECT_TRUE(GameSettings::Read(engine().prefs(), engine().log).ghosts);
+  EXPECT_EQ(engine().prefs().GetInt(progress::kGhosts), 1) << "the default is written back";
+}
+
 TEST_F(SettingsMenuTest, ResetAsksFirstAndOnlyTheConfirmationRemovesProgress) {
   engine().prefs().SetInt(progress::kTotalCoin, 500);
   menu->Open_Settings();
