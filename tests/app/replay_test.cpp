@@ -41,12 +41,12 @@ Output Tarmac(const std::string& args, const testing::TempDir& dir) {
 class ReplayTest : public ::testing::Test {
  protected:
   // Races the level with the autopilot in car `car` until well past its finish.
-  void RaceWithAutopilot(int level, int car, int frames = 4200) {
+  void RaceWithAutopilot(int level, int car, int frames = 4200, const std::string& more = "") {
     {
       auto prefs = Store();
       prefs->SetInt(progress::kCurrentCar, car);
     }
-    auto r = RunTarmac("run " + std::to_string(level) + " --autopilot --frames " + std::to_string(frames) +
+    auto r = RunTarmac("run " + std::to_string(level) + " --autopilot --frames " + std::to_string(frames) + more +
                            testing::IsolatedRun(dir),
                        dir);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -83,6 +83,24 @@ TEST_F(ReplayTest, AReplayReachesTheKeptBestTimeOnTwoLevelsWithTwoCars) {
     // The store was only read.
     EXPECT_EQ(Store()->GetInt(progress::BestTimeKey(c.level)), best);
   }
+}
+
+TEST_F(ReplayTest, ADriveWithAPauseAResetAndUnevenFramesIsDrivenAgainTheSame) {
+  {
+    std::ofstream script(dir.Path("pause.json"));
+    script << R"([{"frame": 900, "call": "Pause Menu/Pause_Menu.Pause"},
+                  {"frame": 1000, "call": "Pause Menu/Pause_Menu.Resume"},
+                  {"frame": 1400, "call": "Main Camera/VehicleCamera.RestCar"}])";
+  }
+  // A frame time the fixed step does not divide, so the steps fall unevenly in the frames.
+  RaceWithAutopilot(2, 0, 3600, " --dt 0.0173 --input " + dir.Path("pause.json"));
+  const int best = Store()->GetInt(progress::BestTimeKey(2));
+  ASSERT_GT(best, 0);
+  const Output o = Tarmac("replay 2 --data-dir " + dir.Path("data"), dir);
+  ASSERT_EQ(o.status, 0) << o.err;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "finish time %d.%03d s", best / 1000, best % 1000);
+  EXPECT_NE(o.out.find(seconds), std::string::npos) << o.out << " against the kept " << best;
 }
 
 TEST_F(ReplayTest, ARunThatDriftsFromItsKeptPathSaysSoInsteadOfATime) {
