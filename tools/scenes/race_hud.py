@@ -167,7 +167,8 @@ PROGRESS_WIDTH = 560
 
 def progress_strip():
     """The course strip under the top row: the finish at its right end, the ghost's and the car's
-    marks moving along it, and the split time under it, which Course_Progress shows at each mark."""
+    marks moving along it, and right of it the split time, which Course_Progress shows at each
+    mark."""
     y = TOP_ROW_CENTRE - 95
     mark = lambda name, x, size, color, sprite: ui.obj(name, [ui.rect("center", (x, 0), size),  # noqa: E731
                                                             ui.image(color, sprite, catches=False)])
@@ -177,7 +178,8 @@ def progress_strip():
                 mark("Finish Mark", half, (8, 30), ui.WHITE, None),
                 mark("Ghost Mark", -half, (20, 20), [0.6, 0.85, 1, 0.85], "circle.png"),
                 mark("Car Mark", -half, (24, 24), ui.ACCENT, "circle.png")]),
-            ui.obj(SPLIT, [ui.rect("top", (0, y - 46), (200, 54)),
+            # beside the strip's finish end, where it hides neither the road ahead nor a control
+            ui.obj(SPLIT, [ui.rect("top", (half + 130, y), (200, 54)),
                            ui.image([0.04, 0.05, 0.08, 0.78], "panel.png", catches=False), ui.text("", 40)],
                    active=False)]
 
