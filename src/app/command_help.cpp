@@ -70,13 +70,14 @@ std::string CommandHelp(std::string_view command) {
   }
   if (command == "road") return kRoadExport;
   if (command == "replay") {
-    return "usage: tarmac replay LEVEL [--car N] [--data-dir D] [--screenshot F] [--size WxH]\n"
+    return "usage: tarmac replay LEVEL [--car N] [--data-dir D] [--screenshot F] [--video F] [--size WxH]\n"
            "  drives the run kept as the best of a level again, headless, through the same physics\n"
            "  steps, and prints the finish time it reaches; the store is only read\n"
            "  LEVEL              the level's build index (2 for level 1)\n"
            "  --car N            the run kept with car N (default: the level's fastest)\n"
            "  --data-dir DIR     where the progress store lives (default: the user's data folder)\n"
            "  --screenshot FILE  PNG of the finish\n"
+           "  --video FILE       an MP4 of the drive at 30 frames a second, through ffmpeg (--size)\n"
            "  a run recorded by another build that leaves its kept path here says so in one line\n"
            "  (exit 1) instead of printing a time\n";
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/game_setup.h"
+#include "app/replay_video.h"
 #include "driving/vehicle_camera.h"
 #include "flow/best_times.h"
 #include "flow/progress_keys.h"
@@ -40,6 +41,7 @@ struct ReplayOptions {
   RunOptions run;
   int level = -1;
   int car = -1;  // -1: the level's fastest kept run
+  std::string video;  // an MP4 of the drive, when given
 };
 
 ReplayOptions Parse(const std::vector<std::string>& args) {
@@ -51,6 +53,9 @@ ReplayOptions Parse(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError("option --car needs a value");
       o.car = Whole(a, args[++i]);
       if (o.car < 0) throw UsageError("option --car: a car index is 0 or more");
+    } else if (a == "--video") {
+      if (i + 1 >= args.size()) throw UsageError("option --video needs a value");
+      o.video = args[++i];
     } else {
       rest.push_back(a);
     }
@@ -96,6 +101,7 @@ int RunReplay(const std::vector<std::string>& args, const std::string& executabl
   auto scratch = Prefs::Open(":memory:");
   scratch->SetInt(progress::kCurrentCar, run->car);
   scratch->SetInt(progress::kGhosts, 0);
+  if (storedBest > 0) scratch->SetInt(progress::BestTimeKey(o.level), storedBest);  // for the HUD
   engine.SetPrefs(std::move(scratch));
   engine.time.fixedDeltaTime = run->fixedDeltaTime;
 
@@ -113,6 +119,9 @@ int RunReplay(const std::vector<std::string>& args, const std::string& executabl
   Race_Timer* timer = engine.FindObjectOfType<Race_Timer>();
   Run_Recorder* driver = nullptr;
   std::size_t nextReset = 0;
+  ReplayVideo video;
+  std::string videoError;
+  if (!o.video.empty() && !video.Open(engine, o.video, o.run.width, o.run.height, &videoError)) return Refuse(videoError);
   const long frames = static_cast<long>(run->frameTimes.size());
   try {
     for (long f = 0; f < frames + kExtraFrames && !(timer && timer->stopped()); ++f) {
@@ -131,7 +140,9 @@ int RunReplay(const std::vector<std::string>& args, const std::string& executabl
       if (!camera) camera = engine.FindObjectOfType<VehicleCamera>();
       if (!driver) driver = engine.FindObjectOfType<Run_Recorder>();
       if (!timer) timer = engine.FindObjectOfType<Race_Timer>();
+      if (!o.video.empty() && !video.Frame(engine.time.time, &videoError)) return Refuse(videoError);
     }
+    if (!video.Close(&videoError)) return Refuse(videoError);
   } catch (const std::exception& e) {
     return Refuse(e.what());
   }

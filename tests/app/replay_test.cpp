@@ -103,6 +103,29 @@ TEST_F(ReplayTest, ADriveWithAPauseAResetAndUnevenFramesIsDrivenAgainTheSame) {
   EXPECT_NE(o.out.find(seconds), std::string::npos) << o.out << " against the kept " << best;
 }
 
+TEST_F(ReplayTest, AReplayFilmsTheDriveThroughFfmpeg) {
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  RaceWithAutopilot(2, 0);
+  const Output odd = Tarmac("replay 2 --video " + dir.Path("odd.mp4") + " --size 321x180 --data-dir " + dir.Path("data"), dir);
+  EXPECT_EQ(odd.status, 2);
+  EXPECT_NE(odd.err.find("even width and height"), std::string::npos) << odd.err;
+
+  const std::string film = dir.Path("drive.mp4");
+  const Output o = Tarmac("replay 2 --video " + film + " --size 160x90 --data-dir " + dir.Path("data"), dir);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("finish time"), std::string::npos);
+  FILE* probe = popen(("ffprobe -v error -show_entries format=duration -of csv=p=0 " + film).c_str(), "r");
+  ASSERT_NE(probe, nullptr);
+  double seconds = 0;
+  EXPECT_EQ(std::fscanf(probe, "%lf", &seconds), 1);
+  pclose(probe);
+  // The whole drive from the spawn: the card, the count and the race to the finish.
+  const RunRecording run = RunRecording::Decode(*Store()->GetBlob(progress::BestRunKey(2, 0)));
+  double driven = 0;
+  for (double t : run.frameTimes) driven += t;
+  EXPECT_NEAR(seconds, driven, 0.2);
+}
+
 TEST_F(ReplayTest, ARunThatDriftsFromItsKeptPathSaysSoInsteadOfATime) {
   RaceWithAutopilot(2, 0);
   {
