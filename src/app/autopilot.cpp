@@ -160,16 +160,17 @@ Button* OkButtonOf(const GameObject& panel) {
 
 }  // namespace
 
-bool Autopilot::TapRaceInfoOk(VehicleCamera& camera) {
-  // The OK button of the race-info panel, as a player taps it: whatever else the scene has it do
-  // (the start's countdown) happens too.
-  if (camera.Race_info_Panel && camera.Race_info_Panel->activeSelf()) {
-    if (Button* ok = OkButtonOf(*camera.Race_info_Panel)) {
-      ok->Click();
-    } else {
-      camera.Hide_Race_Info_Panel_okbtn();
-    }
+void PressRaceInfoOk(VehicleCamera& camera) {
+  if (!camera.Race_info_Panel || !camera.Race_info_Panel->activeSelf()) return;
+  if (Button* ok = OkButtonOf(*camera.Race_info_Panel)) {
+    ok->Click();
+  } else {
+    camera.Hide_Race_Info_Panel_okbtn();
   }
+}
+
+bool Autopilot::TapRaceInfoOk(VehicleCamera& camera) {
+  PressRaceInfoOk(camera);
   // On the start line until GO: a held car going nowhere is not stuck.
   if (!camera.CarHeld()) return false;
   stuckTime = 0;

@@ -23,6 +23,11 @@ class KartScript;
 class SplineFormer;
 class VehicleCamera;
 
+// Presses the race-info panel's OK button, while the panel is up, as a player taps it: whatever
+// else the scene has it do (the start's countdown, which releases the car and the rivals at GO)
+// happens too. A panel without such a button is put away as its OK would.
+void PressRaceInfoOk(VehicleCamera& camera);
+
 class Autopilot : public Behaviour {
  public:
   static bool engaged;

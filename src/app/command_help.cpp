@@ -42,6 +42,7 @@ std::string CommandHelp(std::string_view command) {
     return "usage: tarmac [COMMAND] [options]; tarmac COMMAND --help tells more\n"
            "  play               play in a window, from build index 0 (the command when none is given)\n"
            "  run SCENE          run headless: no window, no sound device\n"
+           "  replay LEVEL       drive the best run kept for a level again, headless, and print its time\n"
            "  demo               the headless demo that scripts/play runs without a display\n"
            "  cars [CAR.json]    drive each car template on a flat test ground and print its figures\n"
            "  road export SCENE  write the meshes of a spline's lofting groups as OBJ or glTF\n";
@@ -68,6 +69,18 @@ std::string CommandHelp(std::string_view command) {
            "  0-100 km/h, top speed, 100-0 braking distance and the gears used\n";
   }
   if (command == "road") return kRoadExport;
+  if (command == "replay") {
+    return "usage: tarmac replay LEVEL [--car N] [--data-dir D] [--screenshot F] [--video F] [--size WxH]\n"
+           "  drives the run kept as the best of a level again, headless, through the same physics\n"
+           "  steps, and prints the finish time it reaches; the store is only read\n"
+           "  LEVEL              the level's build index (2 for level 1)\n"
+           "  --car N            the run kept with car N (default: the level's fastest)\n"
+           "  --data-dir DIR     where the progress store lives (default: the user's data folder)\n"
+           "  --screenshot FILE  PNG of the finish\n"
+           "  --video FILE       an MP4 of the drive at 30 frames a second, through ffmpeg (--size)\n"
+           "  a run recorded by another build that leaves its kept path here says so in one line\n"
+           "  (exit 1) instead of printing a time\n";
+  }
   return "";
 }
 

@@ -9,6 +9,7 @@
 #include "app/command_help.h"
 #include "app/demo.h"
 #include "app/headless_run.h"
+#include "app/replay.h"
 #include "app/road_export.h"
 #include "app/run_options.h"
 #include "app/windowed_play.h"
@@ -38,6 +39,7 @@ int RunCommand(const std::string& executable, std::vector<std::string> args) {
   try {
     if (command == "run") return RunHeadless(ParseRunOptions(args, true), executable);
     if (command == "demo") return RunDemo(executable);
+    if (command == "replay") return RunReplay(args, executable);
     if (command == "cars") return RunCarsTable(args, std::cout, std::cerr);
     if (command == "road") return RunRoadExport(args);
     if (command == "play") return PlayInWindow(ParseRunOptions(args, false), executable);

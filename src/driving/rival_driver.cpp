@@ -32,6 +32,7 @@ void RivalDriver::Describe(TypeInfo<RivalDriver>& t) {
       .Field("dropHeight", &RivalDriver::dropHeight)
       .Field("others", &RivalDriver::others)
       .Field("clearance", &RivalDriver::clearance)
+      .Field("mistakeSeed", &RivalDriver::mistakeSeed)
       .RuntimeField("pathDistance", &RivalDriver::pathDistance)
       .RuntimeField("targetSpeed", &RivalDriver::targetSpeed)
       .RuntimeField("offRoadTime", &RivalDriver::offRoadTime)
@@ -60,6 +61,7 @@ Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
 void RivalDriver::Start() {
+  random_.Seed(engine().random.seed() * 2654435761u + static_cast<std::uint32_t>(mistakeSeed));
   controller_ = GetComponent<VehicleController>();
   body_ = GetComponent<Rigidbody>();
   if (!controller_) throw MissingReferenceError("RivalDriver on '" + gameObject().Path() + "' needs a VehicleController beside it");
@@ -186,11 +188,11 @@ void RivalDriver::Update() {
   // Now and then a small mistake: a twitch of the wheel or a lift off the throttle.
   if (mistakeLeft > 0) {
     mistakeLeft = std::max(0.0f, mistakeLeft - dt);
-  } else if (!finished && mistakesPerMinute > 0 && engine().random.Value() < mistakesPerMinute / 60 * dt) {
+  } else if (!finished && mistakesPerMinute > 0 && random_.Value() < mistakesPerMinute / 60 * dt) {
     ++mistakes;
     mistakeLeft = mistakeSeconds;
-    mistakeLift_ = engine().random.Value() < 0.5f;
-    mistakeSteerNow_ = mistakeLift_ ? 0 : mistakeSteer * (engine().random.Value() < 0.5f ? -1.0f : 1.0f);
+    mistakeLift_ = random_.Value() < 0.5f;
+    mistakeSteerNow_ = mistakeLift_ ? 0 : mistakeSteer * (random_.Value() < 0.5f ? -1.0f : 1.0f);
   }
   if (mistakeLeft > 0) {
     command.steer = std::clamp(command.steer + mistakeSteerNow_, -1.0f, 1.0f);

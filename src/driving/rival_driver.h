@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/random.h"
 #include "platform/core/ref.h"
 #include "waypoints/path_intersection_data.h"
 
@@ -41,6 +42,7 @@ class RivalDriver : public Behaviour {
   float dropHeight = 0.4f;
   std::vector<Ref<Transform>> others;  // the cars it keeps clear of: the player's and the other rivals
   float clearance = 2.9f;  // m between car centres side by side that it keeps
+  int mistakeSeed = 0;     // with the run's seed, starts this rival's own random numbers
 
   // Run time, in the dump.
   float pathDistance = 0;
@@ -79,6 +81,10 @@ class RivalDriver : public Behaviour {
   long releasedInFrame_ = -1;
   float mistakeSteerNow_ = 0;
   bool mistakeLift_ = false;
+  // Its mistakes come from numbers of its own, started from the run's seed: so a drive replayed
+  // without the draws of whatever else drew in the first (the autopilot, the ads) meets the same
+  // rivals.
+  Random random_;
 };
 
 }  // namespace tarmac

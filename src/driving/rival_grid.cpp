@@ -76,6 +76,7 @@ void Rival_Grid::Start() {
     driver->gridLane = slot.x;
     driver->raceLane = At(lanes, i, 0.0f);
     driver->finishDistance = finishDistance;
+    driver->mistakeSeed = i + 1;
     if (!camera.holdCarUntilGo) driver->released = true;
     rivals.emplace_back(car);
   }

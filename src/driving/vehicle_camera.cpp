@@ -3,7 +3,9 @@
 #include "ads/ads_controller.h"
 #include "driving/driving_display.h"
 #include "driving/steering_wheel.h"
+#include "driving/ghost_car.h"
 #include "flow/progress_keys.h"
+#include "flow/run_recorder.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -89,6 +91,12 @@ void VehicleCamera::Spawn() {
   cameraSwitchView = &carScript->cameraViewpoints;
   viewsOwner_ = carScript;
   carScript->held = holdCarUntilGo;
+  // Every race is recorded, and shows the level's best run beside the player's car.
+  const int level = SceneManager::Of(engine()).ActiveBuildIndex();
+  Run_Recorder* recorder = GetComponent<Run_Recorder>();
+  if (!recorder) recorder = gameObject().AddComponent<Run_Recorder>();
+  recorder->Attach(*carScript, level, carIndex);
+  Ghost_Car::Summon(engine(), Car_prefab, level);
 }
 
 void VehicleCamera::Release_Car() {
@@ -153,13 +161,18 @@ void VehicleCamera::CameraSwitch() {
 
 void VehicleCamera::RestCar() {
   if (restTime != 0) return;
-  Rigidbody& body = *myRigidbody;
+  const float yaw = transform().eulerAngles().y;
+  ResetBody(*myRigidbody, yaw);
+  if (auto* recorder = GetComponent<Run_Recorder>()) recorder->NoteReset(yaw);
+  restTime = kResetCoolDown;
+}
+
+void VehicleCamera::ResetBody(Rigidbody& body, float yaw) {
   // At rest before the lift: a spin kept through the reset would land the car on its roof again.
   body.velocity = Vector3::zero();
   body.angularVelocity = Vector3::zero();
   body.AddForce(Vector3{0, kResetForce, 0});
-  body.MoveRotation(Quaternion::Euler(0, transform().eulerAngles().y, 0));
-  restTime = kResetCoolDown;
+  body.MoveRotation(Quaternion::Euler(0, yaw, 0));
 }
 
 void VehicleCamera::Show_Race_Info_Panel() {
@@ -171,6 +184,7 @@ void VehicleCamera::Hide_Race_Info_Panel_okbtn() {
   AdsController::adcounter = 1;
   AdsController::banner_hide = 0;
   Race_info_Panel->SetActive(false);
+  if (auto* recorder = GetComponent<Run_Recorder>()) recorder->NoteOk();
 }
 
 }  // namespace tarmac

@@ -75,6 +75,8 @@ class VehicleCamera : public Behaviour {
   void CameraSwitch();
   void PoliceLightSwitch();
   void RestCar();
+  // What a reset does to the car's body: stopped, lifted and set upright facing `yaw` degrees.
+  static void ResetBody(Rigidbody& body, float yaw);
   void Show_Race_Info_Panel();
   void Hide_Race_Info_Panel_okbtn();
   void ShowCarUI();

@@ -73,6 +73,7 @@ GameSettings GameSettings::Read(Prefs& prefs, Log& log) {
       ReadPercent(prefs, log, progress::kSteeringSensitivity, kMinSensitivity, kMaxSensitivity, d.steeringSensitivity);
   s.graphicsQuality = ReadName(prefs, log, progress::kGraphicsQuality, d.graphicsQuality);
   s.rivals = ReadPercent(prefs, log, progress::kRivals, 0, 1, d.rivals ? 1 : 0) == 1;
+  s.ghosts = ReadPercent(prefs, log, progress::kGhosts, 0, 1, d.ghosts ? 1 : 0) != 0;
   return s;
 }
 
@@ -95,6 +96,7 @@ void GameSettings::Write(Prefs& prefs) const {
   prefs.SetInt(progress::kSteeringSensitivity, std::clamp(steeringSensitivity, kMinSensitivity, kMaxSensitivity));
   prefs.SetString(progress::kGraphicsQuality, std::string(GraphicsQualityName(graphicsQuality)));
   prefs.SetInt(progress::kRivals, rivals ? 1 : 0);
+  prefs.SetInt(progress::kGhosts, ghosts ? 1 : 0);
 }
 
 void GameSettings::ApplyTo(Engine& engine) const {
@@ -121,7 +123,7 @@ float GameSettings::SceneryDensity() const {
 void ResetProgress(Prefs& prefs) {
   static constexpr std::array kept = {progress::kMusicVolume, progress::kEffectsVolume, progress::kControls,
                                       progress::kSteeringSensitivity, progress::kGraphicsQuality,
-                                      progress::kRivals, progress::kAdsEnabled, progress::kAdsStatusIsSet};
+                                      progress::kRivals, progress::kGhosts, progress::kAdsEnabled, progress::kAdsStatusIsSet};
   for (const Prefs::Entry& e : prefs.All())
     if (std::find(kept.begin(), kept.end(), e.key) == kept.end()) prefs.Delete(e.key);
 }

@@ -35,6 +35,7 @@ struct GameSettings {
   int steeringSensitivity = 100;   // percent: 200 reaches full lock with half the wheel's turn
   GraphicsQuality graphicsQuality = GraphicsQuality::High;
   bool rivals = true;              // race against rival cars; off: a time trial
+  bool ghosts = true;              // a race shows the level's best run as a ghost car
 
   bool operator==(const GameSettings&) const = default;
 

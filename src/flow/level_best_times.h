@@ -1,7 +1,7 @@
 #pragma once
 // Level_Best_Times: shows each level's best time on the level select screen. Text i belongs to
 // the level at build index firstBuildIndex + i (the order of the level buttons); a level never
-// finished shows noTimeText.
+// finished shows noTimeText. The best medal won there follows the time ("BEST 0:41.20 GOLD").
 #include <string>
 #include <vector>
 

@@ -20,12 +20,19 @@ class Race_Timer : public Behaviour {
   Ref<Text> finishTimeText;  // the race's time, at the finish
   Ref<Text> finishBestText;  // the level's best (bestTimePrefix + time) once this race is counted
   Ref<GameObject> newBestBadge;  // shown at the finish when the time is a new best
+  Ref<Text> medalTimesText;  // the level's medal times, on the race-info card
+  Ref<Text> medalText;       // the medal won, at the finish
+  // The level's medal times in whole milliseconds (the level generator's); 0: no medals.
+  int goldMilliseconds = 0;
+  int silverMilliseconds = 0;
+  int bronzeMilliseconds = 0;
   std::string bestTimePrefix = "BEST ";
   bool waitForStart = false;  // the clock starts at Start_Timer, not with the scene
 
   float elapsed = 0;  // seconds of game time since the start
   bool running = false;
   bool newBest = false;
+  int medal = 0;  // won at the finish: 0 none, 1 bronze, 2 silver, 3 gold
 
   void Start() override;
   void Update() override;
@@ -37,6 +44,9 @@ class Race_Timer : public Behaviour {
   void Stop_Timer();
   // Whether the clock has stopped at the finish.
   bool Finished() const { return stopped_; }
+
+  // Whether the clock has stopped at the finish.
+  bool stopped() const { return stopped_; }
 
   static void Describe(TypeInfo<Race_Timer>& t);
 

@@ -20,6 +20,7 @@ void Settings_Menu::Describe(TypeInfo<Settings_Menu>& t) {
       .Field("sensitivityText", &Settings_Menu::sensitivityText)
       .Field("qualityText", &Settings_Menu::qualityText)
       .Field("rivalsText", &Settings_Menu::rivalsText)
+      .Field("ghostsText", &Settings_Menu::ghostsText)
       .Field("adsText", &Settings_Menu::adsText)
       .Field("musicDown", &Settings_Menu::musicDown)
       .Field("musicUp", &Settings_Menu::musicUp)
@@ -43,6 +44,7 @@ void Settings_Menu::Describe(TypeInfo<Settings_Menu>& t) {
       .Handler("Sensitivity_Up", &Settings_Menu::Sensitivity_Up)
       .Handler("Sensitivity_Down", &Settings_Menu::Sensitivity_Down)
       .Handler("Next_Quality", &Settings_Menu::Next_Quality)
+      .Handler("Toggle_Ghosts", &Settings_Menu::Toggle_Ghosts)
       .Handler("Previous_Quality", &Settings_Menu::Previous_Quality)
       .Handler("Toggle_Rivals", &Settings_Menu::Toggle_Rivals)
       .Handler("Ask_Reset", &Settings_Menu::Ask_Reset)
@@ -97,6 +99,7 @@ void Settings_Menu::Show() {
   if (sensitivityText) sensitivityText->text = std::to_string(s.steeringSensitivity) + "%";
   if (qualityText) qualityText->text = std::string(GraphicsQualityName(s.graphicsQuality));
   if (rivalsText) rivalsText->text = s.rivals ? "On" : "Off";
+  if (ghostsText) ghostsText->text = s.ghosts ? "Ghosts: On" : "Ghosts: Off";
   if (adsText) adsText->text = engine().prefs().GetString(progress::kAdsEnabled) == "No" ? "Off" : "On";
   ShowStop(musicDown, s.musicVolume > 0);
   ShowStop(musicUp, s.musicVolume < 100);
@@ -140,6 +143,8 @@ void Settings_Menu::Sensitivity_Down() {
     s.steeringSensitivity = std::max(GameSettings::kMinSensitivity, s.steeringSensitivity - sensitivityStep);
   });
 }
+void Settings_Menu::Toggle_Ghosts() { Change([](GameSettings& s) { s.ghosts = !s.ghosts; }); }
+
 void Settings_Menu::Next_Quality() {
   Change([](GameSettings& s) { s.graphicsQuality = Step(s.graphicsQuality, kGraphicsQualityCount, 1); });
 }

@@ -26,6 +26,7 @@ class Settings_Menu : public Behaviour {
   Ref<Text> sensitivityText;
   Ref<Text> qualityText;
   Ref<Text> rivalsText;  // "On" or "Off"
+  Ref<Text> ghostsText;  // "Ghosts: On" or "Ghosts: Off", on its switch
   Ref<Text> adsText;  // the ads switch as stored ("AdsEnabled"); its button is bound by the scene
   // The steppers of the settings that stop at an end: a button that cannot go further is shown
   // not interactable (unset ones are left alone).
@@ -51,6 +52,8 @@ class Settings_Menu : public Behaviour {
   void Next_Quality();
   void Previous_Quality();
   void Toggle_Rivals();
+  // Turns the best run's ghost car on or off for the races from the next one on.
+  void Toggle_Ghosts();
   void Ask_Reset();
   void Confirm_Reset();
   void Cancel_Reset();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "flow/best_times.h"
+#include "flow/medals.h"
 #include "flow/flow_fixture.h"
 #include "flow/progress_keys.h"
 #include "flow/race_timer.h"
@@ -163,6 +164,55 @@ TEST_F(RaceTimerTest, TheLevelSelectShowsEachLevelsBestTime) {
   EXPECT_EQ(Get<Text>("Canvas/Levels/Level 3/Best").text, "NOT RACED");
   EXPECT_EQ(Get<Text>("Canvas/Levels/Level 4/Best").text, "NOT RACED");
   EXPECT_EQ(Get<Text>("Canvas/Levels/Level 11/Best").text, "BEST 2:05.00");
+}
+
+TEST_F(RaceTimerTest, TheFinishShowsTheMedalWonAtItsTimeExactlyAndKeepsOnlyABetterOne) {
+  struct Case {
+    const char* what;
+    MedalTimes times;
+    int keptBefore;
+    const char* shown;
+    int keptAfter;
+  };
+  // Every race below finishes at 1.000 s.
+  const Case cases[] = {
+      {"gold at its time", {1000, 2000, 3000}, 0, "GOLD MEDAL", 3},
+      {"silver a millisecond past gold", {999, 1000, 3000}, 0, "SILVER MEDAL", 2},
+      {"bronze", {500, 999, 1000}, 0, "BRONZE MEDAL", 1},
+      {"none past bronze", {500, 800, 999}, 0, "NO MEDAL", 0},
+      {"a worse medal keeps the gold", {999, 1000, 3000}, 3, "SILVER MEDAL", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Race_Timer& t = Race(std::nullopt);
+    if (c.keptBefore) engine().prefs().SetInt(progress::MedalKey(2), c.keptBefore);
+    t.goldMilliseconds = c.times.gold, t.silverMilliseconds = c.times.silver, t.bronzeMilliseconds = c.times.bronze;
+    t.medalTimesText = engine().CreateGameObject("Medal Times")->AddComponent<Text>();
+    t.medalText = engine().CreateGameObject("Medal")->AddComponent<Text>();
+    engine().Step(kDt);
+    EXPECT_EQ(t.medalTimesText->text, "GOLD " + BestTimes::Format(c.times.gold / 1000.0f) + "   SILVER " +
+                                          BestTimes::Format(c.times.silver / 1000.0f) + "   BRONZE " +
+                                          BestTimes::Format(c.times.bronze / 1000.0f));
+    while (t.elapsed < 1.0f - 1e-4f) engine().Step(kDt);
+    ASSERT_EQ(BestTimes::Milliseconds(t.elapsed), 1000);
+    Touch(t, *car);
+    EXPECT_EQ(t.medalText->text, c.shown);
+    EXPECT_EQ(engine().prefs().GetInt(progress::MedalKey(2)), c.keptAfter);
+  }
+}
+
+TEST_F(RaceTimerTest, TheLevelSelectShowsEachLevelsBestMedalAfterItsTime) {
+  engine().prefs().SetInt(progress::BestTimeKey(2), 65320);
+  engine().prefs().SetInt(progress::MedalKey(2), 3);
+  engine().prefs().SetInt(progress::BestTimeKey(3), 70000);
+  engine().prefs().SetInt(progress::MedalKey(3), 7);  // no medal a level can have
+  engine().prefs().SetInt(progress::BestTimeKey(4), 80000);
+  engine().prefs().SetInt(progress::MedalKey(4), 1);
+  scenes().LoadSceneNow(1);
+  engine().Step(kDt);
+  EXPECT_EQ(Get<Text>("Canvas/Levels/Level 2/Best").text, "BEST 1:05.32 GOLD");
+  EXPECT_EQ(Get<Text>("Canvas/Levels/Level 3/Best").text, "BEST 1:10.00");
+  EXPECT_EQ(Get<Text>("Canvas/Levels/Level 4/Best").text, "BEST 1:20.00 BRONZE");
 }
 
 }  // namespace

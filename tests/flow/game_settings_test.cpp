@@ -119,11 +119,12 @@ TEST(GameSettingsTest, ResetRemovesProgressAndKeepsSettingsAndTheAdsSwitch) {
   p.SetInt(progress::kCurrentLevelNumber, 7);
   p.SetInt(progress::kLevelIndexNumber, 7);
   p.SetInt(progress::BestTimeKey(4), 61000);
+  p.SetBlob(progress::BestRunKey(4, 0), {1, 2, 3});
   ResetProgress(p);
   std::vector<std::string> keys;
   for (const Prefs::Entry& e : p.All()) keys.push_back(e.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"AdsEnabled", "AdsStatusIsSet", "Controls", "Effects_Volume",
-                                            "Graphics_Quality", "Music_Volume", "Rivals", "Steering_Sensitivity"}));
+                                            "Ghosts", "Graphics_Quality", "Music_Volume", "Rivals", "Steering_Sensitivity"}));
   EXPECT_EQ(GameSettings::Read(p, engine.log), s);
 }
 
@@ -208,6 +209,23 @@ TEST_F(SettingsMenuTest, SteppersStopAtTheirEndsAndShowIt) {
   menu->Next_Quality();
   menu->Next_Quality();
   EXPECT_EQ(Shown("Quality"), "High");
+}
+
+TEST_F(SettingsMenuTest, TheGhostsSwitchIsOnByDefaultAndTurnsThemOffAndOn) {
+  menu->Open_Settings();
+  const Text& label = Get<Text>("Canvas/Settings/Card/Ghosts Switch/Label");
+  EXPECT_EQ(label.text, "Ghosts: On");
+  EXPECT_TRUE(GameSettings::Read(engine().prefs(), engine().log).ghosts);
+  Get<Button>("Canvas/Settings/Card/Ghosts Switch").Click();
+  EXPECT_EQ(label.text, "Ghosts: Off");
+  EXPECT_EQ(engine().prefs().GetInt(progress::kGhosts), 0);
+  EXPECT_FALSE(GameSettings::Current(engine()).ghosts);
+  Get<Button>("Canvas/Settings/Card/Ghosts Switch").Click();
+  EXPECT_EQ(label.text, "Ghosts: On");
+  // A stored value that is no switch falls back to on, and says so.
+  engine().prefs().SetInt(progress::kGhosts, 7);
+  EXPECT_TRUE(GameSettings::Read(engine().prefs(), engine().log).ghosts);
+  EXPECT_EQ(engine().prefs().GetInt(progress::kGhosts), 1) << "the default is written back";
 }
 
 TEST_F(SettingsMenuTest, ResetAsksFirstAndOnlyTheConfirmationRemovesProgress) {

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "scenes"))
 from course_geometry import course_nodes, crossings, expanded  # noqa: E402
 from courses import COURSES  # noqa: E402
 import bend_signs  # noqa: E402
+import medals  # noqa: E402
 import race_ui  # noqa: E402
 from road_curve import Centreline  # noqa: E402
 from scenery_placer import Placer, embankment_reach  # noqa: E402
@@ -399,7 +400,9 @@ def level(index, course):
         finish = fallback_finish(list(finish_pos), finish_yaw, ROAD_WIDTH, title) + [finish_gate(finish_pos, finish_yaw)]
     for root in finish:
         if root["name"] == "Finish":  # the race's result goes on the finish panel, when there is one
-            root["components"].append(race_ui.finish_timer(race_timer_fields() if race_timer_fields else None))
+            timer = race_ui.finish_timer(race_timer_fields() if race_timer_fields else None)
+            timer.update(medals.race_timer_fields(index))
+            root["components"].append(timer)
     objects.extend(finish)
     objects.extend(win_effects(finish_pos, finish_yaw))
 

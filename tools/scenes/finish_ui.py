@@ -120,6 +120,7 @@ def _result():
                    image((0.06, 0.07, 0.1, 0.85)), children=[
         label("Time Caption", "YOUR TIME", 18, rect((0, 1), None, (130, -20), (240, 24)), muted),
         label("Race Time", "", 48, rect((0, 1), None, (130, -66), (240, 60))),
+        label("Medal", "", 18, rect((0, 0), None, (130, 12), (240, 22)), GOLD),
         label("Best", "", 24, rect((1, 1), None, (-125, -28), (230, 32)), muted),
         element("New Best", rect((1, 1), None, (-125, -74), (200, 44)), image(GOLD, raycast=False), active=False,
                 children=[label("Label", "NEW BEST!", 24, color=(0.08, 0.08, 0.1, 1))]),
@@ -140,7 +141,7 @@ def _standings():
 def race_timer_fields():
     """The Race_Timer fields that put the race's result on the finish panel."""
     return {"finishTimeText": RESULT + "/Race Time", "finishBestText": RESULT + "/Best",
-            "newBestBadge": RESULT + "/New Best"}
+            "newBestBadge": RESULT + "/New Best", "medalText": RESULT + "/Medal"}
 
 
 def _move_buttons():

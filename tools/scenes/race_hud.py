@@ -178,6 +178,38 @@ def _on_card(y):
     return (0, INFO_CARD_Y + y)
 
 
+PROGRESS = "Progress"
+SPLIT = "Split"
+PROGRESS_WIDTH = 560
+
+
+def progress_strip():
+    """The course strip under the top row: the finish at its right end, the ghost's and the car's
+    marks moving along it, and right of it the split time, which Course_Progress shows at each
+    mark."""
+    y = TOP_ROW_CENTRE - 95
+    mark = lambda name, x, size, color, sprite: ui.obj(name, [ui.rect("center", (x, 0), size),  # noqa: E731
+                                                            ui.image(color, sprite, catches=False)])
+    half = PROGRESS_WIDTH // 2
+    return [ui.obj(PROGRESS, [ui.rect("top", (0, y), (PROGRESS_WIDTH, 12)),
+                              ui.image([0.04, 0.05, 0.08, 0.78], "panel.png", catches=False)], children=[
+                mark("Finish Mark", half, (8, 30), ui.WHITE, None),
+                mark("Ghost Mark", -half, (20, 20), [0.6, 0.85, 1, 0.85], "circle.png"),
+                mark("Car Mark", -half, (24, 24), ui.ACCENT, "circle.png")]),
+            # beside the strip's finish end, where it hides neither the road ahead nor a control
+            ui.obj(SPLIT, [ui.rect("top", (half + 130, y), (200, 54)),
+                           ui.image([0.04, 0.05, 0.08, 0.78], "panel.png", catches=False), ui.text("", 40)],
+                   active=False)]
+
+
+def progress_object(name, canvas_path, finish, road="Road"):
+    """The Course_Progress that moves the strip's marks and shows the splits."""
+    strip = canvas_path + "/" + PROGRESS
+    return ui.obj(name, [{"type": "Course_Progress", "road": road, "finish": finish, "strip": strip,
+                          "carMarker": strip + "/Car Mark", "ghostMarker": strip + "/Ghost Mark",
+                          "finishMarker": strip + "/Finish Mark", "splitText": canvas_path + "/" + SPLIT}])
+
+
 def race_info(camera, title="Race", course=None, countdown=None):
     """The race-info panel; the camera shows it a second into the race, OK puts it away (and
     begins the Race_Countdown on the object `countdown`, when given). From the card's top: the
@@ -192,6 +224,8 @@ def race_info(camera, title="Race", course=None, countdown=None):
     ]
     if course is not None:
         kids.append(ui.text_box("Course", course, 22, pos=_on_card(-45), box=(860, 84), color=ui.MUTED))
+    # the level's medal times, which the race timer writes
+    kids.append(ui.text_box("Medals", "", 24, pos=_on_card(-110), box=(860, 34), color=ui.ACCENT))
     on_ok = [ui.call(camera, "VehicleCamera.Hide_Race_Info_Panel_okbtn")]
     if countdown:
         on_ok.append(ui.call(countdown, "Race_Countdown.Begin"))
@@ -290,6 +324,7 @@ def race_timer(canvas_path, finish_panel_path=None, wait_for_start=False):
          "bestTimeText": canvas_path + "/Timer Panel/Best Time", "newBestBadge": canvas_path + "/New Best"}
     if wait_for_start:
         c["waitForStart"] = True
+    c["medalTimesText"] = canvas_path + "/" + RACE_INFO + "/Medals"
     if finish_panel_path:
         c["finishTimeText"] = finish_panel_path + "/Race Time"
         c["newBestBadge"] = finish_panel_path + "/New Best"

@@ -66,12 +66,14 @@ def race_objects(title, body):
     children = race_hud.canvas_children(CANVAS, CAMERA, title=title, pause_menu="Pause Menu", course=body,
                                         countdown=COUNTDOWN)
     children[-1:-1] = scene_moves() + [race_hud.back_to_road_button(CAMERA), race_hud.place_panel()]  # under the race-info panel
+    children[-1:-1] = race_hud.progress_strip()
     children += [pause_ui.panel(CANVAS, "Pause Menu", settings_menu="Settings Menu"),
                  settings_ui.panel(CANVAS, "Settings Menu", ads_binding=settings_ui.ADS_SWITCH), game_over_panel(), ui.loading_panel(CANVAS)]
     return [ui.canvas(CANVAS, children),
             race_hud.hud_object("HUD", CANVAS, CAMERA, top_row=[pause_ui.BUTTON, "Home", "Restart", race_hud.PLACE_PANEL]),
             race_hud.countdown_object(COUNTDOWN, CANVAS, CAMERA, FINISH,
                                       also_on_go=[ui.call(RIVALS, "Rival_Grid.Release_Rivals")]),
+            race_hud.progress_object("Course Progress", CANVAS, FINISH),
             pause_ui.menu_object("Pause Menu", CANVAS, loading_panel=CANVAS + "/LoadingPanel"),
             settings_ui.menu_object("Settings Menu", CANVAS),
             settings_ui.ads_link_object(),

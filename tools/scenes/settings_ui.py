@@ -70,6 +70,8 @@ def panel(parent_path, menu_object, ads_binding=None, name=PANEL):
     # 1080-pixel screen) and its foot on the screen.
     card = ui.panel("Card", (1000, 620), pos=(0, -16), children=[
         ui.text_box("Title", "SETTINGS", 48, pos=(0, 265), box=(600, 70), color=ui.ACCENT),
+        ui.button("Ghosts Switch", "Ghosts: On", [ui.call(menu, "Settings_Menu.Toggle_Ghosts")], pos=(395, 265), size=(180, 58),
+                  color=ui.STEEL, font=24),
     ] + rows + [
         ui.button("Reset", "Reset progress", [ui.call(menu, "Settings_Menu.Ask_Reset")], pos=(-200, -262), size=(300, 72),
                   color=ui.RED, font=28),
@@ -115,6 +117,7 @@ def menu_object(name, parent_path, panel_name=PANEL):
            for field, row in (("music", "Music"), ("effects", "Effects"), ("sensitivity", "Sensitivity"),
                               ("quality", "Quality"))
            for end in ("Down", "Up")},
+        "ghostsText": card + "/Ghosts Switch/Label",
     }])
 
 

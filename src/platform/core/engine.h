@@ -92,6 +92,8 @@ class Engine {
   void Step(double wallDt, const std::function<void()>& feedInput = {});
   // While a system holds the game (a full-screen ad), frames run held (see EngineSystem).
   bool GameHeld() const;
+  // The game time this frame moves on by, in full: time.deltaTime is it rounded to a float.
+  double FrameGameTime() const { return frameDt_; }
   // Index of the frame now running, or of the last one when called between frames.
   long CurrentFrame() const { return stepping_ ? time.frameCount : time.frameCount - 1; }
 

@@ -7,8 +7,14 @@ namespace tarmac {
 
 class Random {
  public:
-  explicit Random(std::uint32_t seed = 1) : gen_(seed) {}
-  void Seed(std::uint32_t seed) { gen_.seed(seed); }
+  explicit Random(std::uint32_t seed = 1) : gen_(seed), seed_(seed) {}
+  void Seed(std::uint32_t seed) {
+    gen_.seed(seed);
+    seed_ = seed;
+  }
+  // The seed the numbers were last started from: a source of numbers of its own (one that
+  // other draws must not move) starts from it.
+  std::uint32_t seed() const { return seed_; }
 
   // Uniform in [0, 1], both ends included.
   float Value() { return static_cast<float>(gen_() / static_cast<double>(std::mt19937::max())); }
@@ -23,6 +29,7 @@ class Random {
 
  private:
   std::mt19937 gen_;
+  std::uint32_t seed_;
 };
 
 }  // namespace tarmac

@@ -76,7 +76,7 @@ Prefs::~Prefs() {
 void Prefs::PrepareStatements() const {
   std::pair<sqlite3_stmt**, const char*> statements[] = {
       {&getInt_, kGetInt}, {&getString_, kGetString}, {&setInt_, kSetInt}, {&setString_, kSetString}, {&all_, kAll},
-      {&getEntry_, kGetEntry}, {&delete_, kDelete}};
+      {&getEntry_, kGetEntry}, {&delete_, kDelete}, {&getBlob_, kGetBlob}, {&setBlob_, kSetBlob}};
   for (auto [slot, sql] : statements) {
     int rc = SQLITE_OK;
     *slot = Prepare(db_, sql, rc).release();
@@ -87,7 +87,7 @@ void Prefs::PrepareStatements() const {
 }
 
 void Prefs::FinalizeStatements() const {
-  for (sqlite3_stmt** slot : {&getInt_, &getString_, &setInt_, &setString_, &all_, &getEntry_, &delete_}) {
+  for (sqlite3_stmt** slot : {&getInt_, &getString_, &setInt_, &setString_, &all_, &getEntry_, &delete_, &getBlob_, &setBlob_}) {
     sqlite3_finalize(*slot);
     *slot = nullptr;
   }
@@ -233,6 +233,72 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
   });
 }
 
+std::optional<std::vector<std::uint8_t>> Prefs::GetBlob(const std::string& key) const {
+  std::optional<std::vector<std::uint8_t>> value;
+  Run("reading", key, [&] {
+    StatementUse use(getBlob_);
+    use.BindText(1, key);
+    const int rc = use.Step();
+    if (rc == SQLITE_ROW && sqlite3_column_type(getBlob_, 0) == SQLITE_BLOB) {
+      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(getBlob_, 0));
+      value.emplace(bytes, bytes + sqlite3_column_bytes(getBlob_, 0));
+    }
+    return rc;
+  });
+  return value;
+}
+
+namespace {
+// Binds a write's value to a statement that takes (key, value); answers SQLite's code.
+int BindWrite(sqlite3_stmt* statement, const Prefs::Write& write) {
+  int rc = sqlite3_bind_text64(statement, 1, write.key.data(), write.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (rc != SQLITE_OK) return rc;
+  switch (write.kind) {
+    case Prefs::Write::Kind::Int: return sqlite3_bind_int(statement, 2, write.intValue);
+    case Prefs::Write::Kind::String:
+      return sqlite3_bind_text64(statement, 2, write.stringValue.data(), write.stringValue.size(), SQLITE_STATIC,
+                                 SQLITE_UTF8);
+    case Prefs::Write::Kind::Blob:
+      // An empty blob is still a blob, not the NULL a null pointer would bind.
+      return write.blobValue.empty()
+                 ? sqlite3_bind_zeroblob(statement, 2, 0)
+                 : sqlite3_bind_blob64(statement, 2, write.blobValue.data(), write.blobValue.size(), SQLITE_STATIC);
+  }
+  return SQLITE_MISUSE;
+}
+}  // namespace
+
+void Prefs::SetBlob(const std::string& key, const std::vector<std::uint8_t>& bytes) {
+  Write write;
+  write.key = key;
+  write.kind = Write::Kind::Blob;
+  write.blobValue = bytes;
+  WriteAll({write});
+}
+
+void Prefs::WriteAll(const std::vector<Write>& writes) {
+  if (writes.empty()) return;
+  Touch();
+  for (const Write& w : writes) complainedAbout_.erase(w.key);
+  Run("saving", writes.front().key, [&] {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    for (const Write& w : writes) {
+      sqlite3_stmt* statement = w.kind == Write::Kind::Int ? setInt_ : w.kind == Write::Kind::String ? setString_ : setBlob_;
+      rc = BindWrite(statement, w);
+      if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+      sqlite3_reset(statement);
+      sqlite3_clear_bindings(statement);
+      if (rc != SQLITE_DONE) break;
+      rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    // Neither value stays when one fails: the transaction is the promise.
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+  });
+}
+
 namespace {
 // Reads the (key, int_value, text_value) row the statement stands on.
 Prefs::Entry EntryAt(sqlite3_stmt* statement, const StatementUse& use) {
@@ -242,6 +308,8 @@ Prefs::Entry EntryAt(sqlite3_stmt* statement, const StatementUse& use) {
   entry.isInt = sqlite3_column_type(statement, column) == SQLITE_INTEGER && FitsInt(sqlite3_column_int64(statement, column));
   if (entry.isInt) {
     entry.intValue = static_cast<int>(sqlite3_column_int64(statement, column));
+  } else if (sqlite3_column_type(statement, column) == SQLITE_BLOB) {
+    entry.stringValue = "<blob of " + std::to_string(sqlite3_column_bytes(statement, column)) + " bytes>";
   } else {
     entry.stringValue = use.ColumnText(column);
   }

@@ -65,6 +65,22 @@ class Prefs {
   // "" when the key is absent; a stored value that is no string reads "" as GetInt's do 0.
   std::string GetString(const std::string& key) const;
   void SetString(const std::string& key, const std::string& value);
+  // Bytes kept as they are (a recorded run): nothing when the key is absent or holds another
+  // kind, which a read of it as an int or a string sees as no value of its kind.
+  std::optional<std::vector<std::uint8_t>> GetBlob(const std::string& key) const;
+  void SetBlob(const std::string& key, const std::vector<std::uint8_t>& bytes);
+
+  // One value to write in a batch.
+  struct Write {
+    std::string key;
+    enum class Kind { Int, String, Blob } kind = Kind::Int;
+    int intValue = 0;
+    std::string stringValue;
+    std::vector<std::uint8_t> blobValue;
+  };
+  // Writes every value in one transaction: a reader, this run's or the next one's, sees all of
+  // them or none. A store that moves to memory on the way writes them all there.
+  void WriteAll(const std::vector<Write>& writes);
 
   struct Entry {
     std::string key;
@@ -74,8 +90,8 @@ class Prefs {
     bool operator==(const Entry&) const = default;
   };
   // Every stored key with its value, in byte order of the keys, for the state dump. A value of
-  // neither kind (an integer too big for an int, a real, a blob) is listed as its text, so that
-  // the listing shows what is there; Find answers the same.
+  // neither kind (an integer too big for an int, a real) is listed as its text, so that the
+  // listing shows what is there, and a blob as "<blob of N bytes>"; Find answers the same.
   std::vector<Entry> All() const;
   // The key with its value and kind, or nothing when it is absent: for readers that must tell a
   // stored 0 from a missing key, or a string from an integer.
@@ -127,6 +143,8 @@ class Prefs {
   mutable sqlite3_stmt* all_ = nullptr;
   mutable sqlite3_stmt* getEntry_ = nullptr;
   mutable sqlite3_stmt* delete_ = nullptr;
+  mutable sqlite3_stmt* getBlob_ = nullptr;
+  mutable sqlite3_stmt* setBlob_ = nullptr;
   mutable std::uint64_t revision_;
   mutable std::unordered_set<std::string> complainedAbout_;
 };

@@ -23,6 +23,10 @@ inline constexpr const char* kSetInt =
 inline constexpr const char* kSetString =
     "INSERT INTO prefs (key, int_value, text_value) VALUES (?1, NULL, ?2)"
     " ON CONFLICT (key) DO UPDATE SET int_value = NULL, text_value = excluded.text_value";
+// A blob sits in the text column: the column's type does not convert bytes, and the table's
+// shape stays the one older stores have.
+inline constexpr const char* kGetBlob = "SELECT text_value FROM prefs WHERE key = ?1";
+inline constexpr const char* kSetBlob = kSetString;
 inline constexpr const char* kGetEntry = "SELECT key, int_value, text_value FROM prefs WHERE key = ?1";
 inline constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 inline constexpr const char* kAll = "SELECT key, int_value, text_value FROM prefs ORDER BY key";

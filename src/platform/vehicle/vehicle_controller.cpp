@@ -237,6 +237,7 @@ bool VehicleController::EnsureRig(Rigidbody& rb) {
 }
 
 void VehicleController::BeforePhysicsStep(float dt) {
+  if (beforeStep) beforeStep(*this);
   auto* rb = GetComponent<Rigidbody>();
   if (!rb) {
     rig_.reset();
@@ -375,6 +376,7 @@ void VehicleController::AfterPhysicsStep(float dt) {
       t->SetPositionAndRotation(centre, q * steer * Quaternion::Euler(w.spin, 0, 0) * w.restRotation);
     }
   }
+  if (afterStep) afterStep(*this);
 }
 
 }  // namespace tarmac

@@ -11,6 +11,7 @@
 //
 // Units: metres, kilograms, seconds, newtons; suspension numbers are per kilogram of car, so a
 // heavier car on the same springs sits the same.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ class VehicleController final : public Behaviour, public PhysicsStepListener {
   // and the handbrake as pulled, while what the driver wrote stays, so a pedal held through the
   // count drives the car the moment it is let go.
   bool held = false;
+  // Called at the start of each physics step, before the inputs above are read (a replay writes
+  // them there, a recording reads them), and at the end of the step once the car's pose is
+  // written. Not saved with the scene.
+  std::function<void(VehicleController&)> beforeStep;
+  std::function<void(VehicleController&)> afterStep;
 
   // --- state, written each physics step ---
   float speedValue = 0;        // km/h along the car's forward axis; negative rolling backwards

@@ -200,7 +200,7 @@ TEST_F(PrefsTest, StoredValueAReaderCannotTakeReadsAsTheDefaultWithOneLine) {
       {"one below the smallest int", "-2147483649", false, true, "-2147483649", "-2147483649"},
       {"text read as an integer", "'plenty'", true, true, "plenty", "plenty"},
       {"real number", "1.5", false, true, "1.5", "1.5"},
-      {"blob", "x'00ff'", false, true, std::string("\0\xff", 2), "blob"},
+      {"blob", "x'00ff'", false, true, std::string("<blob of 2 bytes>"), "blob"},
       {"integer read as text", "7", false, false, std::nullopt, "7"},
   };
   for (const StoredValueCase& c : cases) {
