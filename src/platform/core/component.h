@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <cstdint>
+
 #include "platform/core/object.h"
 #include "platform/core/reflection.h"
 
@@ -11,6 +13,7 @@ namespace tarmac {
 
 class Engine;
 class GameObject;
+struct SceneOrder;
 class Transform;
 class DebugDraw;
 struct Collision;
@@ -31,8 +34,11 @@ class Component : public Object {
 
  private:
   friend class GameObject;
+  friend class Engine;
+  friend SceneOrder SceneOrderOf(const Component& c);
   GameObject* owner_ = nullptr;
   const TypeDescription* type_ = nullptr;
+  std::uint64_t added_ = 0;  // when it was added to its object, among all components (scene order)
 };
 
 // Contact between two colliders, as the behaviours of each side see it.

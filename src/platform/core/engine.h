@@ -17,6 +17,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/component_lists.h"
 #include "platform/core/debug_draw.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -140,6 +141,19 @@ class Engine {
     }
     return out;
   }
+  // The components of type T that the engine keeps listed (see component_lists.h): the live ones,
+  // or every one with `includeInactive`, in scene order. For the systems that run every frame;
+  // the list changes as components come and go, so copy it before calling out to behaviours.
+  template <class T>
+  const std::vector<T*>& ComponentsOfType(bool includeInactive = false) {
+    const std::size_t slot = ListSlot<T>() * 2 + (includeInactive ? 1 : 0);
+    if (slot >= lists_.size()) lists_.resize(slot + 1);
+    if (!lists_[slot]) {
+      lists_[slot] = std::make_unique<TypedComponentList<T>>();
+      FillList(*lists_[slot], includeInactive);
+    }
+    return static_cast<const TypedComponentList<T>&>(*lists_[slot]).items();
+  }
   template <class T>
   T* FindObjectOfType() const {
     auto all = FindObjectsOfType<T>();
@@ -195,6 +209,17 @@ class Engine {
   friend class Transform;
 
   void RegisterComponent(Component& c);
+  // Puts a component into the kept lists or takes it out, as its state now says.
+  void Relist(Component& c);
+  void Relist(GameObject& g);
+  void FillList(ComponentList& list, bool includeInactive);
+  static bool Listed(const Component& c, bool includeInactive);
+  static std::size_t NextListSlot();
+  template <class T>
+  static std::size_t ListSlot() {
+    static const std::size_t slot = NextListSlot();
+    return slot;
+  }
   void Activate(Behaviour& b);       // the behaviour's object became active (or it was added)
   void Deactivate(Behaviour& b);
   void EnableChanged(Behaviour& b);
@@ -240,6 +265,8 @@ class Engine {
   std::vector<std::pair<std::string, float>> globals_;
   std::unique_ptr<Prefs> prefs_;
   bool compactBehaviours_ = false;
+  std::uint64_t componentsAdded_ = 0;
+  std::vector<std::unique_ptr<ComponentList>> lists_;  // two per listed type: live, every one
 };
 
 }  // namespace tarmac

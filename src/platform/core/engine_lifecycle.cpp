@@ -26,10 +26,43 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent, Scene*
   } else {
     g->scene_->roots_.push_back(g.get());
   }
+  Relist(*g->transform_);  // under an inactive parent it is not live
   return g.get();
 }
 
+std::size_t Engine::NextListSlot() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+SceneOrder SceneOrderOf(const Component& c) { return {c.owner_->InstanceId(), c.added_}; }
+
+bool Engine::Listed(const Component& c, bool includeInactive) {
+  const GameObject& g = c.gameObject();
+  if (c.IsDestroyed() || g.IsDestroyed() || g.removing_) return false;
+  if (includeInactive) return true;
+  if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->enabledCalled_;
+  return g.activeInHierarchy();
+}
+
+void Engine::Relist(Component& c) {
+  for (std::size_t slot = 0; slot < lists_.size(); ++slot)
+    if (lists_[slot]) lists_[slot]->Set(c, Listed(c, slot % 2 == 1));
+}
+
+void Engine::Relist(GameObject& g) {
+  if (lists_.empty()) return;
+  for (auto& c : g.components_) Relist(*c);
+}
+
+void Engine::FillList(ComponentList& list, bool includeInactive) {
+  for (auto& o : objects_)
+    for (auto& c : o->components_) list.Set(*c, Listed(*c, includeInactive));
+}
+
 void Engine::RegisterComponent(Component& c) {
+  c.added_ = ++componentsAdded_;
+  Relist(c);
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (!b) return;
   b->slot_ = behaviours_.size();
@@ -48,6 +81,7 @@ void Engine::Activate(Behaviour& b) {
   }
   if (b.enabled_ && !b.enabledCalled_ && b.gameObject().activeInHierarchy() && !b.IsDestroyed()) {
     b.enabledCalled_ = true;
+    Relist(b);
     Guard(b, "OnEnable", [&] { b.OnEnable(); });
     if (!b.started_) pendingStart_.push_back(&b);
   }
@@ -56,6 +90,7 @@ void Engine::Activate(Behaviour& b) {
 void Engine::Deactivate(Behaviour& b) {
   if (b.enabledCalled_) {
     b.enabledCalled_ = false;
+    Relist(b);
     Guard(b, "OnDisable", [&] { b.OnDisable(); });
   }
   scheduler_.StopAll(b);
@@ -67,6 +102,7 @@ void Engine::EnableChanged(Behaviour& b) {
     Activate(b);
   } else if (b.enabledCalled_) {
     b.enabledCalled_ = false;
+    Relist(b);
     Guard(b, "OnDisable", [&] { b.OnDisable(); });
   }
 }
@@ -104,7 +140,10 @@ void Engine::DiscardBatch() {
 
 void Engine::Destroy(GameObject* object, float delay) {
   if (!object || object->IsDestroyed()) return;
-  if (delay <= 0) object->removing_ = true;
+  if (delay <= 0) {
+    object->removing_ = true;
+    Relist(*object);  // no longer found, though it stays until the frame ends
+  }
   doomed_.push_back({object, {}, time.time + std::max(0.0f, delay)});
 }
 
@@ -143,7 +182,10 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
   for (GameObject* r : roots)
     if (!r->IsDestroyed()) CollectSubtree(*r, all);
   if (all.empty()) return;
-  for (GameObject* g : all) g->removing_ = true;
+  for (GameObject* g : all) {
+    g->removing_ = true;
+    Relist(*g);
+  }
   if (callbacks) {
     for (GameObject* g : all)
       for (auto& c : std::vector(g->components_))
@@ -167,6 +209,7 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
         behaviours_[b->slot_] = nullptr;
       }
       c->MarkDestroyed();
+      Relist(*c);
     }
     g->MarkDestroyed();
   }
@@ -184,6 +227,7 @@ void Engine::RemoveComponentNow(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (b->enabledCalled_) {
       b->enabledCalled_ = false;
+      Relist(*b);
       Guard(*b, "OnDisable", [&] { b->OnDisable(); });
     }
     if (b->awakened_) Guard(*b, "OnDestroy", [&] { b->OnDestroy(); });
@@ -193,6 +237,7 @@ void Engine::RemoveComponentNow(Component& c) {
   }
   ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(c); });
   c.MarkDestroyed();
+  Relist(c);
   auto it = std::find_if(g.components_.begin(), g.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != g.components_.end()) {
     graveyard_.push_back(*it);

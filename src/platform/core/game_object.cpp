@@ -37,6 +37,8 @@ void GameObject::PropagateActivation(bool nowActive) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
       if (nowActive) engine_.Activate(*b);
       else engine_.Deactivate(*b);
+    } else {
+      engine_.Relist(*c);
     }
   }
   auto children = transform_->children();

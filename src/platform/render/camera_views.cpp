@@ -11,7 +11,10 @@ CameraViews& CameraViews::Of(Engine& engine) {
 }
 
 void CameraViews::RenderViews() {
-  for (Camera* camera : engine_.FindObjectsOfType<Camera>()) {
+  // A copy: the callbacks may enable, disable or destroy cameras.
+  const std::vector<Camera*> cameras = engine_.ComponentsOfType<Camera>();
+  for (Camera* camera : cameras) {
+    if (camera->IsDestroyed()) continue;
     if (!camera->enabled()) continue;
     engine_.ForStartedBehavioursOf(camera->gameObject(), "OnPreCull", [](Behaviour& b) { b.OnPreCull(); });
     engine_.ForStartedBehavioursOf(camera->gameObject(), "OnPreRender", [](Behaviour& b) { b.OnPreRender(); });

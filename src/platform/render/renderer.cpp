@@ -510,7 +510,7 @@ void Renderer::ReleaseGpu() {
 }
 
 void Renderer::RenderAll() {
-  for (Camera* cam : engine_.FindObjectsOfType<Camera>())
+  for (Camera* cam : std::vector(engine_.ComponentsOfType<Camera>()))
     if (cam->enabled()) RenderCamera(*cam);
   RenderOverlay();
   PresentFrame();
