@@ -95,15 +95,18 @@ void BM_RaceFrame(benchmark::State& state) {
   try {
     app::SetUpEngine(engine, options, "tarmac_bench");
     app::LoadFirstScene(engine, options);
-    for (int i = 0; i < kWarmFrames; ++i) engine.Step(1.0 / 60);  // out of the start, under way
+    // As a headless run with the autopilot: it closes a full-screen ad when one comes up.
+    for (int i = 0; i < kWarmFrames; ++i) engine.Step(1.0 / 60, [&] { Autopilot::CloseFullScreenAd(engine); });
   } catch (const std::exception& e) {
     Autopilot::engaged = false;
     state.SkipWithError(e.what());
     return;
   }
-  for (auto _ : state) engine.Step(1.0 / 60);
+  for (auto _ : state) engine.Step(1.0 / 60, [&] { Autopilot::CloseFullScreenAd(engine); });
   Autopilot::engaged = false;
   state.counters["objects"] = static_cast<double>(engine.AllObjects().size());
+  state.counters["held"] = engine.GameHeld();
+  state.counters["t"] = engine.time.time;
 }
 BENCHMARK(BM_RaceFrame)
     ->ArgNames({"level", "scenery"})

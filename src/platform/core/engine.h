@@ -126,6 +126,11 @@ class Engine {
   // Replaces every loaded scene with `scene` (empty), destroying their objects at once.
   Scene& ReplaceScenes(std::unique_ptr<Scene> scene);
 
+  // Changes whenever an object or component is created or removed, an object is activated,
+  // deactivated, re-parented or kept across loads, or a behaviour is enabled or disabled: a
+  // reader may keep what it found in the hierarchy as long as it stays.
+  std::uint64_t hierarchyRevision() const { return hierarchyRevision_; }
+
   // All live objects in creation order, kept ones included.
   std::vector<GameObject*> AllObjects(bool includeInactive = true) const;
   // The first active object with this name, searching every loaded scene.
@@ -266,6 +271,7 @@ class Engine {
   std::unique_ptr<Prefs> prefs_;
   bool compactBehaviours_ = false;
   std::uint64_t componentsAdded_ = 0;
+  std::uint64_t hierarchyRevision_ = 0;
   std::vector<std::unique_ptr<ComponentList>> lists_;  // two per listed type: live, every one
 };
 

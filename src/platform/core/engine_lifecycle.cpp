@@ -16,6 +16,7 @@ void CollectSubtree(GameObject& g, std::vector<GameObject*>& out) {
 
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent, Scene* scene) {
   auto g = std::make_shared<GameObject>(*this, std::move(name));
+  ++hierarchyRevision_;
   objects_.push_back(g);
   if (batchDepth_ > 0) batchObjects_.push_back(g.get());
   g->scene_ = parent ? parent->gameObject().scene() : (scene ? scene : &ActiveScene());
@@ -62,6 +63,7 @@ void Engine::FillList(ComponentList& list, bool includeInactive) {
 
 void Engine::RegisterComponent(Component& c) {
   c.added_ = ++componentsAdded_;
+  ++hierarchyRevision_;
   Relist(c);
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (!b) return;
@@ -97,6 +99,7 @@ void Engine::Deactivate(Behaviour& b) {
 }
 
 void Engine::EnableChanged(Behaviour& b) {
+  ++hierarchyRevision_;
   if (!b.awakened_ || !b.gameObject().activeInHierarchy()) return;
   if (b.enabled_) {
     Activate(b);
@@ -167,6 +170,7 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   GameObject& root = object->transform().root().gameObject();
   if (root.scene_ == kept_.get()) return;
+  ++hierarchyRevision_;
   auto& roots = root.scene_->roots_;
   roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
   kept_->roots_.push_back(&root);
@@ -182,6 +186,7 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
   for (GameObject* r : roots)
     if (!r->IsDestroyed()) CollectSubtree(*r, all);
   if (all.empty()) return;
+  ++hierarchyRevision_;
   for (GameObject* g : all) {
     g->removing_ = true;
     Relist(*g);
@@ -223,6 +228,7 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
 }
 
 void Engine::RemoveComponentNow(Component& c) {
+  ++hierarchyRevision_;
   GameObject& g = c.gameObject();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (b->enabledCalled_) {
@@ -246,6 +252,7 @@ void Engine::RemoveComponentNow(Component& c) {
 }
 
 Scene& Engine::ReplaceScenes(std::unique_ptr<Scene> scene) {
+  ++hierarchyRevision_;
   std::vector<GameObject*> roots;
   for (auto& s : scenes_)
     for (GameObject* r : s->roots_) roots.push_back(r);

@@ -22,6 +22,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
+  ++engine_.hierarchyRevision_;
   bool was = activeInHierarchy();
   activeSelf_ = value;
   bool now = activeInHierarchy();
