@@ -97,6 +97,8 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
   std::size_t slot_ = 0;        // index in the engine's behaviour list
+  unsigned callbacks_ = 0;      // FrameCallback bits: the frame lists it is in
+  std::size_t callbackSlots_[3] = {0, 0, 0};  // its index in each of them
 };
 
 }  // namespace tarmac

@@ -239,6 +239,11 @@ class Engine {
   void RemoveComponentNow(Component& c);
   template <class F>
   void ForEachBehaviour(const char* name, F&& f);
+  // The same over the behaviours whose type has its own body for the callback (FrameCallback).
+  template <class F>
+  void ForEachCaller(unsigned callback, const char* name, F&& f);
+  static std::size_t CallbackList(unsigned callback);
+  void ForgetBehaviour(Behaviour& b);
   // Index loop: a system may be added while the systems run (the first use of a service).
   template <class F>
   void ForEachSystem(F&& f) {
@@ -251,6 +256,9 @@ class Engine {
   Scheduler scheduler_;
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // in creation order; nulled on removal, compacted later
+  // The behaviours with an Update, a LateUpdate and a FixedUpdate of their own, kept like
+  // behaviours_: a frame visits only those, not every behaviour of the scenery.
+  std::vector<Behaviour*> callers_[3];
   std::vector<Behaviour*> scratch_;
   std::vector<Ref<Behaviour>> pendingStart_;
   struct Doomed {

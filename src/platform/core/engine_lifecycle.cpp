@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace tarmac {
@@ -61,6 +62,12 @@ void Engine::FillList(ComponentList& list, bool includeInactive) {
     for (auto& c : o->components_) list.Set(*c, Listed(*c, includeInactive));
 }
 
+void Engine::ForgetBehaviour(Behaviour& b) {
+  behaviours_[b.slot_] = nullptr;
+  for (unsigned callback : {kUpdate, kLateUpdate, kFixedUpdate})
+    if (b.callbacks_ & callback) callers_[CallbackList(callback)][b.callbackSlots_[CallbackList(callback)]] = nullptr;
+}
+
 void Engine::RegisterComponent(Component& c) {
   c.added_ = ++componentsAdded_;
   ++hierarchyRevision_;
@@ -69,6 +76,14 @@ void Engine::RegisterComponent(Component& c) {
   if (!b) return;
   b->slot_ = behaviours_.size();
   behaviours_.push_back(b);
+  // The type's own callbacks, when the description is the object's own class; else all of them.
+  b->callbacks_ = c.type_ && c.type_->cppType == typeid(c) ? c.type_->frameCallbacks : ~0u;
+  for (unsigned callback : {kUpdate, kLateUpdate, kFixedUpdate}) {
+    if (!(b->callbacks_ & callback)) continue;
+    auto& list = callers_[CallbackList(callback)];
+    b->callbackSlots_[CallbackList(callback)] = list.size();
+    list.push_back(b);
+  }
   if (batchDepth_ > 0) {
     batch_.push_back(Ref<Component>(&c));
     return;
@@ -211,7 +226,7 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
       ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(*c); });
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         scheduler_.Forget(*b);
-        behaviours_[b->slot_] = nullptr;
+        ForgetBehaviour(*b);
       }
       c->MarkDestroyed();
       Relist(*c);
@@ -238,7 +253,7 @@ void Engine::RemoveComponentNow(Component& c) {
     }
     if (b->awakened_) Guard(*b, "OnDestroy", [&] { b->OnDestroy(); });
     scheduler_.Forget(*b);
-    behaviours_[b->slot_] = nullptr;
+    ForgetBehaviour(*b);
     compactBehaviours_ = true;
   }
   ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(c); });
