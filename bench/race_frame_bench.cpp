@@ -2,7 +2,7 @@
 // aside (the UI events and layout, the sound mixer moving its voices on, the ads, the camera
 // views, the scene loads), set up as a run sets it up, with the autopilot driving. Each race
 // level of the build list (2 to 11) and the kart race (12), as built and with its scenery
-// doubled: a copy of every scenery object, so the growth shows what a frame pays per object of
+// doubled (scenery:2): a copy of every scenery object, so the growth shows what a frame pays per object of
 // the scene that it does not serve.
 //
 // The frames measured are a fixed stretch of the race (from 5 s to 15 s after the start of the
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/autopilot.h"
 #include "app/game_setup.h"
@@ -47,23 +48,31 @@ void AbsoluteAssets(nlohmann::json& j, const std::filesystem::path& sceneDir) {
   }
 }
 
-// The scene with every child of its "Scenery" objects twice (the copies on the same spots).
+// The scene with every scenery object twice (the copies on the same spots): the children of a
+// race level's "Scenery" object, the kart race's trees (root objects "Tree N").
 std::filesystem::path DoubledScenery(const std::filesystem::path& scene, std::string* error) {
   std::ifstream in(scene);
   nlohmann::json j = nlohmann::json::parse(in);
   AbsoluteAssets(j, scene.parent_path());
+  auto copyOf = [](const nlohmann::json& object) {
+    nlohmann::json copy = object;
+    copy["name"] = copy.value("name", "") + " copy";
+    return copy;
+  };
+  nlohmann::json& objects = j.at("objects");
+  std::vector<nlohmann::json> rootCopies;
   std::size_t copied = 0;
-  for (auto& object : j.at("objects")) {
-    if (object.value("name", "") != "Scenery" || !object.contains("children")) continue;
+  for (auto& object : objects) {
+    const std::string name = object.value("name", "");
+    if (name.rfind("Tree ", 0) == 0) rootCopies.push_back(copyOf(object));
+    if (name != "Scenery" || !object.contains("children")) continue;
     nlohmann::json& children = object["children"];
     const std::size_t n = children.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      nlohmann::json copy = children[i];
-      copy["name"] = copy.value("name", "") + " copy";
-      children.push_back(std::move(copy));
-    }
+    for (std::size_t i = 0; i < n; ++i) children.push_back(copyOf(children[i]));
     copied += n;
   }
+  copied += rootCopies.size();
+  for (auto& copy : rootCopies) objects.push_back(std::move(copy));
   if (copied == 0) {
     *error = "no scenery in " + scene.string();
     return {};
@@ -105,8 +114,6 @@ void BM_RaceFrame(benchmark::State& state) {
   for (auto _ : state) engine.Step(1.0 / 60, [&] { Autopilot::CloseFullScreenAd(engine); });
   Autopilot::engaged = false;
   state.counters["objects"] = static_cast<double>(engine.AllObjects().size());
-  state.counters["held"] = engine.GameHeld();
-  state.counters["t"] = engine.time.time;
 }
 BENCHMARK(BM_RaceFrame)
     ->ArgNames({"level", "scenery"})
