@@ -1,7 +1,6 @@
 #include "platform/ui/ui_layout.h"
 
 #include <algorithm>
-#include <cstring>
 #include <type_traits>
 
 #include "platform/core/engine.h"
@@ -18,9 +17,8 @@ namespace {
 template <class T>
 void Append(std::vector<unsigned char>& out, const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
-  const std::size_t at = out.size();
-  out.resize(at + sizeof(T));
-  std::memcpy(out.data() + at, &value, sizeof(T));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+  out.insert(out.end(), bytes, bytes + sizeof(T));
 }
 
 template <class T>
@@ -107,6 +105,7 @@ void CanvasLayout::LayOut(Engine& engine) {
 
 void CanvasLayout::StampInto(const Engine& engine, std::vector<unsigned char>& stamp) const {
   stamp.clear();
+  stamp.reserve(stamp_.size());
   Append(stamp, engine.screen.width);
   Append(stamp, engine.screen.height);
   for (const Node& n : nodes_) {
