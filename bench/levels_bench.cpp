@@ -43,8 +43,11 @@ void BM_RaceFrameLargestLevel(benchmark::State& state) {
   auto engine = LevelEngine();
   Autopilot::engaged = true;
   SceneManager::Of(*engine).LoadSceneNow(kLargestLevel);
-  for (int i = 0; i < 300; ++i) engine->Step(kFrame);  // under way, out of the start
-  for (auto _ : state) engine->Step(kFrame);
+  // The level's interstitial comes up after a second; closed as the autopilot closes it, else
+  // every frame measured would be one held under the ad.
+  auto closeAd = [&] { Autopilot::CloseFullScreenAd(*engine); };
+  for (int i = 0; i < 300; ++i) engine->Step(kFrame, closeAd);  // under way, out of the start
+  for (auto _ : state) engine->Step(kFrame, closeAd);
   Autopilot::engaged = false;
 }
 BENCHMARK(BM_RaceFrameLargestLevel)->Unit(benchmark::kMicrosecond);
