@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -33,7 +34,7 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent, Scene*
 }
 
 std::size_t Engine::NextListSlot() {
-  static std::size_t next = 0;
+  static std::atomic<std::size_t> next{0};
   return next++;
 }
 

@@ -43,6 +43,9 @@ class UiEventSystem final : public EngineSystem {
   // The button with the keyboard focus; nullptr when none has it.
   Button* Focused() const;
 
+  // The elements to draw as the kept layout has them, laid out again first if anything changed.
+  const std::vector<UiElement>& LaidOut() { return layout_.Update(engine_); }
+
   // How many layout passes have run (for tests: a frame with nothing changed runs none).
   long layoutPasses() const { return layout_.passes(); }
 
