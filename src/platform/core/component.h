@@ -1,10 +1,9 @@
 #pragma once
 // Component: a piece of a game object. Behaviour: a component with an enabled flag and the
 // lifecycle callbacks the engine calls at its set moments.
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <cstdint>
 
 #include "platform/core/object.h"
 #include "platform/core/reflection.h"
