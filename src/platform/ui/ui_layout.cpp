@@ -1,6 +1,7 @@
 #include "platform/ui/ui_layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/core/engine.h"
@@ -14,12 +15,24 @@ namespace tarmac {
 
 namespace {
 
-template <class T>
-void Append(std::vector<unsigned char>& out, const T& value) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
-}
+// Writes values one after another into a buffer that keeps its size from one stamp to the
+// next, so a stamp costs no allocation and no clearing.
+class StampWriter {
+ public:
+  explicit StampWriter(std::vector<unsigned char>& out) : out_(out) {}
+  template <class T>
+  void operator()(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (at_ + sizeof(T) > out_.size()) out_.resize(std::max(2 * out_.size(), at_ + sizeof(T) + 256));
+    std::memcpy(out_.data() + at_, &value, sizeof(T));
+    at_ += sizeof(T);
+  }
+  void Finish() { out_.resize(at_); }
+
+ private:
+  std::vector<unsigned char>& out_;
+  std::size_t at_ = 0;
+};
 
 template <class T>
 T* NearestActive(GameObject& from) {
@@ -104,30 +117,30 @@ void CanvasLayout::LayOut(Engine& engine) {
 }
 
 void CanvasLayout::StampInto(const Engine& engine, std::vector<unsigned char>& stamp) const {
-  stamp.clear();
-  stamp.reserve(stamp_.size());
-  Append(stamp, engine.screen.width);
-  Append(stamp, engine.screen.height);
+  StampWriter put(stamp);
+  put(engine.screen.width);
+  put(engine.screen.height);
   for (const Node& n : nodes_) {
     if (const Canvas* c = n.canvas) {
-      Append(stamp, c->enabled());
-      Append(stamp, c->referenceResolution);
-      Append(stamp, c->screenMatchMode);
-      Append(stamp, c->matchWidthOrHeight);
-      Append(stamp, c->sortingOrder);
+      put(c->enabled());
+      put(c->referenceResolution);
+      put(c->screenMatchMode);
+      put(c->matchWidthOrHeight);
+      put(c->sortingOrder);
     }
     if (const RectTransform* r = n.rect) {
-      Append(stamp, r->anchorMin);
-      Append(stamp, r->anchorMax);
-      Append(stamp, r->pivot);
-      Append(stamp, r->anchoredPosition);
-      Append(stamp, r->sizeDelta);
+      put(r->anchorMin);
+      put(r->anchorMax);
+      put(r->pivot);
+      put(r->anchoredPosition);
+      put(r->sizeDelta);
       // The place a script may have moved it to, and its frame in the world (a parent that
       // moved, turned or scaled).
-      Append(stamp, r->transform().localPosition());
-      Append(stamp, r->transform().localToWorldMatrix());
+      put(r->transform().localPosition());
+      put(r->transform().localToWorldMatrix());
     }
   }
+  put.Finish();
 }
 
 const std::vector<UiElement>& CanvasLayout::Update(Engine& engine) {
