@@ -81,8 +81,11 @@ void BM_RaceFrameLargestLevel(benchmark::State& state) {
   engine->prefs().SetInt(progress::kRivals, static_cast<int>(state.range(0)));
   Autopilot::engaged = true;
   SceneManager::Of(*engine).LoadSceneNow(kLargestLevel);
-  for (int i = 0; i < 300; ++i) engine->Step(kFrame);  // under way, out of the start
-  for (auto _ : state) engine->Step(kFrame);
+  // The level's interstitial comes up after a second; closed as the autopilot closes it, else
+  // every frame measured would be one held under the ad.
+  auto closeAd = [&] { Autopilot::CloseFullScreenAd(*engine); };
+  for (int i = 0; i < 300; ++i) engine->Step(kFrame, closeAd);  // under way, out of the start
+  for (auto _ : state) engine->Step(kFrame, closeAd);
   Autopilot::engaged = false;
 }
 // 3000 frames, 50 s of the race from just after GO: every car under way, none finished yet.

@@ -173,7 +173,7 @@ void AudioMixer::HeldFrame(double) {
 
 void AudioMixer::EndFrame() {
   // Sources' settings reach their voices once a frame; finished voices go.
-  std::vector<AudioSource*> sources = engine_.FindObjectsOfType<AudioSource>(true);
+  const std::vector<AudioSource*>& sources = engine_.ComponentsOfType<AudioSource>(true);
   std::lock_guard guard(lock_);
   effectsHeld_ = engine_.time.timeScale == 0;
   if (!device_) {

@@ -1,6 +1,7 @@
 #pragma once
 // Component: a piece of a game object. Behaviour: a component with an enabled flag and the
 // lifecycle callbacks the engine calls at its set moments.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@ namespace tarmac {
 
 class Engine;
 class GameObject;
+struct SceneOrder;
 class Transform;
 class DebugDraw;
 struct Collision;
@@ -31,8 +33,11 @@ class Component : public Object {
 
  private:
   friend class GameObject;
+  friend class Engine;
+  friend SceneOrder SceneOrderOf(const Component& c);
   GameObject* owner_ = nullptr;
   const TypeDescription* type_ = nullptr;
+  std::uint64_t added_ = 0;  // when it was added to its object, among all components (scene order)
 };
 
 // Contact between two colliders, as the behaviours of each side see it.
@@ -91,6 +96,8 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
   std::size_t slot_ = 0;        // index in the engine's behaviour list
+  unsigned callbacks_ = 0;      // FrameCallback bits: the frame lists it is in
+  std::size_t callbackSlots_[3] = {0, 0, 0};  // its index in each of them
 };
 
 }  // namespace tarmac

@@ -18,6 +18,7 @@ Engine::~Engine() {
   systems_.clear();
   for (auto& o : objects_) o->MarkDestroyed();
   behaviours_.clear();
+  for (auto& list : callers_) list.clear();
   objects_.clear();
   graveyard_.clear();
 }

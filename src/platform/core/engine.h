@@ -17,6 +17,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/component_lists.h"
 #include "platform/core/debug_draw.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -127,6 +128,11 @@ class Engine {
   // Replaces every loaded scene with `scene` (empty), destroying their objects at once.
   Scene& ReplaceScenes(std::unique_ptr<Scene> scene);
 
+  // Changes whenever an object or component is created or removed, an object is activated,
+  // deactivated, re-parented or kept across loads, or a behaviour is enabled or disabled: a
+  // reader may keep what it found in the hierarchy as long as it stays.
+  std::uint64_t hierarchyRevision() const { return hierarchyRevision_; }
+
   // All live objects in creation order, kept ones included.
   std::vector<GameObject*> AllObjects(bool includeInactive = true) const;
   // The first active object with this name, searching every loaded scene.
@@ -141,6 +147,19 @@ class Engine {
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;
+  }
+  // The components of type T that the engine keeps listed (see component_lists.h): the live ones,
+  // or every one with `includeInactive`, in scene order. For the systems that run every frame;
+  // the list changes as components come and go, so copy it before calling out to behaviours.
+  template <class T>
+  const std::vector<T*>& ComponentsOfType(bool includeInactive = false) {
+    const std::size_t slot = ListSlot<T>() * 2 + (includeInactive ? 1 : 0);
+    if (slot >= lists_.size()) lists_.resize(slot + 1);
+    if (!lists_[slot]) {
+      lists_[slot] = std::make_unique<TypedComponentList<T>>();
+      FillList(*lists_[slot], includeInactive);
+    }
+    return static_cast<const TypedComponentList<T>&>(*lists_[slot]).items();
   }
   template <class T>
   T* FindObjectOfType() const {
@@ -197,6 +216,17 @@ class Engine {
   friend class Transform;
 
   void RegisterComponent(Component& c);
+  // Puts a component into the kept lists or takes it out, as its state now says.
+  void Relist(Component& c);
+  void Relist(GameObject& g);
+  void FillList(ComponentList& list, bool includeInactive);
+  static bool Listed(const Component& c, bool includeInactive);
+  static std::size_t NextListSlot();
+  template <class T>
+  static std::size_t ListSlot() {
+    static const std::size_t slot = NextListSlot();
+    return slot;
+  }
   void Activate(Behaviour& b);       // the behaviour's object became active (or it was added)
   void Deactivate(Behaviour& b);
   void EnableChanged(Behaviour& b);
@@ -211,6 +241,11 @@ class Engine {
   void RemoveComponentNow(Component& c);
   template <class F>
   void ForEachBehaviour(const char* name, F&& f);
+  // The same over the behaviours whose type has its own body for the callback (FrameCallback).
+  template <class F>
+  void ForEachCaller(unsigned callback, const char* name, F&& f);
+  static std::size_t CallbackList(unsigned callback);
+  void ForgetBehaviour(Behaviour& b);
   // Index loop: a system may be added while the systems run (the first use of a service).
   template <class F>
   void ForEachSystem(F&& f) {
@@ -223,6 +258,9 @@ class Engine {
   Scheduler scheduler_;
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // in creation order; nulled on removal, compacted later
+  // The behaviours with an Update, a LateUpdate and a FixedUpdate of their own, kept like
+  // behaviours_: a frame visits only those, not every behaviour of the scenery.
+  std::vector<Behaviour*> callers_[3];
   std::vector<Behaviour*> scratch_;
   std::vector<Ref<Behaviour>> pendingStart_;
   struct Doomed {
@@ -242,6 +280,9 @@ class Engine {
   std::vector<std::pair<std::string, float>> globals_;
   std::unique_ptr<Prefs> prefs_;
   bool compactBehaviours_ = false;
+  std::uint64_t componentsAdded_ = 0;
+  std::uint64_t hierarchyRevision_ = 0;
+  std::vector<std::unique_ptr<ComponentList>> lists_;  // two per listed type: live, every one
 };
 
 }  // namespace tarmac

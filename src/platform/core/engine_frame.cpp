@@ -22,6 +22,20 @@ void Engine::ForEachBehaviour(const char* name, F&& f) {
   }
 }
 
+std::size_t Engine::CallbackList(unsigned callback) {
+  return callback == kUpdate ? 0 : callback == kLateUpdate ? 1 : 2;
+}
+
+template <class F>
+void Engine::ForEachCaller(unsigned callback, const char* name, F&& f) {
+  auto& list = callers_[CallbackList(callback)];
+  for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+    Behaviour* b = list[i];
+    if (!b || !b->started_ || !b->enabled_ || !b->gameObject().activeInHierarchy()) continue;
+    Guard(*b, name, [&] { f(*b); });
+  }
+}
+
 void Engine::RunPendingStarts() {
   while (!pendingStart_.empty()) {
     auto list = std::move(pendingStart_);
@@ -44,7 +58,7 @@ void Engine::RunFixedSteps() {
     float frameDt = time.deltaTime;
     time.deltaTime = fdt;
     time.inFixedStep = true;
-    ForEachBehaviour("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
+    ForEachCaller(kFixedUpdate, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
     scheduler_.ResumeFixedStepRoutines();
     ForEachSystem([&](EngineSystem& s) { s.PhysicsStep(fdt); });
     time.inFixedStep = false;
@@ -80,6 +94,11 @@ void Engine::CompactLists() {
   compactBehaviours_ = false;
   behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+  for (std::size_t l = 0; l < 3; ++l) {
+    auto& list = callers_[l];
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->callbackSlots_[l] = i;
+  }
 }
 
 bool Engine::GameHeld() const {
@@ -138,10 +157,10 @@ void Engine::Step(double wallDt, const std::function<void()>& feedInput) {
   RunFixedSteps();
 
   RunPendingStarts();
-  ForEachBehaviour("Update", [](Behaviour& b) { b.Update(); });
+  ForEachCaller(kUpdate, "Update", [](Behaviour& b) { b.Update(); });
   scheduler_.RunDueCalls();
   scheduler_.ResumeFrameRoutines();
-  ForEachBehaviour("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+  ForEachCaller(kLateUpdate, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
 
   ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 

@@ -3,6 +3,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace tarmac {
@@ -16,6 +18,7 @@ void CollectSubtree(GameObject& g, std::vector<GameObject*>& out) {
 
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent, Scene* scene) {
   auto g = std::make_shared<GameObject>(*this, std::move(name));
+  ++hierarchyRevision_;
   objects_.push_back(g);
   if (batchDepth_ > 0) batchObjects_.push_back(g.get());
   g->scene_ = parent ? parent->gameObject().scene() : (scene ? scene : &ActiveScene());
@@ -26,14 +29,62 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent, Scene*
   } else {
     g->scene_->roots_.push_back(g.get());
   }
+  Relist(*g->transform_);  // under an inactive parent it is not live
   return g.get();
 }
 
+std::size_t Engine::NextListSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+SceneOrder SceneOrderOf(const Component& c) { return {c.owner_->InstanceId(), c.added_}; }
+
+bool Engine::Listed(const Component& c, bool includeInactive) {
+  const GameObject& g = c.gameObject();
+  if (c.IsDestroyed() || g.IsDestroyed() || g.removing_) return false;
+  if (includeInactive) return true;
+  if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->enabledCalled_;
+  return g.activeInHierarchy();
+}
+
+void Engine::Relist(Component& c) {
+  for (std::size_t slot = 0; slot < lists_.size(); ++slot)
+    if (lists_[slot]) lists_[slot]->Set(c, Listed(c, slot % 2 == 1));
+}
+
+void Engine::Relist(GameObject& g) {
+  if (lists_.empty()) return;
+  for (auto& c : g.components_) Relist(*c);
+}
+
+void Engine::FillList(ComponentList& list, bool includeInactive) {
+  for (auto& o : objects_)
+    for (auto& c : o->components_) list.Set(*c, Listed(*c, includeInactive));
+}
+
+void Engine::ForgetBehaviour(Behaviour& b) {
+  behaviours_[b.slot_] = nullptr;
+  for (unsigned callback : {kUpdate, kLateUpdate, kFixedUpdate})
+    if (b.callbacks_ & callback) callers_[CallbackList(callback)][b.callbackSlots_[CallbackList(callback)]] = nullptr;
+}
+
 void Engine::RegisterComponent(Component& c) {
+  c.added_ = ++componentsAdded_;
+  ++hierarchyRevision_;
+  Relist(c);
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (!b) return;
   b->slot_ = behaviours_.size();
   behaviours_.push_back(b);
+  // The type's own callbacks, when the description is the object's own class; else all of them.
+  b->callbacks_ = c.type_ && c.type_->cppType == typeid(c) ? c.type_->frameCallbacks : ~0u;
+  for (unsigned callback : {kUpdate, kLateUpdate, kFixedUpdate}) {
+    if (!(b->callbacks_ & callback)) continue;
+    auto& list = callers_[CallbackList(callback)];
+    b->callbackSlots_[CallbackList(callback)] = list.size();
+    list.push_back(b);
+  }
   if (batchDepth_ > 0) {
     batch_.push_back(Ref<Component>(&c));
     return;
@@ -48,6 +99,7 @@ void Engine::Activate(Behaviour& b) {
   }
   if (b.enabled_ && !b.enabledCalled_ && b.gameObject().activeInHierarchy() && !b.IsDestroyed()) {
     b.enabledCalled_ = true;
+    Relist(b);
     Guard(b, "OnEnable", [&] { b.OnEnable(); });
     if (!b.started_) pendingStart_.push_back(&b);
   }
@@ -56,17 +108,20 @@ void Engine::Activate(Behaviour& b) {
 void Engine::Deactivate(Behaviour& b) {
   if (b.enabledCalled_) {
     b.enabledCalled_ = false;
+    Relist(b);
     Guard(b, "OnDisable", [&] { b.OnDisable(); });
   }
   scheduler_.StopAll(b);
 }
 
 void Engine::EnableChanged(Behaviour& b) {
+  ++hierarchyRevision_;
   if (!b.awakened_ || !b.gameObject().activeInHierarchy()) return;
   if (b.enabled_) {
     Activate(b);
   } else if (b.enabledCalled_) {
     b.enabledCalled_ = false;
+    Relist(b);
     Guard(b, "OnDisable", [&] { b.OnDisable(); });
   }
 }
@@ -104,7 +159,10 @@ void Engine::DiscardBatch() {
 
 void Engine::Destroy(GameObject* object, float delay) {
   if (!object || object->IsDestroyed()) return;
-  if (delay <= 0) object->removing_ = true;
+  if (delay <= 0) {
+    object->removing_ = true;
+    Relist(*object);  // no longer found, though it stays until the frame ends
+  }
   doomed_.push_back({object, {}, time.time + std::max(0.0f, delay)});
 }
 
@@ -128,6 +186,7 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   GameObject& root = object->transform().root().gameObject();
   if (root.scene_ == kept_.get()) return;
+  ++hierarchyRevision_;
   auto& roots = root.scene_->roots_;
   roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
   kept_->roots_.push_back(&root);
@@ -143,7 +202,11 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
   for (GameObject* r : roots)
     if (!r->IsDestroyed()) CollectSubtree(*r, all);
   if (all.empty()) return;
-  for (GameObject* g : all) g->removing_ = true;
+  ++hierarchyRevision_;
+  for (GameObject* g : all) {
+    g->removing_ = true;
+    Relist(*g);
+  }
   if (callbacks) {
     for (GameObject* g : all)
       for (auto& c : std::vector(g->components_))
@@ -164,9 +227,10 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
       ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(*c); });
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         scheduler_.Forget(*b);
-        behaviours_[b->slot_] = nullptr;
+        ForgetBehaviour(*b);
       }
       c->MarkDestroyed();
+      Relist(*c);
     }
     g->MarkDestroyed();
   }
@@ -180,19 +244,22 @@ void Engine::RemoveObjects(const std::vector<GameObject*>& roots, bool callbacks
 }
 
 void Engine::RemoveComponentNow(Component& c) {
+  ++hierarchyRevision_;
   GameObject& g = c.gameObject();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (b->enabledCalled_) {
       b->enabledCalled_ = false;
+      Relist(*b);
       Guard(*b, "OnDisable", [&] { b->OnDisable(); });
     }
     if (b->awakened_) Guard(*b, "OnDestroy", [&] { b->OnDestroy(); });
     scheduler_.Forget(*b);
-    behaviours_[b->slot_] = nullptr;
+    ForgetBehaviour(*b);
     compactBehaviours_ = true;
   }
   ForEachSystem([&](EngineSystem& s) { s.ComponentRemoved(c); });
   c.MarkDestroyed();
+  Relist(c);
   auto it = std::find_if(g.components_.begin(), g.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != g.components_.end()) {
     graveyard_.push_back(*it);
@@ -201,6 +268,7 @@ void Engine::RemoveComponentNow(Component& c) {
 }
 
 Scene& Engine::ReplaceScenes(std::unique_ptr<Scene> scene) {
+  ++hierarchyRevision_;
   std::vector<GameObject*> roots;
   for (auto& s : scenes_)
     for (GameObject* r : s->roots_) roots.push_back(r);

@@ -22,6 +22,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
+  ++engine_.hierarchyRevision_;
   bool was = activeInHierarchy();
   activeSelf_ = value;
   bool now = activeInHierarchy();
@@ -37,6 +38,8 @@ void GameObject::PropagateActivation(bool nowActive) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
       if (nowActive) engine_.Activate(*b);
       else engine_.Deactivate(*b);
+    } else {
+      engine_.Relist(*c);
     }
   }
   auto children = transform_->children();

@@ -146,6 +146,9 @@ struct TypeDescription {
   std::function<bool(const Component&)> isInstance;        // component types only
   std::function<void*(Component&)> self;                   // component types only
   std::function<std::string(const void*)> toText;          // records with ToString()
+  // Of a behaviour type: which of the frame callbacks it has its own body for (FrameCallback
+  // bits), so the engine calls only those; every one when it cannot tell.
+  unsigned frameCallbacks = ~0u;
 
   const FieldDesc* FindField(std::string_view n) const;
   const HandlerDesc* FindHandler(std::string_view n) const;
@@ -518,7 +521,33 @@ class TypeInfo {
   std::size_t lastField_ = 0;
 };
 
+// The frame callbacks of a behaviour, one bit each.
+enum FrameCallback : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+
 namespace reflection_detail {
+// A bit for each callback that T (or a class between it and B) declares again; a callback it
+// cannot be asked about (declared private) counts as declared.
+template <class B, class T>
+constexpr unsigned FrameCallbacksOf() {
+  unsigned bits = 0;
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (B::*)()>) bits |= kUpdate;
+  } else {
+    bits |= kUpdate;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (B::*)()>) bits |= kLateUpdate;
+  } else {
+    bits |= kLateUpdate;
+  }
+  if constexpr (requires { &T::FixedUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (B::*)()>) bits |= kFixedUpdate;
+  } else {
+    bits |= kFixedUpdate;
+  }
+  return bits;
+}
+
 template <class T>
 TypeDescription BuildDescription() {
   TypeDescription d;
@@ -530,6 +559,7 @@ TypeDescription BuildDescription() {
     }
     d.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     d.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
+    if constexpr (std::is_base_of_v<Behaviour, T>) d.frameCallbacks = FrameCallbacksOf<Behaviour, T>();
   }
   if constexpr (HasToString<T>) {
     d.toText = [](const void* p) { return static_cast<const T*>(p)->ToString(); };

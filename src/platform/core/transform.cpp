@@ -125,6 +125,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Quaternion rot = rotation();
   Vector3 scale = lossyScale();
   bool wasActive = gameObject().activeInHierarchy();
+  ++gameObject().engine().hierarchyRevision_;
 
   DetachFromParent();
   parent_ = parent;
@@ -188,6 +189,7 @@ void MoveTo(std::vector<T*>& list, T* item, int index) {
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
+  ++gameObject().engine().hierarchyRevision_;
   if (parent_) {
     MoveTo(parent_->children_, this, index);
   } else if (Scene* s = gameObject().scene()) {

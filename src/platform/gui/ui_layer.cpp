@@ -12,6 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_layout.h"
 
 namespace tarmac {
@@ -100,7 +101,9 @@ UiLayer::UiLayer(Engine& engine) : engine_(engine) {
 UiLayer::~UiLayer() = default;
 
 void UiLayer::Draw(Renderer& renderer, Canvas2D& canvas) {
-  const std::vector<UiElement> elements = LayoutCanvases(engine_);
+  // The event system's kept layout when there is one: no pass when nothing changed.
+  auto* events = engine_.GetSystem<UiEventSystem>();
+  const std::vector<UiElement> elements = events ? events->LaidOut() : LayoutCanvases(engine_);
   const int height = canvas.height();
   for (const UiElement& e : elements) {
     GameObject& g = *e.object;

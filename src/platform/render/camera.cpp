@@ -24,7 +24,7 @@ TARMAC_REGISTER(Camera)
 void Camera::OnEnable() { CameraViews::Of(engine()); }
 
 Camera* Camera::main(Engine& engine) {
-  for (Camera* c : engine.FindObjectsOfType<Camera>())
+  for (Camera* c : engine.ComponentsOfType<Camera>())
     if (c->enabled() && c->gameObject().CompareTag("MainCamera")) return c;
   return nullptr;
 }

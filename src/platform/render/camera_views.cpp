@@ -11,8 +11,11 @@ CameraViews& CameraViews::Of(Engine& engine) {
 }
 
 void CameraViews::RenderViews() {
-  for (Camera* camera : engine_.FindObjectsOfType<Camera>()) {
-    if (camera->enabled()) View(engine_, *camera, engine_.GetSystem<Renderer>());
+  // A copy: the callbacks may enable, disable or destroy cameras.
+  const std::vector<Camera*> cameras = engine_.ComponentsOfType<Camera>();
+  for (Camera* camera : cameras) {
+    if (camera->IsDestroyed() || !camera->enabled()) continue;
+    View(engine_, *camera, engine_.GetSystem<Renderer>());
   }
 }
 

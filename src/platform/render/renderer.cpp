@@ -519,8 +519,8 @@ void Renderer::ReleaseGpu() {
 }
 
 void Renderer::RenderAll() {
-  for (Camera* cam : engine_.FindObjectsOfType<Camera>())
-    if (cam->enabled()) CameraViews::View(engine_, *cam, this);
+  for (Camera* cam : std::vector(engine_.ComponentsOfType<Camera>()))
+    if (!cam->IsDestroyed() && cam->enabled()) CameraViews::View(engine_, *cam, this);
   RenderOverlay();
   PresentFrame();
 }

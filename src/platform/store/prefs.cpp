@@ -1,5 +1,6 @@
-// Reads and writes of the store. Each goes straight to the database through a statement prepared
-// once: the file is the only copy, so what a reader sees is what another process last committed.
+// Reads and writes of the store. Writes go straight to the database through a statement prepared
+// once, and into the kept copy of the table that reads answer from; the copy is read again
+// whenever the connection's data version says that another connection has committed.
 #include "platform/store/prefs.h"
 
 #include <sqlite3.h>
@@ -32,23 +33,15 @@ std::string Quoted(const std::string& text) {
   return "\"" + shown + (text.size() > kShown ? "...\"" : "\"");
 }
 
-// What the value in `column` is, for a line saying why it was not taken.
-std::string DescribeValue(sqlite3_stmt* statement, int column) {
-  switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return "the integer " + std::to_string(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: return "the real number " + std::to_string(sqlite3_column_double(statement, column));
-    case SQLITE_BLOB: return "a blob of " + std::to_string(sqlite3_column_bytes(statement, column)) + " bytes";
-    case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-      return "the text " + Quoted(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
-    }
+// What a stored value is, for a line saying why it was not taken.
+std::string DescribeValue(int type, std::int64_t integer, double real, const std::string& text) {
+  switch (type) {
+    case SQLITE_INTEGER: return "the integer " + std::to_string(integer);
+    case SQLITE_FLOAT: return "the real number " + std::to_string(real);
+    case SQLITE_BLOB: return "a blob of " + std::to_string(text.size()) + " bytes";
+    case SQLITE_TEXT: return "the text " + Quoted(text);
     default: return "no value";
   }
-}
-
-// Of a (int_value, text_value) pair, the column that holds the value.
-int ValueColumn(sqlite3_stmt* statement, int intColumn) {
-  return sqlite3_column_type(statement, intColumn) == SQLITE_NULL ? intColumn + 1 : intColumn;
 }
 
 // Whether the file has the table yet; `whole` turns false when even that cannot be told.
@@ -75,8 +68,8 @@ Prefs::~Prefs() {
 
 void Prefs::PrepareStatements() const {
   std::pair<sqlite3_stmt**, const char*> statements[] = {
-      {&getInt_, kGetInt}, {&getString_, kGetString}, {&setInt_, kSetInt}, {&setString_, kSetString}, {&all_, kAll},
-      {&getEntry_, kGetEntry}, {&delete_, kDelete}, {&getBlob_, kGetBlob}, {&setBlob_, kSetBlob}};
+      {&setInt_, kSetInt}, {&setString_, kSetString}, {&all_, kAll}, {&delete_, kDelete},
+      {&dataVersion_, "PRAGMA data_version"}};
   for (auto [slot, sql] : statements) {
     int rc = SQLITE_OK;
     *slot = Prepare(db_, sql, rc).release();
@@ -87,7 +80,7 @@ void Prefs::PrepareStatements() const {
 }
 
 void Prefs::FinalizeStatements() const {
-  for (sqlite3_stmt** slot : {&getInt_, &getString_, &setInt_, &setString_, &all_, &getEntry_, &delete_, &getBlob_, &setBlob_}) {
+  for (sqlite3_stmt** slot : {&setInt_, &setString_, &all_, &delete_, &dataVersion_}) {
     sqlite3_finalize(*slot);
     *slot = nullptr;
   }
@@ -138,6 +131,7 @@ bool Prefs::ContinueInMemory(const std::string& why) const {
   db_ = memory;
   inMemory_ = true;
   PrepareStatements();
+  rowsRead_ = false;  // memory holds what the file still gave
   Touch();  // what a reader kept from the file may not be what memory holds
   if (notice_) {
     notice_("warning: progress store " + path_ + " " + why + (whole ? "" : ", and not all of it could be read") +
@@ -155,45 +149,86 @@ void Prefs::Complain(const std::string& key, const std::string& what, const char
   notice_(line);
 }
 
-// What the key's row holds, for a reader that found a NULL in its own column.
-std::string Prefs::DescribeStored(const std::string& key) const {
-  StatementUse use(getEntry_);
-  use.BindText(1, key);
-  return use.Step() == SQLITE_ROW ? DescribeValue(getEntry_, ValueColumn(getEntry_, 1)) : "no value";
+const Prefs::Column& Prefs::Row::value() const { return intValue.type == SQLITE_NULL ? textValue : intValue; }
+
+int Prefs::Reload() const {
+  rows_.clear();
+  rowsRead_ = false;
+  ++tableReads_;
+  int rc;
+  {
+    StatementUse use(all_);
+    while ((rc = use.Step()) == SQLITE_ROW) {
+      Row row;
+      for (int column = 1; column <= 2; ++column) {
+        Column& c = column == 1 ? row.intValue : row.textValue;
+        c.type = sqlite3_column_type(all_, column);  // before the text below converts it
+        if (c.type == SQLITE_INTEGER) c.integer = sqlite3_column_int64(all_, column);
+        if (c.type == SQLITE_FLOAT) c.real = sqlite3_column_double(all_, column);
+        if (c.type != SQLITE_NULL) c.text = use.ColumnText(column);
+      }
+      rows_.emplace(use.ColumnText(0), std::move(row));
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    rows_.clear();
+    return rc;
+  }
+  rowsRead_ = true;
+  return SQLITE_OK;
+}
+
+int Prefs::Refresh() const {
+  if (inMemory_ && rowsRead_) return SQLITE_OK;  // no one else writes memory
+  std::int64_t version = 0;
+  if (!inMemory_) {
+    StatementUse use(dataVersion_);
+    const int rc = use.Step();
+    if (rc != SQLITE_ROW) return rc;
+    version = sqlite3_column_int64(dataVersion_, 0);
+    if (rowsRead_ && version == rowsOf_) return SQLITE_OK;
+  }
+  const int rc = Reload();
+  rowsOf_ = version;
+  return rc;
+}
+
+const Prefs::Row* Prefs::RowOf(const std::string& key) const {
+  auto it = rows_.find(key);
+  return it == rows_.end() ? nullptr : &it->second;
 }
 
 // The file is the player's and may have been edited: anything but an int in range reads 0.
-int Prefs::IntAt(const std::string& key, sqlite3_stmt* statement) const {
-  const int type = sqlite3_column_type(statement, 0);
-  if (type == SQLITE_INTEGER) {
-    const sqlite3_int64 value = sqlite3_column_int64(statement, 0);
-    if (FitsInt(value)) return static_cast<int>(value);
-    Complain(key, std::to_string(value) + ", outside the integers from " + std::to_string(std::numeric_limits<int>::min()) +
+int Prefs::IntAt(const std::string& key, const Row& row) const {
+  const Column& c = row.intValue;
+  if (c.type == SQLITE_INTEGER) {
+    if (FitsInt(c.integer)) return static_cast<int>(c.integer);
+    Complain(key, std::to_string(c.integer) + ", outside the integers from " + std::to_string(std::numeric_limits<int>::min()) +
                       " to " + std::to_string(std::numeric_limits<int>::max()),
              "0");
     return 0;
   }
-  Complain(key, (type == SQLITE_NULL ? DescribeStored(key) : DescribeValue(statement, 0)) + ", not an integer", "0");
+  const Column& shown = c.type == SQLITE_NULL ? row.value() : c;
+  Complain(key, DescribeValue(shown.type, shown.integer, shown.real, shown.text) + ", not an integer", "0");
   return 0;
 }
 
-std::string Prefs::StringAt(const std::string& key, sqlite3_stmt* statement) const {
-  const int type = sqlite3_column_type(statement, 0);
-  if (type == SQLITE_TEXT) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
-  }
-  Complain(key, (type == SQLITE_NULL ? DescribeStored(key) : DescribeValue(statement, 0)) + ", not a text", "\"\"");
+std::string Prefs::StringAt(const std::string& key, const Row& row) const {
+  const Column& c = row.textValue;
+  if (c.type == SQLITE_TEXT) return c.text;
+  const Column& shown = c.type == SQLITE_NULL ? row.value() : c;
+  Complain(key, DescribeValue(shown.type, shown.integer, shown.real, shown.text) + ", not a text", "\"\"");
   return {};
 }
 
 int Prefs::GetInt(const std::string& key) const {
   int value = 0;
   Run("reading", key, [&] {
-    StatementUse use(getInt_);
-    use.BindText(1, key);
-    const int rc = use.Step();
-    value = rc == SQLITE_ROW ? IntAt(key, getInt_) : 0;
+    const int rc = Refresh();
+    if (rc == SQLITE_OK) {
+      const Row* row = RowOf(key);
+      value = row ? IntAt(key, *row) : 0;
+    }
     return rc;
   });
   return value;
@@ -202,10 +237,11 @@ int Prefs::GetInt(const std::string& key) const {
 std::string Prefs::GetString(const std::string& key) const {
   std::string value;
   Run("reading", key, [&] {
-    StatementUse use(getString_);
-    use.BindText(1, key);
-    const int rc = use.Step();
-    value = rc == SQLITE_ROW ? StringAt(key, getString_) : std::string();
+    const int rc = Refresh();
+    if (rc == SQLITE_OK) {
+      const Row* row = RowOf(key);
+      value = row ? StringAt(key, *row) : std::string();
+    }
     return rc;
   });
   return value;
@@ -220,6 +256,13 @@ void Prefs::SetInt(const std::string& key, int value) {
     if (rc == SQLITE_OK) rc = use.BindInt(2, value);
     return rc == SQLITE_OK ? use.Step() : rc;
   });
+  // Committed: the kept copy takes it as the table now has it.
+  if (rowsRead_) {
+    Row& row = rows_[key];
+    row.intValue = {SQLITE_INTEGER, value, 0, std::to_string(value)};
+    row.textValue = {};
+    row.textValue.type = SQLITE_NULL;
+  }
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
@@ -231,18 +274,23 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     if (rc == SQLITE_OK) rc = use.BindText(2, value);
     return rc == SQLITE_OK ? use.Step() : rc;
   });
+  if (rowsRead_) {
+    Row& row = rows_[key];
+    row.intValue = {};
+    row.intValue.type = SQLITE_NULL;
+    row.textValue = {SQLITE_TEXT, 0, 0, value};
+  }
 }
 
 std::optional<std::vector<std::uint8_t>> Prefs::GetBlob(const std::string& key) const {
   std::optional<std::vector<std::uint8_t>> value;
   Run("reading", key, [&] {
-    StatementUse use(getBlob_);
-    use.BindText(1, key);
-    const int rc = use.Step();
-    if (rc == SQLITE_ROW && sqlite3_column_type(getBlob_, 0) == SQLITE_BLOB) {
-      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(getBlob_, 0));
-      value.emplace(bytes, bytes + sqlite3_column_bytes(getBlob_, 0));
-    }
+    const int rc = Refresh();
+    if (rc == SQLITE_OK)
+      if (const Row* row = RowOf(key); row && row->value().type == SQLITE_BLOB) {
+        const std::string& bytes = row->value().text;
+        value.emplace(bytes.begin(), bytes.end());
+      }
     return rc;
   });
   return value;
@@ -284,7 +332,9 @@ void Prefs::WriteAll(const std::vector<Write>& writes) {
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
     for (const Write& w : writes) {
-      sqlite3_stmt* statement = w.kind == Write::Kind::Int ? setInt_ : w.kind == Write::Kind::String ? setString_ : setBlob_;
+      // A blob sits in the text column, written by the text statement: the column's type does
+      // not convert bytes, and the table keeps the shape older stores have.
+      sqlite3_stmt* statement = w.kind == Write::Kind::Int ? setInt_ : setString_;
       rc = BindWrite(statement, w);
       if (rc == SQLITE_OK) rc = sqlite3_step(statement);
       sqlite3_reset(statement);
@@ -297,33 +347,45 @@ void Prefs::WriteAll(const std::vector<Write>& writes) {
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
   });
+  // Committed: the kept copy takes every value as the table now has it.
+  if (!rowsRead_) return;
+  for (const Write& w : writes) {
+    Row& row = rows_[w.key];
+    row.intValue = {};
+    row.textValue = {};
+    row.intValue.type = row.textValue.type = SQLITE_NULL;
+    if (w.kind == Write::Kind::Int) {
+      row.intValue = {SQLITE_INTEGER, w.intValue, 0, std::to_string(w.intValue)};
+    } else if (w.kind == Write::Kind::String) {
+      row.textValue = {SQLITE_TEXT, 0, 0, w.stringValue};
+    } else {
+      row.textValue = {SQLITE_BLOB, 0, 0, std::string(w.blobValue.begin(), w.blobValue.end())};
+    }
+  }
 }
 
-namespace {
-// Reads the (key, int_value, text_value) row the statement stands on.
-Prefs::Entry EntryAt(sqlite3_stmt* statement, const StatementUse& use) {
-  Prefs::Entry entry;
-  entry.key = use.ColumnText(0);
-  const int column = ValueColumn(statement, 1);
-  entry.isInt = sqlite3_column_type(statement, column) == SQLITE_INTEGER && FitsInt(sqlite3_column_int64(statement, column));
+// A value of neither kind is listed as its text, as SQLite gives it.
+Prefs::Entry Prefs::EntryOf(const std::string& key, const Row& row) {
+  Entry entry;
+  entry.key = key;
+  const Column& c = row.value();
+  entry.isInt = c.type == SQLITE_INTEGER && FitsInt(c.integer);
   if (entry.isInt) {
-    entry.intValue = static_cast<int>(sqlite3_column_int64(statement, column));
-  } else if (sqlite3_column_type(statement, column) == SQLITE_BLOB) {
-    entry.stringValue = "<blob of " + std::to_string(sqlite3_column_bytes(statement, column)) + " bytes>";
+    entry.intValue = static_cast<int>(c.integer);
+  } else if (c.type == SQLITE_BLOB) {
+    entry.stringValue = "<blob of " + std::to_string(c.text.size()) + " bytes>";
   } else {
-    entry.stringValue = use.ColumnText(column);
+    entry.stringValue = c.text;
   }
   return entry;
 }
-}  // namespace
 
 std::optional<Prefs::Entry> Prefs::Find(const std::string& key) const {
   std::optional<Entry> found;
   Run("reading", key, [&] {
-    StatementUse use(getEntry_);
-    use.BindText(1, key);
-    const int rc = use.Step();
-    if (rc == SQLITE_ROW) found = EntryAt(getEntry_, use);
+    const int rc = Refresh();
+    if (rc == SQLITE_OK)
+      if (const Row* row = RowOf(key)) found = EntryOf(key, *row);
     return rc;
   });
   return found;
@@ -337,20 +399,20 @@ void Prefs::Delete(const std::string& key) {
     const int rc = use.BindText(1, key);
     return rc == SQLITE_OK ? use.Step() : rc;
   });
+  rows_.erase(key);
 }
 
 std::vector<Prefs::Entry> Prefs::All() const {
-  std::vector<Entry> entries;
   std::string message;
   for (;;) {
-    entries.clear();
-    int rc;
-    {
-      StatementUse use(all_);
-      while ((rc = use.Step()) == SQLITE_ROW) entries.push_back(EntryAt(all_, use));
-      if (rc != SQLITE_DONE) message = sqlite3_errmsg(db_);
+    const int rc = Refresh();
+    if (rc == SQLITE_OK) {
+      std::vector<Entry> entries;
+      entries.reserve(rows_.size());
+      for (const auto& [key, row] : rows_) entries.push_back(EntryOf(key, row));
+      return entries;
     }
-    if (rc == SQLITE_DONE) return entries;
+    message = sqlite3_errmsg(db_);
     if (!ContinueInMemory("cannot be read (" + message + ")")) break;
   }
   throw std::runtime_error("listing progress store " + path_ + " failed: " + message);

@@ -3,6 +3,12 @@
 // integer or string values under string keys. Every write is committed before it returns, so a
 // game that is killed right after a purchase still has it on the next start.
 //
+// Reads answer from a copy of the table kept in memory, read at the first read and written
+// through by every write of this store. A store on a file asks SQLite only whether another
+// connection (another store or process) has committed since, from the connection's data version
+// (no lookup, no file read), and reads the table again when one has; a store in memory never
+// asks, as no one else can write it.
+//
 // One Prefs is used from one thread at a time; several Prefs, in one process or in several, may
 // share a file.
 //
@@ -12,6 +18,7 @@
 // as it was, and the progress of this run is not kept.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +115,10 @@ class Prefs {
   // revision stays. Writes by another process are not seen here.
   std::uint64_t revision() const { return revision_; }
 
+  // How many times this store has read its whole table (at the first read, and after another
+  // connection committed): reads in between are answered from memory.
+  std::uint64_t tableReads() const { return tableReads_; }
+
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
   ~Prefs();
@@ -126,9 +137,25 @@ class Prefs {
   bool ContinueInMemory(const std::string& why) const;
   // Says once per key that a stored value was not taken.
   void Complain(const std::string& key, const std::string& what, const char* reading) const;
-  std::string DescribeStored(const std::string& key) const;
-  int IntAt(const std::string& key, sqlite3_stmt* statement) const;
-  std::string StringAt(const std::string& key, sqlite3_stmt* statement) const;
+  // One of a row's two value columns, as SQLite gave it.
+  struct Column {
+    int type = 0;                  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;              // SQLite's text of the value (a blob's bytes)
+  };
+  struct Row {
+    Column intValue;
+    Column textValue;
+    const Column& value() const;  // the column that holds the value
+  };
+  // Makes the kept copy current; answers SQLite's code.
+  int Refresh() const;
+  int Reload() const;
+  const Row* RowOf(const std::string& key) const;
+  int IntAt(const std::string& key, const Row& row) const;
+  std::string StringAt(const std::string& key, const Row& row) const;
+  static Entry EntryOf(const std::string& key, const Row& row);
 
   std::string path_;
   Notice notice_;
@@ -136,15 +163,16 @@ class Prefs {
   // thread uses a Prefs at a time.
   mutable sqlite3* db_ = nullptr;
   mutable bool inMemory_ = false;
-  mutable sqlite3_stmt* getInt_ = nullptr;
-  mutable sqlite3_stmt* getString_ = nullptr;
   mutable sqlite3_stmt* setInt_ = nullptr;
   mutable sqlite3_stmt* setString_ = nullptr;
   mutable sqlite3_stmt* all_ = nullptr;
-  mutable sqlite3_stmt* getEntry_ = nullptr;
   mutable sqlite3_stmt* delete_ = nullptr;
-  mutable sqlite3_stmt* getBlob_ = nullptr;
-  mutable sqlite3_stmt* setBlob_ = nullptr;
+  mutable sqlite3_stmt* dataVersion_ = nullptr;
+  // The table as this store last read it and wrote it since; `rowsOf_` the data version then.
+  mutable std::map<std::string, Row> rows_;
+  mutable bool rowsRead_ = false;
+  mutable std::int64_t rowsOf_ = 0;
+  mutable std::uint64_t tableReads_ = 0;
   mutable std::uint64_t revision_;
   mutable std::unordered_set<std::string> complainedAbout_;
 };

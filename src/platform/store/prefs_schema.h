@@ -15,19 +15,12 @@ inline constexpr const char* kCreateTable =
     " CHECK ((int_value IS NULL) <> (text_value IS NULL)))";
 
 // A NULL in a row that is there means the key holds the other kind.
-inline constexpr const char* kGetInt = "SELECT int_value FROM prefs WHERE key = ?1";
-inline constexpr const char* kGetString = "SELECT text_value FROM prefs WHERE key = ?1";
 inline constexpr const char* kSetInt =
     "INSERT INTO prefs (key, int_value, text_value) VALUES (?1, ?2, NULL)"
     " ON CONFLICT (key) DO UPDATE SET int_value = excluded.int_value, text_value = NULL";
 inline constexpr const char* kSetString =
     "INSERT INTO prefs (key, int_value, text_value) VALUES (?1, NULL, ?2)"
     " ON CONFLICT (key) DO UPDATE SET int_value = NULL, text_value = excluded.text_value";
-// A blob sits in the text column: the column's type does not convert bytes, and the table's
-// shape stays the one older stores have.
-inline constexpr const char* kGetBlob = "SELECT text_value FROM prefs WHERE key = ?1";
-inline constexpr const char* kSetBlob = kSetString;
-inline constexpr const char* kGetEntry = "SELECT key, int_value, text_value FROM prefs WHERE key = ?1";
 inline constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 inline constexpr const char* kAll = "SELECT key, int_value, text_value FROM prefs ORDER BY key";
 

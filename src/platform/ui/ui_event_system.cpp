@@ -15,11 +15,13 @@ UiEventSystem& UiEventSystem::Of(Engine& engine) {
 
 const std::vector<UiElement>& UiEventSystem::Elements() {
   if (!elementsValid_) {
-    elements_ = LayoutCanvases(engine_);
+    LayOutIfChanged();
     elementsValid_ = true;
   }
-  return elements_;
+  return layout_.elements();
 }
+
+void UiEventSystem::LayOutIfChanged() { layout_.Update(engine_); }
 
 GameObject* UiEventSystem::HitTest(Vector2 point) {
   elementsValid_ = false;
@@ -49,9 +51,9 @@ void UiEventSystem::BeginFrame() {
 }
 
 void UiEventSystem::EndFrame() {
-  LayoutCanvases(engine_);
-  // Not kept: systems after this one may still load a scene and remove these objects.
-  elements_.clear();
+  // The elements are kept for the next frame: a removed object changes the hierarchy's
+  // revision, so they are laid out again before anyone reads them.
+  LayOutIfChanged();
   elementsValid_ = false;
 }
 

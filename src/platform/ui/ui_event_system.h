@@ -8,6 +8,7 @@
 // that button. The left mouse button acts as the first touch (pointer id 0) when no touch is
 // down; it is ignored in frames that have touches, as phones also report touches as a mouse.
 // At the end of the frame it lays the canvases out again.
+// Both passes run only when something the layout reads has changed (see CanvasLayout).
 //
 // Keyboard: Enter (or the keypad's) with nothing focused puts a focus on the button nearest the
 // screen's centre among those a player can reach (interactable, active and not covered by
@@ -42,6 +43,12 @@ class UiEventSystem final : public EngineSystem {
   // The button with the keyboard focus; nullptr when none has it.
   Button* Focused() const;
 
+  // The elements to draw as the kept layout has them, laid out again first if anything changed.
+  const std::vector<UiElement>& LaidOut() { return layout_.Update(engine_); }
+
+  // How many layout passes have run (for tests: a frame with nothing changed runs none).
+  long layoutPasses() const { return layout_.passes(); }
+
  private:
   struct Press {
     int key = 0;  // finger id, or kMouseKey
@@ -53,6 +60,8 @@ class UiEventSystem final : public EngineSystem {
   static constexpr int kMouseKey = -1000;
 
   const std::vector<UiElement>& Elements();
+  // Lays the canvases out when anything the layout reads differs from the last pass.
+  void LayOutIfChanged();
   Press* Find(int key);
   void Down(int key, int pointerId, Vector2 at);
   void Move(int key, Vector2 at);
@@ -66,8 +75,8 @@ class UiEventSystem final : public EngineSystem {
   void SetFocus(Button* button);
 
   Engine& engine_;
-  std::vector<UiElement> elements_;
   bool elementsValid_ = false;  // false once a handler ran: it may have changed the UI
+  CanvasLayout layout_;
   std::vector<Press> presses_;
   std::vector<Ref<Button>> flagged_;  // buttons whose pressed or highlighted flag is set
   bool mouseSeen_ = false;
