@@ -131,7 +131,6 @@ class OfflineAdNetwork final : public AdNetwork {
   Entry* fullScreen_ = nullptr;
   double videoLeft_ = 0;
   bool rewardGranted_ = false;
-  int nextId_ = 0;
 };
 
 }  // namespace tarmac

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/asset.h"
+#include "platform/core/compat.h"
 #include "platform/core/engine.h"
 
 namespace tarmac {
@@ -87,7 +88,7 @@ float FloatFromJson(const json& j, const std::string& field) {
 json FloatToJson(float value) {
   if (!std::isfinite(value)) return nullptr;
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf - 1, value);
+  auto r = ToChars(buf, buf + sizeof buf - 1, value);
   *r.ptr = '\0';
   return std::strtod(buf, nullptr);
 }

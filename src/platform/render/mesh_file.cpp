@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/core/compat.h"
+
 namespace tarmac {
 
 namespace {
@@ -51,7 +53,7 @@ struct LineReader {
     std::string_view w = Word();
     if (!w.empty() && w[0] == '+') w.remove_prefix(1);
     if (w.empty()) return false;
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    auto [end, ec] = FromChars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
   }
 };
