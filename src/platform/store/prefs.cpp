@@ -11,6 +11,7 @@
 
 #include "platform/store/prefs_schema.h"
 #include "platform/store/sqlite_statement.h"
+#include "platform/web/browser.h"
 
 namespace tarmac {
 namespace {
@@ -34,7 +35,11 @@ std::atomic<std::uint64_t> nextRevision{1};
 
 Prefs::Prefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db), revision_(nextRevision++) {}
 
-void Prefs::Touch() { revision_ = nextRevision++; }
+void Prefs::Touch() {
+  revision_ = nextRevision++;
+  // In a browser the committed file is copied on to lasting storage.
+  if (path_ != ":memory:") browser::KeepFiles();
+}
 
 Prefs::~Prefs() {
   for (sqlite3_stmt* statement : {getInt_, getString_, setInt_, setString_, all_, getEntry_, delete_}) sqlite3_finalize(statement);
