@@ -221,7 +221,8 @@ def run(args):
         reloaded = wait_for(browser, "the garage after the reload",
                             lambda s: s["scene"] == GARAGE and s["frame"] >= 1, 120)
         if reloaded["Total_Coin"] != coins:
-            raise Failure(f"after the reload Total_Coin is {reloaded['Total_Coin']}, not the {coins} collected")
+            raise Failure(f"after the reload Total_Coin is {reloaded['Total_Coin']}, not the {coins} collected\n"
+                          "console:\n  " + "\n  ".join([c for c in browser.console if "banner_hide" not in c][-40:]))
         print(f"after the reload: Total_Coin {reloaded['Total_Coin']} kept", flush=True)
     finally:
         if browser:

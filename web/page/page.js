@@ -39,10 +39,14 @@
   }
 
   // Copies the data folder to IndexedDB after every committed write (the game calls this) and
-  // when the page is hidden. One copy at a time; a write during a copy is copied after it.
+  // when the page is hidden. One copy at a time; a write during a copy is copied after it. A copy
+  // can fail when the store's journal comes and goes under it: it is tried again, and only a
+  // store that keeps failing is given up, with one notice (the game plays on, in memory).
+  const RETRIES = 5;
   let storeKept = true;
   let syncing = false;
   let again = false;
+  let failures = 0;
   function keepFiles() {
     if (!storeKept) return;
     if (syncing) { again = true; return; }
@@ -50,10 +54,16 @@
     FS.syncfs(false, (err) => {
       syncing = false;
       if (err) {
-        storeKept = false;
-        notice('Progress cannot be saved in this browser: the game plays on and keeps it until the page closes.');
+        console.warn('tarmac: copying the progress to IndexedDB failed: ' + err);
+        if (++failures > RETRIES) {
+          storeKept = false;
+          notice('Progress cannot be saved in this browser: the game plays on and keeps it until the page closes.');
+          return;
+        }
+        setTimeout(keepFiles, 100 * failures);
         return;
       }
+      failures = 0;
       if (again) { again = false; keepFiles(); }
     });
   }

@@ -35,9 +35,10 @@ std::atomic<std::uint64_t> nextRevision{1};
 
 Prefs::Prefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db), revision_(nextRevision++) {}
 
-void Prefs::Touch() {
-  revision_ = nextRevision++;
-  // In a browser the committed file is copied on to lasting storage.
+void Prefs::Touch() { revision_ = nextRevision++; }
+
+void Prefs::Committed() const {
+  // In a browser the page copies the file on to lasting storage, now that it holds the write.
   if (path_ != ":memory:") browser::KeepFiles();
 }
 
@@ -86,6 +87,7 @@ void Prefs::SetInt(const std::string& key, int value) {
   if (use.BindText(1, key) != SQLITE_OK || use.BindInt(2, value) != SQLITE_OK || use.Step() != SQLITE_DONE) {
     ThrowForKey(db_, "saving", key);
   }
+  Committed();
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
@@ -94,6 +96,7 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
   if (use.BindText(1, key) != SQLITE_OK || use.BindText(2, value) != SQLITE_OK || use.Step() != SQLITE_DONE) {
     ThrowForKey(db_, "saving", key);
   }
+  Committed();
 }
 
 namespace {
@@ -124,6 +127,7 @@ void Prefs::Delete(const std::string& key) {
   Touch();
   StatementUse use(delete_);
   if (use.BindText(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE) ThrowForKey(db_, "removing", key);
+  Committed();
 }
 
 std::vector<Prefs::Entry> Prefs::All() const {

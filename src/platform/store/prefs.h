@@ -89,6 +89,8 @@ class Prefs {
   sqlite3_stmt* delete_ = nullptr;
   std::uint64_t revision_;
   void Touch();
+  // After each write or removal has been committed.
+  void Committed() const;
 };
 
 }  // namespace tarmac

@@ -12,6 +12,7 @@
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_schema.h"
 #include "platform/store/sqlite_statement.h"
+#include "platform/web/browser.h"
 
 namespace tarmac {
 namespace {
@@ -103,7 +104,11 @@ Connection Connect(const std::string& path) {
   QuickCheck(db.get(), path);
   CheckShape(db.get(), path);
 
-  Exec(db.get(), "PRAGMA journal_mode = WAL", path, "journal mode");
+  // In a browser the page copies the file to IndexedDB after each commit. WAL's index lives in
+  // shared memory, written through a memory map that the copy does not see, so a reload could
+  // read back fewer commits than were made: there the changes go into the file itself.
+  Exec(db.get(), browser::InBrowser() ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL", path,
+       "journal mode");
   // In WAL mode a commit survives the process being killed; only a power cut can take the last
   // few, and that is worth the fsync saved on every coin.
   Exec(db.get(), "PRAGMA synchronous = NORMAL", path, "synchronous");
