@@ -15,6 +15,7 @@
 #include "app/windowed_play.h"
 #include "platform/core/error_text.h"
 #include "platform/render/graphics_context.h"
+#include "platform/web/browser.h"
 
 namespace tarmac::app {
 
@@ -57,7 +58,8 @@ int Main(int argc, char** argv) {
   const int status = RunCommand(argv[0], std::vector<std::string>(argv + 1, argv + argc));
   // Every window and offscreen context is gone by now; the GL driver's worker threads are ended
   // here, before the exit, where a sanitizer build's leak checker would have to stop them all.
-  GraphicsContext::StopVideo();
+  // In a browser the game goes on after main has returned (the page drives its frames).
+  if (!browser::InBrowser()) GraphicsContext::StopVideo();
   return status;
 }
 

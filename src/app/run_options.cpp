@@ -4,6 +4,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "platform/core/compat.h"
+
 namespace tarmac::app {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 template <class T>
 T Number(const std::string& option, const std::string& text) {
   T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) {
     throw UsageError("option " + option + ": '" + text + "' is not a number");
   }

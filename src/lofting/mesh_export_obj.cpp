@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "lofting/mesh_export_formats.h"
+#include "platform/core/compat.h"
 #include "platform/core/file_output.h"
 #include "platform/render/mesh.h"
 
@@ -14,7 +15,7 @@ namespace {
 // The shortest text that reads back as the same float.
 void Put(std::ostream& out, float value) {
   char text[32];
-  auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  auto end = ToChars(text, text + sizeof text, value).ptr;
   out << ' ';
   out.write(text, end - text);
 }

@@ -297,7 +297,7 @@ inline __attribute__((always_inline)) bool DiagonalWeld(const Vector3* va, Vecto
     // In order, nothing behind or ahead within reach, and after a move nothing ahead either.
     ok &= ~used | ((here >= before) & (before - place < -apartLanes) & (after - place > apartLanes) &
                    (~(hit & moves) | (after - here > apartLanes)));
-    farthest = hit & (d2 > farthest) ? d2 : farthest;
+    farthest = (hit & (d2 > farthest)) ? d2 : farthest;
     hitBits[c] = LaneBits(hit);
     previous = here;
     here = next;

@@ -139,7 +139,7 @@ void SeamWelder::WeldRings(const WeldOptions& options, ManagedMesh& a, const Cop
       const Lanes dx = x - ring[c].x, dy = y - ring[c].y, dz = z - ring[c].z;
       const Lanes d = dz * dz + (dy * dy + dx * dx);
       const Masks metLanes = (Masks{1, 2, 4, 8} & static_cast<int>(metInBlock)) != 0;
-      movedSquared = metLanes & (movedSquared < d) ? d : movedSquared;
+      movedSquared = (metLanes & (movedSquared < d)) ? d : movedSquared;
     }
     ring[c] = {x, y, z};
   }

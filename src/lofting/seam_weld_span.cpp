@@ -189,9 +189,9 @@ inline __attribute__((always_inline)) void SpanLanes(const SectionLanes& lanes, 
     skipHi = skipped ? hHi : skipHi;
     skipSize = skipped ? sectionAll : skipSize;
     check += used ? hLo + hHi : zero;
-    lo = used & (hLo < lo) ? hLo : lo;
-    hi = used & (hHi > hi) ? hHi : hi;
-    size = used & (sectionAll > size) ? sectionAll : size;
+    lo = (used & (hLo < lo)) ? hLo : lo;
+    hi = (used & (hHi > hi)) ? hHi : hi;
+    size = (used & (sectionAll > size)) ? sectionAll : size;
   }
   // No lane holds a number that is not one: the lowest and highest are those of any order. The
   // sum is finite only if every height is, whatever its order.

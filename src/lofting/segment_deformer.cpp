@@ -1,13 +1,13 @@
 #include "lofting/segment_deformer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 
 #include "lofting/lofting_group.h"
+#include "platform/core/compat.h"
 #include "platform/core/game_object.h"
 #include "platform/math/float_lanes.h"
 #include "spline/curvewise_vector3_extensions.h"
@@ -130,8 +130,8 @@ const SegmentDeformer::Source& SegmentDeformer::Prepare(const std::shared_ptr<Ma
     const float f = Mathf::InverseLerp(0, axisLength, along.magnitude());
     s.offsets[k] = {across.x * segmentScale_.x, across.y * segmentScale_.y, across.z * segmentScale_.z};
     // Vertices of one cross-section mostly follow one another: the one before says it first.
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
-    if (k > 0 && bits == std::bit_cast<std::uint32_t>(s.fractions[static_cast<std::size_t>(s.section[k - 1])])) {
+    const std::uint32_t bits = BitCast<std::uint32_t>(f);
+    if (k > 0 && bits == BitCast<std::uint32_t>(s.fractions[static_cast<std::size_t>(s.section[k - 1])])) {
       s.section[k] = s.section[k - 1];
       continue;
     }

@@ -141,7 +141,6 @@ class OfflineAdNetwork final : public AdNetwork {
   Entry* fullScreen_ = nullptr;
   double videoLeft_ = 0;
   bool rewardGranted_ = false;
-  int nextId_ = 0;
   int nextPoster_ = 0;      // the poster the next interstitial shows
   int nextBannerLine_ = 0;  // the line the next banner shows
 };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/asset.h"
+#include "platform/core/compat.h"
 #include "platform/core/engine.h"
 #include "platform/core/error_text.h"
 #include "platform/core/json_excerpt.h"
@@ -89,7 +90,7 @@ float FloatFromJson(const json& j, const std::string& field) {
 json FloatToJson(float value) {
   if (!std::isfinite(value)) return nullptr;
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf - 1, value);
+  auto r = ToChars(buf, buf + sizeof buf - 1, value);
   *r.ptr = '\0';
   return std::strtod(buf, nullptr);
 }

@@ -9,7 +9,7 @@
 //
 // A routine starts at once and runs until its first wait, like a call; the engine keeps it
 // afterwards and ends it with its behaviour.
-#include <coroutine>
+#include "platform/core/compat.h"
 #include <exception>
 #include <utility>
 
@@ -25,12 +25,12 @@ class Routine {
     std::exception_ptr error;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

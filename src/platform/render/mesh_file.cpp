@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/core/compat.h"
 #include "platform/core/error_text.h"
 #include "platform/core/parsed_file_cache.h"
 #include "platform/files/read_file.h"
@@ -57,7 +58,7 @@ struct LineReader {
     std::string_view w = Word();
     if (!w.empty() && w[0] == '+') w.remove_prefix(1);
     if (w.empty()) return false;
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    auto [end, ec] = FromChars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
   }
 };

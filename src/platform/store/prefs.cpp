@@ -13,6 +13,7 @@
 
 #include "platform/store/prefs_schema.h"
 #include "platform/store/sqlite_statement.h"
+#include "platform/web/browser.h"
 
 namespace tarmac {
 namespace {
@@ -64,6 +65,11 @@ void Prefs::Touch() const { revision_ = nextRevision++; }
 Prefs::~Prefs() {
   FinalizeStatements();
   sqlite3_close_v2(db_);
+}
+
+void Prefs::Committed() const {
+  // In a browser the page copies the file on to lasting storage, now that it holds the write.
+  if (path_ != ":memory:" && !inMemory_) browser::KeepFiles();
 }
 
 void Prefs::PrepareStatements() const {
@@ -256,6 +262,7 @@ void Prefs::SetInt(const std::string& key, int value) {
     if (rc == SQLITE_OK) rc = use.BindInt(2, value);
     return rc == SQLITE_OK ? use.Step() : rc;
   });
+  Committed();
   // Committed: the kept copy takes it as the table now has it.
   if (rowsRead_) {
     Row& row = rows_[key];
@@ -274,6 +281,7 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     if (rc == SQLITE_OK) rc = use.BindText(2, value);
     return rc == SQLITE_OK ? use.Step() : rc;
   });
+  Committed();
   if (rowsRead_) {
     Row& row = rows_[key];
     row.intValue = {};
@@ -347,6 +355,7 @@ void Prefs::WriteAll(const std::vector<Write>& writes) {
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
   });
+  Committed();
   // Committed: the kept copy takes every value as the table now has it.
   if (!rowsRead_) return;
   for (const Write& w : writes) {
@@ -399,6 +408,7 @@ void Prefs::Delete(const std::string& key) {
     const int rc = use.BindText(1, key);
     return rc == SQLITE_OK ? use.Step() : rc;
   });
+  Committed();
   rows_.erase(key);
 }
 

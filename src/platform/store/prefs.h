@@ -129,6 +129,8 @@ class Prefs {
   void PrepareStatements() const;
   void FinalizeStatements() const;
   void Touch() const;
+  // After each write or removal has been committed.
+  void Committed() const;
   // Runs `attempt` (which answers SQLite's code); on a failure moves to memory and tries once more
   // there. Throws naming `doing` and `key` when it still fails.
   template <class Attempt>

@@ -13,6 +13,7 @@
 #include "platform/store/prefs.h"
 #include "platform/store/prefs_schema.h"
 #include "platform/store/sqlite_statement.h"
+#include "platform/web/browser.h"
 
 namespace tarmac {
 namespace {
@@ -160,7 +161,11 @@ Opened Connect(const std::string& path) {
   if (sqlite3_db_readonly(db.get(), "main") == 1) return {std::move(db), true, {}};
   std::string repaired = RepairIndexes(db.get(), path);
 
-  Exec(db.get(), "PRAGMA journal_mode = WAL", path, "journal mode");
+  // In a browser the page copies the file to IndexedDB after each commit. WAL's index lives in
+  // shared memory, written through a memory map that the copy does not see, so a reload could
+  // read back fewer commits than were made: there the changes go into the file itself.
+  Exec(db.get(), browser::InBrowser() ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL", path,
+       "journal mode");
   // In WAL mode a commit survives the process being killed; only a power cut can take the last
   // few, and that is worth the fsync saved on every coin.
   Exec(db.get(), "PRAGMA synchronous = NORMAL", path, "synchronous");

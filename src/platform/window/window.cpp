@@ -10,6 +10,7 @@
 #include "platform/gui/overlays.h"
 #include "platform/render/graphics_context.h"
 #include "platform/render/renderer.h"
+#include "platform/web/browser.h"
 #include "platform/window/axis_input.h"
 #include "platform/window/frame_pacer.h"
 #include "platform/window/touch_tracker.h"
@@ -358,7 +359,15 @@ double Window::PaceFrame() {
 }
 
 void Window::Run() {
-  while (PumpEvents()) impl_->engine->Step(PaceFrame());
+  // In a browser the display's refresh paces the frames: the pacer only measures them.
+  const bool refreshPaced = browser::InBrowser();
+  browser::RunFrames([this, refreshPaced] {
+    if (!PumpEvents()) return false;
+    Impl& im = *impl_;
+    im.lastDt = im.pacer.Pace(refreshPaced ? 0 : im.engine->time.targetFrameRate);
+    im.engine->Step(im.lastDt);
+    return true;
+  });
 }
 
 }  // namespace tarmac

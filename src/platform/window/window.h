@@ -40,7 +40,9 @@ class Window {
   // Sleeps out the rest of the frame at engine.time.targetFrameRate and returns the seconds
   // since the last call: the time to step the engine by.
   double PaceFrame();
-  // PumpEvents, Step and PaceFrame until the window closes.
+  // PumpEvents, Step and PaceFrame until the window closes. In a browser it hands the frames to
+  // the page and returns at once: the window and its engine then live on, on the heap, for as
+  // long as the page does.
   void Run();
 
   void SetFullscreen(bool on);
