@@ -90,9 +90,10 @@ def main():
                          for ch in c["children"] if ch["name"] == "Title"
                          for t in ch["components"] if t["type"] == "Text")
             shot = f"level_{index:02d}.png"
-            # A moment a third of the way round, from the chase camera: the race starts after the
-            # card's OK, which the autopilot presses a second in, and the three-second count.
-            moment = 4 + (time or 60) * 0.35
+            # From the chase camera a few seconds into the race, with the rivals still in view ahead
+            # or beside: the race starts after the card's OK, which the autopilot presses a second
+            # in, and the three-second count.
+            moment = 4 + 12
             run(tarmac, index, int(moment / DT), data,
                 ["--screenshot", os.path.join(SHOTS, shot), "--size", "640x360"])
             shot_path = os.path.join(SHOTS, shot)
