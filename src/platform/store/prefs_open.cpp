@@ -38,7 +38,9 @@ bool IsCorruption(int rc) {
 }
 
 [[noreturn]] void Fail(sqlite3* db, int rc, const std::string& path, const char* step) {
-  std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  // SQLite's words can quote what the file holds (a function's name in its schema): escaped, so
+  // the error stays one line of text whatever the file.
+  std::string message = Quoted(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), 200);
   if (IsCorruption(rc)) throw NotAStore{message};
   throw std::runtime_error("cannot open progress store " + path + " (" + step + "): " + message);
 }
