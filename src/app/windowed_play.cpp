@@ -44,7 +44,7 @@ int PlayInWindow(const RunOptions& options, const std::string& executable) {
   }
   if (browser::InBrowser()) InstallPageState(*engine);
   window->Run();
-  engine.log.Flush();  // a line repeated up to the end is printed with its count
+  engine->log.Flush();  // a line repeated up to the end is printed with its count
   if (browser::InBrowser()) {
     // The page's frames go on driving the game after Run has returned: the window and the
     // engine stay for the page's life.
