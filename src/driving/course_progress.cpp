@@ -60,14 +60,14 @@ bool Course_Progress::GhostClockAt(float distance, double& seconds) const {
 
 void Course_Progress::Update() {
   if (!road || !road->WaypointsModule || road->WaypointsModule->Waypoints().size() < 2) return;
-  auto* camera = engine().FindObjectOfType<VehicleCamera>();
+  auto* camera = engine().FirstOfType<VehicleCamera>();
   if (!camera || !camera->target) return;
   if (finishDistance <= 0 && finish) finishDistance = Along(finish->position(), finishHint_);
   carDistance = Along(camera->target->position(), carHint_);
   Place(carMarker.Get(), carDistance);
   Place(finishMarker.Get(), finishDistance);
 
-  auto* ghost = engine().FindObjectOfType<Ghost_Car>();
+  auto* ghost = engine().FirstOfType<Ghost_Car>();
   if (ghostMarker) ghostMarker->gameObject().SetActive(ghost != nullptr);
   if (ghost) {
     if (!ghostMeasured_) {
@@ -84,7 +84,7 @@ void Course_Progress::Update() {
     Place(ghostMarker.Get(), ghostDistance);
   }
 
-  auto* timer = engine().FindObjectOfType<Race_Timer>();
+  auto* timer = engine().FirstOfType<Race_Timer>();
   const float now = engine().time.timeSinceLevelLoad();
   if (timer && timer->running && finishDistance > 0 && marksPassed < marks) {
     const float mark = finishDistance * static_cast<float>(marksPassed + 1) / static_cast<float>(marks + 1);

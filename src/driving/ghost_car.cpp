@@ -69,7 +69,7 @@ Ghost_Car* Ghost_Car::Summon(Engine& engine, const std::vector<std::shared_ptr<O
 Vector3 Ghost_Car::PositionAt(double secondsSinceGo) const { return run.PoseAt(secondsSinceGo).position; }
 
 void Ghost_Car::Update() {
-  auto* timer = engine().FindObjectOfType<Race_Timer>();
+  auto* timer = engine().FirstOfType<Race_Timer>();
   seconds = timer ? timer->elapsed : 0;
   const RunRecording::Pose pose = run.PoseAt(seconds);
   transform().SetPositionAndRotation(pose.position, pose.rotation);

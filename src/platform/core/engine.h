@@ -166,6 +166,14 @@ class Engine {
     auto all = FindObjectsOfType<T>();
     return all.empty() ? nullptr : all.front();
   }
+  // What FindObjectOfType finds, read from the kept list of every T (see ComponentsOfType): for
+  // what runs every frame, which would otherwise scan the whole scene.
+  template <class T>
+  T* FirstOfType() {
+    for (T* t : ComponentsOfType<T>(true))
+      if (t->gameObject().activeInHierarchy()) return t;
+    return nullptr;
+  }
 
   // Systems.
   template <class S>

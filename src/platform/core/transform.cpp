@@ -10,7 +10,12 @@ namespace tarmac {
 void Transform::MarkDirty() {
   hasChanged = true;
   dirty_ = true;
+  for (TransformListener* l : listeners_) l->TransformChanged();
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::RemoveListener(TransformListener* listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
 void Transform::SetLocalPosition(Vector3 v) {

@@ -11,6 +11,16 @@ namespace tarmac {
 
 enum class Space { World, Self };
 
+// Told whenever a transform, or one of its parents, changes: whoever keeps state derived from
+// a transform learns which ones moved without looking at every one.
+class TransformListener {
+ public:
+  virtual void TransformChanged() = 0;
+
+ protected:
+  ~TransformListener() = default;
+};
+
 class Transform final : public Component {
  public:
   Vector3 localPosition() const { return localPosition_; }
@@ -71,6 +81,10 @@ class Transform final : public Component {
 
   // Set whenever this transform or one of its parents changes; cleared by whoever consumes it.
   bool hasChanged = false;
+  // A listener is told of each change until it is removed; it must not add or remove
+  // listeners from the call.
+  void AddListener(TransformListener* listener) { listeners_.push_back(listener); }
+  void RemoveListener(TransformListener* listener);
 
   static void Describe(TypeInfo<Transform>&) {}
 
@@ -85,6 +99,7 @@ class Transform final : public Component {
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::vector<TransformListener*> listeners_;
   mutable bool dirty_ = true;
   mutable Matrix4x4 world_;
   mutable Quaternion worldRotation_;

@@ -16,4 +16,9 @@ ColliderShape BoxCollider::Shape() const {
   return s;
 }
 
+bool BoxCollider::ShapeIs(const ColliderShape& s) const {
+  return s.kind == ColliderShape::Kind::Box && s.center == center && s.size == size && s.isTrigger == isTrigger && s.radius == 0 &&
+         s.mesh == nullptr && s.meshVersion == 0;
+}
+
 }  // namespace tarmac

@@ -11,6 +11,7 @@ class BoxCollider final : public Collider {
   Vector3 size = Vector3::one();
 
   ColliderShape Shape() const override;
+  bool ShapeIs(const ColliderShape& s) const override;
   static void Describe(TypeInfo<BoxCollider>& t);
 };
 

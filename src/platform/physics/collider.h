@@ -36,6 +36,9 @@ class Collider : public Behaviour {
   Rigidbody* attachedRigidbody() const;
 
   virtual ColliderShape Shape() const = 0;
+  // Whether Shape() would give `s`; the world asks it of every static collider each step, so
+  // a collider answers it without making a whole shape where it can.
+  virtual bool ShapeIs(const ColliderShape& s) const { return Shape() == s; }
 
   void OnEnable() override;
   void OnDisable() override;

@@ -61,6 +61,7 @@ void Physics::RemoveListener(PhysicsStepListener* listener) {
 int Physics::colliderTreesBuilt() const { return world_->treeCounts.built; }
 int Physics::colliderTreesLoaded() const { return world_->treeCounts.loaded; }
 int Physics::colliderTreesRefused() const { return world_->treeCounts.refused; }
+int Physics::collidersVisited() const { return world_->collidersVisited; }
 
 void Physics::PhysicsStep(float dt) {
   if (dt <= 0) return;

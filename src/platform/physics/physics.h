@@ -78,6 +78,9 @@ class Physics final : public EngineSystem {
   int colliderTreesBuilt() const;
   int colliderTreesLoaded() const;
   int colliderTreesRefused() const;
+  // How many colliders the last step brought up to date: those moving with bodies and the static
+  // ones moved, rebuilt or given a new layer since. A static collider left alone is not among them.
+  int collidersVisited() const;
   // The Bullet side, for the physics and vehicle sources only.
   PhysicsWorld& world() { return *world_; }
 

@@ -41,8 +41,19 @@ PhysicsWorld::~PhysicsWorld() {
   }
   for (auto& c : colliders) {
     RemoveColliderObject(*c);
+    c->watched->RemoveListener(c.get());
     c->collider->entry_ = nullptr;
   }
+}
+
+void ColliderEntry::TransformChanged() {
+  if (!owner) world->Queue(*this);
+}
+
+void PhysicsWorld::Queue(ColliderEntry& c) {
+  if (c.queued) return;
+  c.queued = true;
+  queued_.push_back(&c);
 }
 
 void PhysicsWorld::ReportOnce(const std::string& message) {
@@ -76,6 +87,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
   rb.entry_ = e.get();
   bodies.push_back(std::move(e));
   structureDirty = true;
+  buildPending = true;
 }
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
@@ -87,6 +99,9 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
       RemoveColliderObject(*c);
       c->owner = nullptr;
       c->needsBuild = true;
+      buildPending = true;
+      splitStale_ = true;
+      Queue(*c);  // static now: its transform is looked at again
     }
   }
   Forget(e);
@@ -98,11 +113,18 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
 void PhysicsWorld::Add(Collider& c) {
   if (c.entry_) return;
   auto e = std::make_unique<ColliderEntry>();
+  e->world = this;
   e->collider = &c;
+  e->order = nextOrder_++;
+  e->watched = &c.transform();
+  e->watched->AddListener(e.get());
   e->rawLayer = c.gameObject().layer + 1;
   c.entry_ = e.get();
+  Queue(*e);  // its transform may have moved before it came
   colliders.push_back(std::move(e));
   structureDirty = true;
+  buildPending = true;
+  splitStale_ = true;
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -110,7 +132,10 @@ void PhysicsWorld::Remove(Collider& c) {
   if (!e) return;
   Detach(*e);
   Forget(e);
+  e->watched->RemoveListener(e);
+  if (e->queued) EraseValue(queued_, e);
   c.entry_ = nullptr;
+  splitStale_ = true;
   colliders.erase(std::find_if(colliders.begin(), colliders.end(), [e](auto& p) { return p.get() == e; }));
 }
 
@@ -121,6 +146,8 @@ void PhysicsWorld::Detach(ColliderEntry& c) {
     EraseValue(c.owner->attached, &c);
     c.owner->needsBuild = true;
     c.owner = nullptr;
+    buildPending = true;
+    splitStale_ = true;
   }
 }
 
@@ -134,11 +161,13 @@ void PhysicsWorld::LeaveCompound(ColliderEntry& c) {
   RemoveBodyObject(*c.owner);
   solids.clear();
   c.owner->needsBuild = true;
+  buildPending = true;
 }
 
 void PhysicsWorld::RefreshFilters() {
   for (auto& b : bodies) b->needsFilter = true;
   for (auto& c : colliders) c->needsFilter = true;
+  filtersPending = true;
 }
 
 BodyEntry* PhysicsWorld::FindOwner(Collider& c) const {
@@ -158,12 +187,25 @@ void PhysicsWorld::SyncStructure() {
       c->owner = owner;
       c->needsBuild = true;
       if (owner) owner->needsBuild = true;
+      else Queue(*c);
+      buildPending = true;
+      splitStale_ = true;
     }
   }
+  if (!buildPending) return;
   for (auto& c : colliders)
     if (c->needsBuild) BuildCollider(*c);
   for (auto& b : bodies)
     if (b->needsBuild) BuildBody(*b);
+  buildPending = false;
+}
+
+void PhysicsWorld::SortColliders() {
+  if (!splitStale_) return;
+  splitStale_ = false;
+  owned_.clear();
+  statics_.clear();
+  for (auto& c : colliders) (c->owner ? owned_ : statics_).push_back(c.get());
 }
 
 }  // namespace tarmac

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collider_tree_cache.h"
 #include "platform/physics/contact_tracker.h"
@@ -40,8 +41,17 @@ struct BuiltShape {
 // What a Bullet collision object's user index says it stands for.
 enum WorldObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
-struct ColliderEntry {
+struct PhysicsWorld;
+
+// The entry listens to its collider's transform, so a static collider that nobody moves costs
+// its world nothing per step.
+struct ColliderEntry final : TransformListener {
+  void TransformChanged() override;
+
+  PhysicsWorld* world = nullptr;
   Collider* collider = nullptr;
+  Transform* watched = nullptr;  // the transform it listens to
+  unsigned long long order = 0;  // rises with each collider added: the world's order of them
   BodyEntry* owner = nullptr;  // the body it moves with; nullptr while static
   ColliderShape built;          // what the shape was built from
   Vector3 builtScale;
@@ -56,6 +66,7 @@ struct ColliderEntry {
   int layer = 0;                // as used (0 in place of a bad layer)
   bool needsBuild = true;
   bool needsFilter = false;
+  bool queued = false;  // in the world's list of static colliders to look at
 };
 
 // Gives a kinematic body the pose it is to reach by the end of the step; Bullet works out the
@@ -116,6 +127,11 @@ struct PhysicsWorld {
   ContactTracker contacts;
   ColliderTreeCounts treeCounts;
   bool structureDirty = false;  // components came or went: colliders find their bodies again
+  bool buildPending = false;    // some body or collider waits to be (re)built
+  bool filtersPending = false;  // every collider's filter is to be set again
+  // Colliders brought up to date in the last Prepare: the ones moving with bodies, and static
+  // ones that were moved, changed or (re)built.
+  int collidersVisited = 0;
   float lastStep = 0.02f;
 
   void Add(Rigidbody& rb);
@@ -124,6 +140,8 @@ struct PhysicsWorld {
   void Remove(Collider& c);
   // Every layer's filter is to be set again (the collision matrix changed).
   void RefreshFilters();
+  // A static collider is to be looked at in the next step (its transform changed).
+  void Queue(ColliderEntry& c);
 
   // Colliders and bodies that came, went or changed get their Bullet objects (re)built.
   void SyncStructure();
@@ -169,7 +187,17 @@ struct PhysicsWorld {
   int LayerOf(GameObject& g, int& raw, int& used, bool& changed);
   btTransform ColliderPose(const ColliderEntry& c) const;
   void ReportOnce(const std::string& message);
+  void SortColliders();
+  void DetectStatic(ColliderEntry& c);
+  void VisitStatic(ColliderEntry& c);
   std::vector<std::string> reported_;
+  unsigned long long nextOrder_ = 0;
+  // The colliders split by whether they move with a body, each in the colliders' order; made
+  // again when ownership changes.
+  std::vector<ColliderEntry*> owned_;
+  std::vector<ColliderEntry*> statics_;
+  bool splitStale_ = true;
+  std::vector<ColliderEntry*> queued_;  // static colliders whose transform may have changed
 };
 
 }  // namespace tarmac

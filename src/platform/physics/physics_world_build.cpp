@@ -54,6 +54,7 @@ void PhysicsWorld::BuildCollider(ColliderEntry& c) {
   c.builtScale = scale;
   c.offset = Vector3::Scale(s.center, scale);
   if (c.owner && IsSolid(s)) c.owner->needsBuild = true;  // the compound holds its shape
+  if (!c.owner) Queue(c);  // its transform is looked at in this step, as a moved one's would be
 
   switch (s.kind) {
     case ColliderShape::Kind::Box: {

@@ -31,10 +31,15 @@ void PhysicsWorld::DetectChanges() {
   }
   for (auto& cp : colliders) {
     ColliderEntry& c = *cp;
+    if (!c.owner) {
+      DetectStatic(c);
+      continue;
+    }
     Collider& col = *c.collider;
     Transform& t = col.transform();
     if (col.Shape() != c.built || (t.hasChanged && t.lossyScale() != c.builtScale)) {
       c.needsBuild = true;
+      buildPending = true;
       continue;
     }
     bool changed = false;
@@ -50,9 +55,32 @@ void PhysicsWorld::DetectChanges() {
                                             : rel);
       if (!Near(rel, current)) {
         if (c.object) c.relative = rel;
-        else c.owner->needsBuild = true;
+        else {
+          c.owner->needsBuild = true;
+          buildPending = true;
+        }
       }
     }
+  }
+}
+
+// A static collider's settings and layer are fields anyone may write, so they are compared;
+// its transform is looked at only when it is queued, which every change to it makes it.
+void PhysicsWorld::DetectStatic(ColliderEntry& c) {
+  Collider& col = *c.collider;
+  Transform& t = *c.watched;
+  if (!col.ShapeIs(c.built) || (c.queued && t.hasChanged && t.lossyScale() != c.builtScale)) {
+    c.needsBuild = true;
+    buildPending = true;
+    return;
+  }
+  GameObject& g = col.gameObject();
+  if (g.layer == c.rawLayer) return;
+  bool changed = false;
+  LayerOf(g, c.rawLayer, c.layer, changed);
+  if (changed) {
+    c.needsFilter = true;
+    Queue(c);
   }
 }
 
@@ -180,11 +208,47 @@ void PhysicsWorld::Prepare(float dt) {
   SyncStructure();
   for (auto& b : bodies)
     if (b->body) SyncBody(*b, dt);
-  for (auto& c : colliders) {
-    if (c->needsFilter && c->owner) ReAdd(*c);
-    if (!c->owner) SyncStatic(*c);
-    else FollowBody(*c);
+  SortColliders();
+  collidersVisited = 0;
+  if (filtersPending) {
+    // Every filter is set again: every collider, in order.
+    filtersPending = false;
+    for (auto& c : colliders) {
+      if (c->needsFilter && c->owner) ReAdd(*c);
+      if (!c->owner) {
+        VisitStatic(*c);
+      } else {
+        FollowBody(*c);
+        ++collidersVisited;
+      }
+    }
+  } else {
+    // The colliders of bodies and the queued static ones, in the order of the colliders, as
+    // Bullet is told of them.
+    std::sort(queued_.begin(), queued_.end(), [](auto* a, auto* b) { return a->order < b->order; });
+    const std::size_t queued = queued_.size();
+    std::size_t q = 0;
+    for (ColliderEntry* c : owned_) {
+      for (; q < queued && queued_[q]->order < c->order; ++q) VisitStatic(*queued_[q]);
+      if (c->needsFilter) ReAdd(*c);
+      FollowBody(*c);
+      ++collidersVisited;
+    }
+    for (; q < queued; ++q) VisitStatic(*queued_[q]);
   }
+  queued_.erase(std::remove_if(queued_.begin(), queued_.end(), [](auto* c) { return !c->queued; }), queued_.end());
+}
+
+// Its transform, if it changed, moves its object; it stays queued while a change is not taken
+// (it has no object yet).
+void PhysicsWorld::VisitStatic(ColliderEntry& c) {
+  if (c.owner) {
+    c.queued = false;
+    return;
+  }
+  SyncStatic(c);
+  ++collidersVisited;
+  if (!c.watched->hasChanged) c.queued = false;
 }
 
 void PhysicsWorld::Simulate(float dt) {
@@ -225,8 +289,8 @@ void PhysicsWorld::WriteBack() {
     rb.velocity = b.lastVelocity = FromBullet(body.getLinearVelocity());
     rb.angularVelocity = b.lastAngularVelocity = AxialFromBullet(body.getAngularVelocity());
   }
-  for (auto& c : colliders)
-    if (c->owner) FollowBody(*c);
+  SortColliders();
+  for (ColliderEntry* c : owned_) FollowBody(*c);
 }
 
 }  // namespace tarmac

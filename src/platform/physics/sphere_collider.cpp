@@ -16,4 +16,9 @@ ColliderShape SphereCollider::Shape() const {
   return s;
 }
 
+bool SphereCollider::ShapeIs(const ColliderShape& s) const {
+  return s.kind == ColliderShape::Kind::Sphere && s.center == center && s.radius == radius && s.isTrigger == isTrigger && s.size == Vector3() &&
+         s.mesh == nullptr && s.meshVersion == 0;
+}
+
 }  // namespace tarmac

@@ -11,6 +11,7 @@ class SphereCollider final : public Collider {
   float radius = 0.5f;
 
   ColliderShape Shape() const override;
+  bool ShapeIs(const ColliderShape& s) const override;
   static void Describe(TypeInfo<SphereCollider>& t);
 };
 
