@@ -12,7 +12,7 @@ void Fog::Describe(TypeInfo<Fog>& t) {
 TARMAC_REGISTER(Fog)
 
 void ApplyFog(Engine& engine, const WorldShader& shader) {
-  for (Fog* fog : engine.FindObjectsOfType<Fog>()) {
+  for (Fog* fog : engine.ComponentsOfType<Fog>()) {
     if (!fog->enabled()) continue;
     glUniform3f(shader.fogColor, fog->color.r, fog->color.g, fog->color.b);
     glUniform2f(shader.fogRange, fog->startDistance, fog->endDistance);

@@ -17,7 +17,7 @@ TARMAC_REGISTER(PointLight)
 std::vector<PointLight*> LampsToDraw(Engine& engine, bool lampsLit, Vector3 focus) {
   std::vector<PointLight*> lamps;
   if (!lampsLit) return lamps;
-  for (PointLight* p : engine.FindObjectsOfType<PointLight>())
+  for (PointLight* p : engine.ComponentsOfType<PointLight>())
     if (p->isActiveAndEnabled() && p->range > 0) lamps.push_back(p);
   auto distance = [&](PointLight* p) { return (p->transform().position() - focus).sqrMagnitude(); };
   const size_t keep = std::min(lamps.size(), static_cast<size_t>(kMaxPointLights));

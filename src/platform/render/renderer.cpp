@@ -273,7 +273,7 @@ void Renderer::RenderCamera(Camera& camera, float cullingVerticalFieldOfView) {
 
   im.opaque.clear();
   im.blended.clear();
-  for (MeshRenderer* r : engine_.FindObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* r : engine_.ComponentsOfType<MeshRenderer>()) {
     if (!r->enabled()) continue;
     const int layer = r->gameObject().layer;
     if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
@@ -315,7 +315,7 @@ void Renderer::RenderCamera(Camera& camera, float cullingVerticalFieldOfView) {
   glUniform1i(s.texture, 0);
   glActiveTexture(GL_TEXTURE0);
   Light* light = nullptr;
-  for (Light* l : engine_.FindObjectsOfType<Light>())
+  for (Light* l : engine_.ComponentsOfType<Light>())
     if (l->enabled()) {
       light = l;
       break;
@@ -365,7 +365,7 @@ void Renderer::RenderCamera(Camera& camera, float cullingVerticalFieldOfView) {
   const auto linesStart = std::chrono::steady_clock::now();
   im.lineScratch.clear();
   const Vector3 eye = camera.transform().position();
-  for (LineRenderer* line : engine_.FindObjectsOfType<LineRenderer>()) {
+  for (LineRenderer* line : engine_.ComponentsOfType<LineRenderer>()) {
     if (!line->enabled() || line->positions.size() < 2) continue;
     const int layer = line->gameObject().layer;
     if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
@@ -388,7 +388,7 @@ void Renderer::RenderCamera(Camera& camera, float cullingVerticalFieldOfView) {
   im.lineScratch.clear();
   std::shared_ptr<Font> font = Font::Default(nullptr);
   if (font) {
-    for (TextMesh* t : engine_.FindObjectsOfType<TextMesh>()) {
+    for (TextMesh* t : engine_.ComponentsOfType<TextMesh>()) {
       if (t->text.empty() || t->characterSize <= 0) continue;
       const int layer = t->gameObject().layer;
       if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer))) continue;
