@@ -34,13 +34,14 @@ class Autopilot : public Behaviour {
   static bool novice;  // --autopilot novice
 
   Ref<SplineFormer> road;
-  float lookAheadBase = 7;      // m, plus lookAheadTime seconds of travel
-  float lookAheadTime = 0.55f;  // s
-  float cornerGrip = 6.5f;      // m/s^2 of sideways acceleration it allows in a bend
-  float brakeDeceleration = 6;  // m/s^2 it counts on when braking for a bend
-  float topSpeed = 150;         // km/h
-  float wheelBase = 2.7f;       // m, for the steering angle of a wanted curvature
-  float steerGain = 1.25f;      // more wheel than the bare geometry asks for: the tyres slip
+  // The road following's settings, as scene fields; their meaning and defaults are RoadDriving's.
+  float lookAheadBase = RoadDriving{}.lookAheadBase;
+  float lookAheadTime = RoadDriving{}.lookAheadTime;
+  float cornerGrip = RoadDriving{}.cornerGrip;
+  float brakeDeceleration = RoadDriving{}.brakeDeceleration;
+  float topSpeed = RoadDriving{}.topSpeed;
+  float wheelBase = RoadDriving{}.wheelBase;
+  float steerGain = RoadDriving{}.steerGain;
   std::string toggleKey = "F5";
 
   // Shown in the dump.
