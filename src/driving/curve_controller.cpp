@@ -15,6 +15,8 @@ namespace {
 constexpr float kStartRange = 0.002f;
 // How fast the camera's roll follows the curvature, per second.
 constexpr float kRollFollowRate = 10;
+// The controller whose values the globals hold now (compared, never followed).
+const CurveController* lastWriter = nullptr;
 }  // namespace
 
 void CurveController::Describe(TypeInfo<CurveController>& t) {
@@ -38,6 +40,7 @@ void CurveController::Describe(TypeInfo<CurveController>& t) {
 TARMAC_REGISTER(CurveController)
 
 void CurveController::WriteGlobals(float x, float y) {
+  lastWriter = this;
   engine().SetGlobalFloat(kCurvatureXName, x);
   engine().SetGlobalFloat(kCurvatureYName, y);
   engine().SetGlobalFloat(kCurveDistName, Distance);
@@ -77,6 +80,15 @@ void CurveController::Update() {
     const Quaternion wanted = Quaternion::Euler(e.x, e.y, RollFor(CurveX));
     cam->SetLocalRotation(Quaternion::Lerp(cam->localRotation(), wanted, dt * kRollFollowRate));
   }
+}
+
+void CurveController::OnDestroy() {
+  // A controller of the scene that replaces this one may have written its values already.
+  if (lastWriter != this) return;
+  lastWriter = nullptr;
+  engine().SetGlobalFloat(kCurvatureXName, 0);
+  engine().SetGlobalFloat(kCurvatureYName, 0);
+  engine().SetGlobalFloat(kCurveDistName, 0);
 }
 
 }  // namespace tarmac

@@ -3,7 +3,9 @@
 // world shader bends by ("_CurvatureX", "_CurvatureY", "_Dist"), swings the two curvatures slowly
 // between positive and negative targets (the vertical target flips every TimeToChange seconds,
 // the horizontal one every 4 x TimeToChange) and rolls the main camera in step with the
-// horizontal curvature. The motion runs only while canUpdate is set.
+// horizontal curvature. The motion runs only while canUpdate is set. The globals outlive the
+// scene, so the controller flattens the world again when it goes: the next scene is drawn
+// unbent unless it brings a controller of its own.
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -28,6 +30,7 @@ class CurveController : public Behaviour {
 
   void Awake() override;   // set-up
   void Update() override;  // motion step
+  void OnDestroy() override;
   void XCurve() { TargetX = -TargetX; }
   void YCurve() { TargetY = -TargetY; }
 

@@ -301,7 +301,10 @@ def chevron_post():
 def ground():
     """1200 x 1200 on y = 0, the texture repeated every 8 units."""
     m = MeshBuilder()
-    n, half, tile = 8, 600.0, 8.0
+    # Cells short enough that a bend of the curved world (at most 0.002 per metre squared, with
+    # the ground scaled up to 1.8 times) lifts none of them by more than the road stands above
+    # the ground: the bend moves vertices, and a cell stays flat between them.
+    n, half, tile = 160, 600.0, 8.0
     ids = [[m.vertex((-half + 2 * half * i / n, 0.0, -half + 2 * half * j / n),
                      ((-half + 2 * half * i / n) / tile, (-half + 2 * half * j / n) / tile))
             for i in range(n + 1)] for j in range(n + 1)]
