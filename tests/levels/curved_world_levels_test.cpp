@@ -146,7 +146,9 @@ TEST_P(CurvedWorldViewTest, UnderEveryBendAControllerReachesTheCarAndTheRoadBesi
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CurvedWorldViewTest, ::testing::Range(2, 12),
+// The levels drawn with the curved world (the level generator's CURVED_LEVELS), which have the
+// fine ground; the others are never bent (the scene-change test above holds that).
+INSTANTIATE_TEST_SUITE_P(Levels, CurvedWorldViewTest, ::testing::Values(3, 7),
                          [](const ::testing::TestParamInfo<int>& info) { return "Build" + std::to_string(info.param); });
 
 }  // namespace

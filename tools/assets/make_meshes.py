@@ -298,13 +298,10 @@ def chevron_post():
     return m
 
 
-def ground():
-    """1200 x 1200 on y = 0, the texture repeated every 8 units."""
+def ground(cells=8):
+    """1200 x 1200 on y = 0 in cells x cells squares, the texture repeated every 8 units."""
     m = MeshBuilder()
-    # Cells short enough that a bend of the curved world (at most 0.002 per metre squared, with
-    # the ground scaled up to 1.8 times) lifts none of them by more than the road stands above
-    # the ground: the bend moves vertices, and a cell stays flat between them.
-    n, half, tile = 160, 600.0, 8.0
+    n, half, tile = cells, 600.0, 8.0
     ids = [[m.vertex((-half + 2 * half * i / n, 0.0, -half + 2 * half * j / n),
                      ((-half + 2 * half * i / n) / tile, (-half + 2 * half * j / n) / tile))
             for i in range(n + 1)] for j in range(n + 1)]
@@ -312,6 +309,14 @@ def ground():
         for i in range(n):
             m.quad(ids[j][i], ids[j + 1][i], ids[j + 1][i + 1], ids[j][i + 1])
     return m
+
+
+# The ground of a level drawn with the curved world: cells short enough that a bend (at most
+# 0.002 per metre squared, with the ground scaled up to 1.8 times) lifts none of them by more
+# than the road stands above the ground. The bend moves vertices, and a cell stays flat between
+# them, so a long cell under a gentle upward bend rises over the road and the car. A flat level
+# keeps the coarse grid: its ground never bends.
+CURVED_GROUND_CELLS = 160
 
 
 def hill():
@@ -384,6 +389,8 @@ def main():
         "chevron_left.obj": (lambda: chevron_board(-1), "A bend board with its arrow pointing left, face toward -z."),
         "chevron_post.obj": (chevron_post, "The post of a bend board, 1 high."),
         "ground.obj": (ground, "The ground: 1200 x 1200 at y = 0, its texture repeated every 8 units."),
+        "ground_curved.obj": (lambda: ground(CURVED_GROUND_CELLS),
+                              "The ground of a curved-world level: the same in cells 7.5 across."),
         "hill.obj": (hill, "A smooth hill of radius 1 and height 1, scaled per hill."),
         "sky_dome.obj": (sky_dome, "A sky dome of radius 1 seen from inside."),
     }

@@ -375,7 +375,9 @@ def level(index, course):
                                                           "endDistance": look["fog_end"]}]})
     objects.append(mesh_object("Sky", MESH + "sky_dome.obj", TEX + look["sky"], (centre[0], -40, centre[1]),
                                scale=(1400, 700, 1400), lit=False))
-    ground = mesh_object("Ground", MESH + "ground.obj", TEX + look["ground"], (centre[0], 0, centre[1]),
+    # Where the curved world bends the level, its ground is the fine grid that follows the bend.
+    ground_mesh = "ground_curved.obj" if curved_world and index in CURVED_LEVELS else "ground.obj"
+    ground = mesh_object("Ground", MESH + ground_mesh, TEX + look["ground"], (centre[0], 0, centre[1]),
                          scale=(max(1.0, spread * 2.4 / 1200), 1, max(1.0, spread * 2.4 / 1200)))
     ground["children"] = [{"name": "Collider", "position": [0, -0.5, 0],
                            "components": [{"type": "BoxCollider", "size": [1200, 1, 1200]}]}]
